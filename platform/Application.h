@@ -1,0 +1,40 @@
+// The application object and the event loop.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class FolderItem;
+class MenuBar;
+
+class Application {
+public:
+    Application();
+    virtual ~Application();
+
+    // Delivered once, after the application object is registered and before events are processed.
+    virtual void Event_Open() {}
+
+    std::shared_ptr<MenuBar> MenuBar_;
+    int MajorVersion() const;
+    int MinorVersion() const;
+    int BugVersion() const;
+    std::shared_ptr<FolderItem> ExecutableFile() const;
+
+    void Quit();
+
+    // The registered application object (none before registration).
+    static Application* instance();
+};
+
+namespace Runtime {
+// Creates the toolkit's application (argc/argv stay valid for the run); call once, first.
+void init(int& argc, char** argv);
+// Ends the toolkit's application (tests, at the end of the run).
+void shutdown();
+// Registers the application object, delivers its Open event, runs the event loop until Quit.
+int run(std::unique_ptr<Application> app);
+// Processes pending events (and ready fibers) until `done` is true or the time-out passes; for tests.
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+} // namespace Runtime

@@ -1,0 +1,56 @@
+// An encrypted single-file SQL database (SQLite dialect, SQLCipher encryption).
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <variant>
+#include <vector>
+
+class FolderItem;
+class RecordSet;
+
+// A value bound to a statement parameter.
+using SQLValue = std::variant<std::nullptr_t, int64_t, double, std::string>;
+
+class SQLDatabase {
+public:
+    SQLDatabase();
+    ~SQLDatabase();
+    SQLDatabase(const SQLDatabase&) = delete;
+    SQLDatabase& operator=(const SQLDatabase&) = delete;
+
+    std::shared_ptr<FolderItem> DatabaseFile;
+    std::string EncryptionKey;
+    bool AutoCommit = true;
+
+    // Opens DatabaseFile with EncryptionKey. True only when the file exists and the key opens it.
+    bool Connect();
+    // Creates (or opens an existing) DatabaseFile with EncryptionKey; true on success.
+    bool CreateDatabaseFile();
+    void Close();
+
+    // Runs a statement as text; the outcome is in Error/ErrorMessage.
+    void SQLExecute(const std::string& statement);
+    // Runs a select; none when the statement fails.
+    std::shared_ptr<RecordSet> SQLSelect(const std::string& statement);
+
+    // The same with bound parameters (?1, ?2, ... or ?); the form used wherever outside text goes in.
+    bool Execute(const std::string& statement, const std::vector<SQLValue>& params);
+    std::shared_ptr<RecordSet> Select(const std::string& statement, const std::vector<SQLValue>& params);
+
+    bool Error() const { return m_errorCode != 0; }
+    int ErrorCode() const { return m_errorCode; }
+    std::string ErrorMessage() const { return m_errorMessage; }
+    bool IsConnected() const;
+
+private:
+    bool open(bool create);
+    void setError(int code, std::string message);
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    int m_errorCode = 0;
+    std::string m_errorMessage;
+};
+
+using SQLDatabasePtr = std::shared_ptr<SQLDatabase>;

@@ -1,0 +1,47 @@
+// The framework's text functions. Text is UTF-8 in std::string; positions and lengths count
+// characters (code points), 1-based as the framework counts them.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// Replaces every occurrence of `find`, found from the start without overlapping and without regard
+// to letter case; the inserted text is not searched again.
+std::string ReplaceAll(const std::string& source, const std::string& find, const std::string& replacement);
+// The same with letter case respected.
+std::string ReplaceAllB(const std::string& source, const std::string& find, const std::string& replacement);
+std::string Trim(const std::string& s); // white space at both ends
+std::string LTrim(const std::string& s);
+std::string RTrim(const std::string& s);
+std::string Str(int64_t value);
+std::string Str(double value);
+// The number at the start of the text (leading blanks skipped), 0 when there is none.
+double Val(const std::string& s);
+// Upper-case hexadecimal, no leading zeros.
+std::string Hex(uint64_t value);
+std::string Chr(uint32_t codePoint);
+uint32_t Asc(const std::string& s); // code point of the first character, 0 for empty text
+int Len(const std::string& s);
+std::string Mid(const std::string& s, int start, int length = -1);
+std::string Left(const std::string& s, int count);
+std::string Right(const std::string& s, int count);
+// 1-based character position of `find` in `source` from `start`, letter case ignored; 0 when absent.
+int InStr(int start, const std::string& source, const std::string& find);
+int InStr(const std::string& source, const std::string& find);
+std::string Uppercase(const std::string& s);
+std::string Lowercase(const std::string& s);
+// Split at every occurrence of the delimiter (default a single blank); empty text gives one element.
+std::vector<std::string> Split(const std::string& s, const std::string& delimiter = " ");
+std::string Join(const std::vector<std::string>& parts, const std::string& delimiter = " ");
+// Case-insensitive comparison: <0, 0, >0.
+int CompareText(const std::string& a, const std::string& b);
+bool EqualsText(const std::string& a, const std::string& b);
+bool IsNumeric(const std::string& s);
+// The one line ending the program writes.
+const std::string& EndOfLine();
+
+// Base64. Encoding with a line width > 0 breaks lines with CR LF; decoding skips every character
+// outside the Base64 alphabet.
+std::string EncodeBase64(const std::string& bytes, int lineWidth = 76);
+std::string DecodeBase64(const std::string& text);

@@ -1,0 +1,47 @@
+// Cooperative threads: fibers on the main thread. A thread runs only while the main thread is in the
+// event loop (or in a blocking call that runs a nested loop), and switches only at YieldPoint() and
+// inside blocking platform calls, so no data race is possible.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+class Thread : public std::enable_shared_from_this<Thread> {
+public:
+    Thread();
+    virtual ~Thread();
+
+    // Starts the thread; it first runs at the next turn of the event loop. A thread object keeps
+    // itself alive while it runs.
+    void Run();
+    bool IsRunning() const { return m_state == State::Running || m_state == State::Starting; }
+    bool Finished() const { return m_state == State::Done; }
+
+    // The thread's body: override, or set Body.
+    virtual void Event_Run();
+    std::function<void()> Body;
+
+    // The fiber running now, or none on the main thread.
+    static Thread* current();
+
+    struct Impl;
+
+private:
+    enum class State { Idle, Starting, Running, Done };
+    State m_state = State::Idle;
+    std::unique_ptr<Impl> m_impl;
+    friend struct ThreadScheduler;
+};
+
+// The yield point of the framework's loops: in a fiber, returns to the event loop and comes back at
+// a later turn; on the main thread, lets ready fibers run once.
+void YieldPoint();
+// Suspends the calling fiber until `ready` is true (checked at each turn of the event loop); on the
+// main thread runs a nested event loop until then. False when the time-out (ms, 0 = none) passed.
+bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 0);
+
+// Ticks since the program started, 60 per second.
+int64_t Ticks();
+// Milliseconds since the program started.
+double Microseconds();

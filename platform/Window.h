@@ -1,0 +1,98 @@
+// A top-level window. Each window class has one instance, made on first use by its accessor through
+// Window::create<T>(), which runs the construction hooks: Layout() sets the window's properties,
+// CreateControls() makes its controls and binds their events; the controls' Open events run, then the
+// window's. Controls keep the distances to the window edges that their locks name when it is resized.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Color.h"
+
+class Control;
+class Graphics;
+class MenuBar;
+class QWidget;
+
+class Window {
+public:
+    enum Frame { Document = 0, MovableModal = 1, ModalDialog = 2, Floating = 3, PlainBox = 4 };
+
+    Window();
+    virtual ~Window();
+    Window(const Window&) = delete;
+    Window& operator=(const Window&) = delete;
+
+    // Makes the single instance of T on first use.
+    template <class T>
+    static T& create(std::unique_ptr<T>& slot) {
+        if (!slot) {
+            slot.reset(new T());
+            slot->construct();
+        }
+        return *slot;
+    }
+
+    std::string Title() const;
+    void setTitle(const std::string& title);
+    int Left() const;
+    int Top() const;
+    int Width() const;
+    int Height() const;
+    void setLeft(int v);
+    void setTop(int v);
+    void setWidth(int v);
+    void setHeight(int v);
+    int MinWidth = 64, MinHeight = 64, MaxWidth = 32000, MaxHeight = 32000;
+    bool Resizeable = true;
+    int FrameType() const { return m_frame; }
+    void setFrame(int frame);
+    Color BackColor = Color(255, 255, 255);
+    bool HasBackColor = false;
+    std::shared_ptr<MenuBar> MenuBar_;
+
+    bool Visible() const;
+    void setVisible(bool visible);
+    void Show();
+    void Hide();
+    // Shows the window modally over `parent` and returns when it is hidden or closed.
+    void ShowModalWithin(Window* parent);
+    void Close();
+
+    // Events.
+    virtual void Event_Open() {}
+    virtual void Event_Close() {}
+    virtual void Event_Activate() {}
+    virtual void Event_Paint(Graphics& g) { (void)g; }
+    virtual bool Event_KeyDown(const std::string& key) { (void)key; return false; }
+    virtual void Event_Resizing() {}
+    virtual void Event_Resized() {}
+
+    Control* control(const std::string& name) const;
+    const std::vector<std::shared_ptr<Control>>& controls() const { return m_controls; }
+    void Refresh();
+
+    QWidget* widget() const;
+
+protected:
+    // Construction hooks.
+    virtual void Layout() {}
+    virtual void CreateControls() {}
+    template <class C, class... Args>
+    std::shared_ptr<C> add(Args&&... args) {
+        auto c = std::make_shared<C>(this, std::forward<Args>(args)...);
+        m_controls.push_back(c);
+        return c;
+    }
+
+private:
+    void construct();
+    void applyLocks();
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+    std::vector<std::shared_ptr<Control>> m_controls;
+    int m_frame = Document;
+    friend struct WindowWidget;
+};

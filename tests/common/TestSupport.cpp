@@ -1,0 +1,58 @@
+#include "TestSupport.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+TempDir::TempDir() {
+    std::string pattern = (fs::temp_directory_path() / "conchiva-test-XXXXXX").string();
+    char* made = mkdtemp(pattern.data());
+    m_path = made ? std::string(made) : std::string();
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    if (!m_path.empty())
+        fs::remove_all(m_path, ec); // remove_all removes links, never their targets
+}
+
+namespace {
+const char* kXdgVars[3] = {"XDG_DATA_HOME", "XDG_CONFIG_HOME", "XDG_RUNTIME_DIR"};
+}
+
+PrivateXdg::PrivateXdg() {
+    const std::string dirs[3] = {dataHome(), configHome(), runtimeDir()};
+    for (int i = 0; i < 3; ++i) {
+        if (const char* v = std::getenv(kXdgVars[i])) {
+            m_had[i] = true;
+            m_saved[i] = v;
+        }
+        fs::create_directories(dirs[i]);
+        fs::permissions(dirs[i], fs::perms::owner_all, fs::perm_options::replace);
+        setenv(kXdgVars[i], dirs[i].c_str(), 1);
+    }
+}
+
+PrivateXdg::~PrivateXdg() {
+    for (int i = 0; i < 3; ++i) {
+        if (m_had[i])
+            setenv(kXdgVars[i], m_saved[i].c_str(), 1);
+        else
+            unsetenv(kXdgVars[i]);
+    }
+}
+
+std::string readFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void writeFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
