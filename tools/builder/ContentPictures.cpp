@@ -1,0 +1,3 @@
+#include "ContentPictures.h"
+
+std::vector<StoredPicture> contentPictures() { return {}; }
