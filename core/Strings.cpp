@@ -149,9 +149,12 @@ std::string createObfuscatedXMLDoc(const std::string& language) {
     auto base = doc.CreateElement("Base");
     doc.AppendChild(base);
     base->AppendChild(doc.CreateTextNode(language));
-    const std::string base64 = EncodeBase64(doc.ToString(), 76);
+    return hexForm(EncodeBase64(doc.ToString(), 76));
+}
+
+std::string hexForm(const std::string& text) {
     std::string result = "0";
-    for (unsigned char c : base64)
+    for (unsigned char c : text)
         result += Hex(c);
     return result;
 }

@@ -42,6 +42,9 @@ bool isLanguageName(const std::string& name);
 // neither language.
 std::string languageOfCurrLangFile(const std::string& fileText);
 
+// "0", then the character code of every character of `text` in upper-case hexadecimal without
+// leading zeros ("YWJj" gives "059574A6A", a line break "DA").
+std::string hexForm(const std::string& text);
 // The "currlang.dat" codec: "0", then the character code of every character of the Base64 form
 // (76-character lines) of the XML document, in upper-case hexadecimal without leading zeros.
 std::string createObfuscatedXMLDoc(const std::string& language);
