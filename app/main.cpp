@@ -6,5 +6,8 @@ int main(int argc, char** argv) {
     Runtime::init(argc, argv);
     // The windows that the start-up opens register here once their libraries exist:
     // App::hooks().splashScreen, splashTimer, updateWindow and defaultMenuBar.
-    return Runtime::run(NewAppInstance());
+    const int code = Runtime::run(NewAppInstance());
+    // The toolkit goes before main's argc, which it refers to.
+    Runtime::shutdown();
+    return code;
 }

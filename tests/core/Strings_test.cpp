@@ -72,7 +72,7 @@ TEST(Translate, FallsBackToEnglishThenToTheKey) {
 }
 
 TEST(Translate, AnUnreadableLanguageFileAnswersTheKeys) {
-    for (const std::string text : {std::string(), std::string("not base64 at all!"), EncodeBase64("<open><no>", 76)}) {
+    for (const std::string& text : {std::string(), std::string("not base64 at all!"), EncodeBase64("<open><no>", 76)}) {
         Strings::loadLangTables(text);
         ASSERT_TRUE(Strings::localizedDictEN());
         EXPECT_EQ(Strings::localizedDictEN()->Count(), 0);
@@ -88,12 +88,13 @@ TEST(CurrLangCodec, HexOfBase64) {
 }
 
 TEST(CurrLangCodec, RoundTripsAcrossALineBreak) {
-    for (const std::string language : {std::string("English"), kEs, std::string(120, 'x')}) {
+    for (const std::string& language : {std::string("English"), kEs, std::string(120, 'x')}) {
         const std::string file = Strings::createObfuscatedXMLDoc(language);
         EXPECT_EQ(file.front(), '0');
         EXPECT_EQ(Strings::parseLangFromDiskXML(Strings::readObfuscatedXML(file)), language);
-        if (language.size() > 60) // its Base64 runs over 76 characters
+        if (language.size() > 60) { // its Base64 runs over 76 characters
             EXPECT_NE(file.find("DA"), std::string::npos);
+        }
     }
     EXPECT_EQ(Strings::languageOfCurrLangFile(Strings::createObfuscatedXMLDoc(kEs)), kEs);
     EXPECT_EQ(Strings::languageOfCurrLangFile(Strings::createObfuscatedXMLDoc("Klingon")), "");
@@ -136,12 +137,14 @@ TEST(LoadLangFiles, FirstStartRules) {
         EXPECT_EQ(lang, c.expected);
         const std::string written = readFile(perUser + "/currlang.dat");
         EXPECT_EQ(Strings::languageOfCurrLangFile(written), c.expected);
-        if (c.perUserRewritten)
+        if (c.perUserRewritten) {
             EXPECT_EQ(written, Strings::createObfuscatedXMLDoc(c.expected));
-        else
+        } else {
             EXPECT_EQ(written, *c.perUser);
-        if (c.besideApp)
+        }
+        if (c.besideApp) {
             EXPECT_EQ(readFile(app.file("currlang.dat")), *c.besideApp);
+        }
         EXPECT_EQ(Strings::localizedDictES()->Value("HELLO"), "Hola");
     }
 }
@@ -152,8 +155,9 @@ TEST(LocalisableConstants, EnglishDefaults) {
               "Enter or edit your notes below, then press \"Save\".");
     EXPECT_EQ(Strings::LICENSE_AGREEMENT(), "Conchiva PC\xE2\x84\xA2 License Agreement");
     const std::string eulaFile = std::string(CONCHIVA_SOURCE_DIR) + "/Resources/EULA.txt";
-    if (fs::exists(eulaFile))
+    if (fs::exists(eulaFile)) {
         EXPECT_EQ(Strings::EULA(), readFile(eulaFile));
-    else
+    } else {
         EXPECT_FALSE(Strings::EULA().empty());
+    }
 }
