@@ -10,7 +10,10 @@
 #include "core/MyMutex.h"
 #include "core/Strings.h"
 #include "platform/CriticalSection.h"
+#include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -69,6 +72,53 @@ TEST(AppObject, OpenKeepsTheStoredLanguage) {
     app.Event_Open();
     EXPECT_EQ(app.currLang, "Espa\xC3\xB1ol");
     EXPECT_EQ(readFile(xdg.dataHome() + "/Conchiva PC/currlang.dat"), spanish);
+}
+
+namespace {
+class FakeSplash : public Window {
+protected:
+    void Layout() override {
+        setWidth(500);
+        setHeight(300);
+    }
+};
+} // namespace
+
+TEST(AppObject, OpenHidesTheWindowsThenShowsTheSplashCentredWithItsTimerArmed) {
+    PrivateXdg xdg;
+    std::unique_ptr<FakeSplash> splash, update;
+    Timer timer;
+    timer.setPeriod(2000);
+    timer.setMode(Timer::ModeOff);
+    std::vector<std::string> calls;
+    const App::WindowHooks saved = App::hooks();
+    App::hooks().updateWindow = [&]() -> Window& {
+        calls.push_back("update");
+        return Window::create(update);
+    };
+    App::hooks().splashScreen = [&]() -> Window& {
+        calls.push_back("splash");
+        return Window::create(splash);
+    };
+    App::hooks().splashTimer = [&]() -> Timer& { return timer; };
+    Desktop::setScreenSize(1440, 900);
+
+    App app;
+    app.Event_Open();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "splash", "splash"}));
+    EXPECT_FALSE(update->Visible());
+    EXPECT_TRUE(splash->Visible());
+    EXPECT_EQ(splash->Left(), 470);
+    EXPECT_EQ(splash->Top(), 300);
+    EXPECT_EQ(timer.Mode(), Timer::ModeSingle);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Period(), 2000);
+
+    timer.setEnabled(false);
+    splash->Hide();
+    Desktop::setScreenSize(0, 0);
+    App::hooks() = saved;
 }
 
 TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {
