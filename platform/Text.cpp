@@ -63,21 +63,22 @@ std::vector<CodePoint> decode(const std::string& s) {
     return out;
 }
 
-uint32_t fold(uint32_t cp) { return QChar::toCaseFolded(char32_t(cp)); }
+// Simple case folding keeps one code point per code point, so positions stay comparable.
+std::vector<uint32_t> folded(const std::vector<CodePoint>& cps) {
+    std::vector<uint32_t> out;
+    out.reserve(cps.size());
+    for (const auto& cp : cps)
+        out.push_back(QChar::toCaseFolded(char32_t(cp.value)));
+    return out;
+}
 
-// Byte offset of the first case-insensitive match of `find` at or after character `from`, as a
-// character index; -1 when absent.
-long findFolded(const std::vector<CodePoint>& src, const std::vector<CodePoint>& find, size_t from) {
+// Character index of the first case-insensitive match of `find` at or after character `from`;
+// -1 when absent.
+long findFolded(const std::vector<uint32_t>& src, const std::vector<uint32_t>& find, size_t from) {
     if (find.empty() || find.size() > src.size())
         return -1;
-    for (size_t i = from; i + find.size() <= src.size(); ++i) {
-        size_t k = 0;
-        while (k < find.size() && fold(src[i + k].value) == fold(find[k].value))
-            ++k;
-        if (k == find.size())
-            return long(i);
-    }
-    return -1;
+    auto it = std::search(src.begin() + long(std::min(from, src.size())), src.end(), find.begin(), find.end());
+    return it == src.end() ? -1 : long(it - src.begin());
 }
 
 QString toQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
@@ -147,13 +148,14 @@ std::string ReplaceAll(const std::string& source, const std::string& find, const
     if (find.empty() || source.empty())
         return source;
     auto src = decode(source);
-    auto what = decode(find);
+    auto srcFolded = folded(src);
+    auto what = folded(decode(find));
     std::string out;
     out.reserve(source.size());
     size_t copied = 0; // byte offset up to which the source is already in `out`
     size_t from = 0;   // character index where the search goes on
     for (;;) {
-        long at = findFolded(src, what, from);
+        long at = findFolded(srcFolded, what, from);
         if (at < 0)
             break;
         out.append(source, copied, src[size_t(at)].offset - copied);
@@ -314,7 +316,7 @@ int InStr(int start, const std::string& source, const std::string& find) {
     auto src = decode(source);
     if (find.empty())
         return size_t(start) <= src.size() ? start : 0;
-    long at = findFolded(src, decode(find), size_t(start - 1));
+    long at = findFolded(folded(src), folded(decode(find)), size_t(start - 1));
     return at < 0 ? 0 : int(at) + 1;
 }
 
