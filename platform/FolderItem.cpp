@@ -225,10 +225,15 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
     ::close(in);
     ok = ok && ::fchmod(out, src.st_mode & 07777 & ~07000) == 0 && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
-    // RENAME_NOREPLACE keeps a file that appeared under the name meanwhile.
-    ok = ok && ::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, target->AbsolutePath().c_str(), RENAME_NOREPLACE) == 0;
-    if (!ok)
-        ::unlink(tmpl.c_str());
+    if (ok) {
+        // Neither way replaces a file that appeared under the name meanwhile; a hard link stands in
+        // on file systems that cannot rename without replacing.
+        const std::string final = target->AbsolutePath();
+        if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        ok = errno == EINVAL && ::link(tmpl.c_str(), final.c_str()) == 0;
+    }
+    ::unlink(tmpl.c_str());
     return ok;
 }
 

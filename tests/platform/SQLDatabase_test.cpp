@@ -45,6 +45,7 @@ TEST(SQLDatabase, ConnectNeedsTheFileAndTheRightKey) {
         {dir.file("missing.dat"), kKey, false},
         {dir.file("plain.txt"), kKey, false},
         {dir.path(), kKey, false}, // a folder
+        {dir.file("empty"), kKey, true}, // an empty file is an empty database
     };
     for (const auto& c : cases) {
         auto db = database(c.file, c.key);

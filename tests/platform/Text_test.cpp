@@ -158,6 +158,7 @@ TEST(Text, Base64DecodingSkipsJunkAndStopsAtPadding) {
         {"YW\r\nJj", "abc"},
         {std::string("\0YW\xDA" "Jj", 6), "abc"}, // NUL and 0xDA bytes are skipped
         {"Y W J j", "abc"},
+        {"YW\u00DAJj\u00DA", "abc"}, // 0xDA written as UTF-8
         {"YWI=", "ab"},
         {"YWI=YWJj", "ab"},
         {"YWI", "ab"}, // missing padding
