@@ -22,14 +22,38 @@ namespace {
 
 QString toQPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// Absolute, without "." and ".." parts, doubled or trailing slashes.
+// Absolute, without "." and ".." parts, doubled or trailing slashes; worked on the bytes, so names
+// in any encoding stay as they are.
 std::string normalise(const std::string& path) {
     if (path.empty())
         return path;
-    QString p = toQPath(path);
-    if (!QDir::isAbsolutePath(p))
-        p = QDir::current().absoluteFilePath(p);
-    return QFile::encodeName(QDir::cleanPath(p)).toStdString();
+    std::string full = path;
+    if (full[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd))
+            full = std::string(cwd) + "/" + full;
+        else
+            full = "/" + full;
+    }
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= full.size()) {
+        size_t slash = full.find('/', pos);
+        if (slash == std::string::npos)
+            slash = full.size();
+        std::string part = full.substr(pos, slash - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        pos = slash + 1;
+    }
+    std::string out;
+    for (const auto& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
 }
 
 bool lstatPath(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }

@@ -47,6 +47,8 @@ TEST(FolderItem, PathsNamesAndParents) {
     EXPECT_EQ(FolderItem("/a").Parent()->AbsolutePath(), "/");
     EXPECT_EQ(FolderItem("/").Parent(), nullptr);
     EXPECT_EQ(FolderItem("/").Child("etc")->AbsolutePath(), "/etc");
+    EXPECT_EQ(FolderItem("/a/../../b/..").AbsolutePath(), "/");
+    EXPECT_EQ(FolderItem("/x/\xff\xfe").Name(), "\xff\xfe"); // not UTF-8: kept byte for byte
     // A child is one name inside this folder, never a path leading elsewhere.
     for (const std::string bad : {"", ".", "..", "x/y", "../etc"})
         EXPECT_EQ(item.Child(bad), nullptr) << bad;
