@@ -161,3 +161,28 @@ TEST(LocalisableConstants, EnglishDefaults) {
         EXPECT_FALSE(Strings::EULA().empty());
     }
 }
+
+TEST(LoadLangFiles, TheBundleLanguageFileHoldsEveryKeyInBothLanguages) {
+    const std::string langFile = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/lang.dat";
+    if (!fs::exists(langFile))
+        GTEST_SKIP() << "no language file in the bundle yet";
+    Strings::loadLangTables(readFile(langFile));
+    const std::vector<std::string> keys = {
+        "ELECTRICAL_BR_FREQUENCIES", "TREATMENT_BR_COLORS", "LASER_BR_FREQUENCIES", "NOTES", "DESCRIPTION",
+        "POINT_DESCRIPTIONS", "PROTOCOL_INFORMATION", "POINT_INFORMATION", "CAUSES", "TREATMENT", "COMPLICATIONS",
+        "TCM", "A_K_A", "EMOTIONS", "SEARCH_DOT_DOT_DOT", "FOCUSED", "BROAD", "SELECT_LANGUAGE", "ITEMS",
+        "SEE_ALSO_POSTERIOR_VIEW", "SEE_ALSO_ANTERIOR_VIEW", "ANY_REPRODUCTION_OR_DUPLICATION_IS_A_VIOLATION_OF_LAW",
+        "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE",
+        "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE",
+        "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_",
+        "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_", "VERSION",
+        "LICENSE_AGREEMENT", "CONCHIVA_WEBSITE", "CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS", "CLOSE", "EULA",
+        "ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE", "CHECKING_FOR_UPDATES__PLEASE_WAIT", "UPDATE_NOW",
+        "NEW_VERSION_AVAILABLE", "IS_NOW_AVAILABLE_WOULD_YOU_LIKE_TO_UPGRADE_NOW",
+        "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA", "YOU_ARE_USING_VERSION"};
+    for (const auto& key : keys) {
+        EXPECT_NE(Strings::getLocalizedValue(key, "English"), Strings::WRONG_DICTIONARY) << key;
+        EXPECT_NE(Strings::getLocalizedValue(key, kEs), Strings::WRONG_DICTIONARY) << key;
+    }
+    EXPECT_EQ(Strings::localizedDictEN()->Count(), Strings::localizedDictES()->Count());
+}
