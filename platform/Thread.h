@@ -43,5 +43,5 @@ bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 0);
 
 // Ticks since the program started, 60 per second.
 int64_t Ticks();
-// Milliseconds since the program started.
+// Microseconds since the program started.
 double Microseconds();
