@@ -14,6 +14,7 @@
 #include "platform/Application.h"
 #include "platform/Control.h"
 #include "platform/MenuBar.h"
+#include "platform/Picture.h"
 #include "platform/RuntimeInternal.h"
 #include "platform/Thread.h"
 #include "platform/WindowWidget.h"
