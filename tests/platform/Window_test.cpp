@@ -49,6 +49,10 @@ TEST(Window, ConstructionRunsLayoutControlsOpenThenWindowOpenOnce) {
     EXPECT_EQ(w.Title(), "Order");
     EXPECT_EQ(w.Width(), 300);
     EXPECT_EQ(w.Height(), 200);
+    w.setLeft(470);
+    w.setTop(300);
+    EXPECT_EQ(w.Left(), 470);
+    EXPECT_EQ(w.Top(), 300);
     ASSERT_NE(w.control("second"), nullptr);
     EXPECT_EQ(w.control("second")->Name(), "second");
     EXPECT_EQ(w.control("missing"), nullptr);
@@ -351,6 +355,18 @@ TEST(Window, ShowModalWithinReturnsWhenTheWindowIsHidden) {
     dialog.Hide();
     EXPECT_TRUE(Runtime::processEventsUntil([&] { return returned; }));
     parent.Hide();
+}
+
+TEST(Window, ShowingActivatesTheWindow) {
+    struct Activated : Window {
+        int activations = 0;
+        void Event_Activate() override { ++activations; }
+    };
+    std::unique_ptr<Activated> slot;
+    Activated& w = Window::create(slot);
+    w.Show();
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return w.activations > 0; }, 2000));
+    w.Hide();
 }
 
 TEST(Window, PlainBoxHasNoTitleBar) {
