@@ -4,7 +4,7 @@
 #include <QEventLoop>
 #include <QTimer>
 
-#include <boost/context/fiber.hpp>
+#include <boost/context/detail/exception.hpp>
 
 #include <cstdio>
 #include <exception>

@@ -15,6 +15,17 @@
 #include "platform/RuntimeInternal.h"
 
 namespace ctx = boost::context;
+
+#if defined(BOOST_USE_UCONTEXT)
+// The sanitizer build uses Boost.Context's ucontext variant, whose record of the running context
+// the distribution's compiled library does not carry: the main thread's record, made on first use.
+namespace boost::context::detail {
+fiber_activation_record*& fiber_activation_record::current() noexcept {
+    thread_local fiber_activation_record* record = new fiber_activation_record();
+    return record;
+}
+} // namespace boost::context::detail
+#endif
 using Clock = std::chrono::steady_clock;
 
 namespace {
