@@ -271,7 +271,10 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
-    if (m_impl->image && m_impl->image->hasAlphaChannel()) {
+    const QPaintDevice* device = p.device();
+    const bool transparent = device && device->devType() == QInternal::Image &&
+                             static_cast<const QImage*>(device)->hasAlphaChannel();
+    if (transparent) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(x, y, width, height), Qt::transparent);
     } else {
