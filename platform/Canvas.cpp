@@ -8,10 +8,7 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
-#if __has_include("platform/GraphicsImpl.h")
 #include "platform/GraphicsImpl.h"
-#define CONCHIVA_HAS_GRAPHICS 1
-#endif
 
 namespace {
 struct CanvasWidget : QWidget {
@@ -22,12 +19,10 @@ struct CanvasWidget : QWidget {
 
 protected:
     void paintEvent(QPaintEvent*) override {
-#ifdef CONCHIVA_HAS_GRAPHICS
         if (auto picture = canvas->grab()) {
             QPainter painter(this);
             painter.drawImage(0, 0, pictureImage(*picture));
         }
-#endif
     }
     void enterEvent(QEnterEvent*) override { canvas->Event_MouseEnter(); }
     void leaveEvent(QEvent*) override { canvas->Event_MouseExit(); }
@@ -82,7 +77,6 @@ void Canvas::Event_MouseMove(int x, int y) {
 
 // Each paint draws into a fresh picture of the control's size: the backdrop, then the Paint event.
 std::shared_ptr<Picture> Canvas::grab() {
-#ifdef CONCHIVA_HAS_GRAPHICS
     if (Width() <= 0 || Height() <= 0)
         return nullptr;
     auto picture = Picture::New(Width(), Height(), 32);
@@ -91,7 +85,4 @@ std::shared_ptr<Picture> Canvas::grab() {
         g.DrawPicture(*Backdrop, 0, 0);
     Event_Paint(g);
     return picture;
-#else
-    return nullptr;
-#endif
 }

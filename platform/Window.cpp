@@ -19,10 +19,7 @@
 #include "platform/Thread.h"
 #include "platform/WindowWidget.h"
 
-#if __has_include("platform/GraphicsImpl.h")
 #include "platform/GraphicsImpl.h"
-#define CONCHIVA_HAS_GRAPHICS 1
-#endif
 
 namespace {
 // Every live window, for quitting.
@@ -252,14 +249,12 @@ Window::Window() : m_impl(std::make_unique<Impl>()) {
     m_impl->content->paint = [this](QPainter& painter) {
         if (HasBackColor)
             painter.fillRect(m_impl->content->rect(), QColor(BackColor.r, BackColor.g, BackColor.b));
-#ifdef CONCHIVA_HAS_GRAPHICS
         if (!m_impl->paintOverridden || Width() <= 0 || Height() <= 0)
             return;
         auto buffer = Picture::New(Width(), Height(), 32);
         Event_Paint(buffer->graphics());
         if (m_impl->paintOverridden)
             painter.drawImage(0, 0, pictureImage(*buffer));
-#endif
     };
     m_impl->widget->resize(600, 400);
     m_impl->placeChildren();
