@@ -51,6 +51,8 @@ class Content : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
+        // The test binary is not in the bundle, so the settings are pointed at the bundle's file.
+        Settings::setConfigFile(kResources + "conchiva.conf");
         for (const char* f : {"tu.dat", "tu-es.dat", "hinh.dat", "hinh-en.dat", "hinh-es.dat"})
             s_db[f] = open(f);
     }
@@ -67,7 +69,7 @@ protected:
     // in each, table background before table image.
     static PicturePtr pictureById(const std::string& localised, const std::string& id)
     {
-        for (const std::string file : {std::string("hinh.dat"), localised}) {
+        for (const std::string& file : {std::string("hinh.dat"), localised}) {
             for (const char* table : {"background", "image"}) {
                 RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE id = '" + id + "'");
                 if (rs && !rs->IsEOF())
@@ -78,7 +80,7 @@ protected:
     }
     static PicturePtr pictureByName(const std::string& localised, const std::string& name)
     {
-        for (const std::string file : {std::string("hinh.dat"), localised}) {
+        for (const std::string& file : {std::string("hinh.dat"), localised}) {
             for (const char* table : {"background", "image"}) {
                 RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE file_name = '" + name + "'");
                 if (rs && !rs->IsEOF())
@@ -182,8 +184,9 @@ TEST_F(Content, EveryViewIdNamesAPictureAndOnlyOwnPictureChartsNameImageRows)
                 EXPECT_TRUE(ownPicture || points > 0) << table << " " << r.at("name") << " shows nothing";
                 EXPECT_FALSE(table[0] == 'P' && ownPicture) << r.at("name");
                 for (const char* view : {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}) {
-                    if (r.at(view) != "0")
+                    if (r.at(view) != "0") {
                         EXPECT_TRUE(pictureById(localised, r.at(view))) << text << " " << table << " " << r.at("name") << " " << view;
+                    }
                 }
             }
         }
@@ -211,8 +214,9 @@ TEST_F(Content, SidesAreConsistent)
             posterior[p.at("id")] = back;
             EXPECT_EQ(p.at("background_id"), back ? "2" : "1") << p.at("name");
             EXPECT_TRUE(p.at("is_posterior") == "0" || back) << p.at("name");
-            if (text == "tu.dat")
+            if (text == "tu.dat") {
                 EXPECT_EQ(p.at("name").find("(Posterior)") != std::string::npos, back) << p.at("name");
+            }
         }
         // A chart draws all its points in every view: one side per chart, views of that side only.
         for (const auto& c : rows(db(text), "SELECT * FROM ChartInfo", kViewColumns)) {
@@ -223,8 +227,9 @@ TEST_F(Content, SidesAreConsistent)
             const bool hasAnt = c.at("ant_left_image_id") != "0" && c.at("ant_right_image_id") != "0";
             const bool hasPost = c.at("post_left_image_id") != "0" && c.at("post_right_image_id") != "0";
             EXPECT_NE(hasAnt, hasPost) << c.at("name");
-            if (!sides.empty())
+            if (!sides.empty()) {
                 EXPECT_EQ(hasPost, *sides.begin()) << c.at("name");
+            }
         }
         // A protocol shows the views of the sides on which it has points, and no empty view.
         for (const auto& r : rows(db(text), "SELECT * FROM ProtocolInfo", kViewColumns)) {
@@ -252,8 +257,9 @@ TEST_F(Content, IdsStayClearOfTheFixedLabelMoves)
         for (const auto& p : rows(db(text), "SELECT id FROM PointInfo", {"id"}))
             EXPECT_EQ(movedPoints.count(p.at("id")), 0u) << p.at("id");
         for (const char* table : {"ChartInfo", "ProtocolInfo"})
-            for (const auto& r : rows(db(text), std::string("SELECT id FROM ") + table, {"id"}))
+            for (const auto& r : rows(db(text), std::string("SELECT id FROM ") + table, {"id"})) {
                 EXPECT_EQ(layoutIds.count(r.at("id")), 0u) << table << " " << r.at("id");
+            }
     }
 }
 
