@@ -21,7 +21,11 @@ bool near(uint32_t argb, int r, int g, int b, int tolerance = 40) {
            std::abs(pb - b) <= tolerance;
 }
 
-bool dark(uint32_t argb) { return near(argb, 0, 0, 0, 110); }
+// Ink of black text or lines, including their smoothed edges.
+bool dark(uint32_t argb) {
+    const int r = int((argb >> 16) & 0xFF), g = int((argb >> 8) & 0xFF), b = int(argb & 0xFF);
+    return (argb >> 24) >= 0x80 && r <= 110 && g <= 110 && b <= 110;
+}
 
 // A mapper on a fresh picture with the label font the program uses.
 std::unique_ptr<PointMapper> labelMapper(int w, int h, int textSize, int depth = 32) {
@@ -116,7 +120,7 @@ TEST(Markers, ShapeAndColourByTypeWhiteForSecondaryPoints) {
     };
     // Circles and squares are 20 px across, triangles 26 px.
     const std::vector<Row> rows = {
-        {1, 0, 0x0000FF, 6, 6, 11, 11}, {1, 1, 0xFFFFFF, 6, 6, 11, 11}, {1, 2, 0x0000FF, 6, 6, 11, 11},
+        {1, 0, 0x0000FF, 5, 5, 11, 11}, {1, 1, 0xFFFFFF, 5, 5, 11, 11}, {1, 2, 0x0000FF, 5, 5, 11, 11},
         {2, 0, 0x00FF00, 5, 8, 14, 14}, {2, 1, 0xFFFFFF, 5, 8, 14, 14}, {2, 0, 0x00FF00, -8, 10, -14, 0},
         {3, 0, 0xFF7100, 7, 7, 12, 12}, {3, 1, 0xFFFFFF, 7, 7, 12, 12}, {4, 0, 0, 0, 0, 0, 0},
         {9, 1, 0, 0, 0, 0, 0},

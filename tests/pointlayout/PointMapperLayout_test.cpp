@@ -151,8 +151,8 @@ TEST(NearMiss, WithinThirteenPixelsOfTheSegmentItself) {
         {{0, 0, 0, 0}, 0, 0, false},       // no length
         {{0, 0, 0, 0}, 3, 4, false},
         {{0, 0, 30, 40}, 15, 20, true},    // on a slanted segment
-        {{0, 0, 30, 40}, 31, 8, true},     // 12.6 off it
-        {{0, 0, 30, 40}, 32, 6, false},    // 14 off it
+        {{0, 0, 30, 40}, 25, 13, true},    // 12.2 off it
+        {{0, 0, 30, 40}, 26, 11, false},   // 14.2 off it
     };
     PointMapper m;
     for (const Row& r : rows)

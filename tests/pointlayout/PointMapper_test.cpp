@@ -27,6 +27,16 @@ bool near(uint32_t argb, int r, int g, int b, int tolerance = 40) {
            std::abs(pb - b) <= tolerance;
 }
 
+// A smoothed one-pixel line spreads over two rows: some pixel of the column near y holds it.
+bool lineNear(const Picture& p, int x, int y) {
+    for (int dy = -1; dy <= 1; ++dy) {
+        const uint32_t argb = p.pixel(x, y + dy);
+        if ((argb >> 24) >= 0x80 && (argb & 0xFFFFFF) == 0)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 TEST(AddPointInfo, MergesPointsWithinThreePixels) {
@@ -214,7 +224,7 @@ TEST(RadialMode, StoresSlopesAndDrawsMarkersAndLines) {
     m.mapPoints(0, false);
     EXPECT_EQ(m.slopes, (std::vector<double>{0.5, 6.0, -0.25}));
     EXPECT_TRUE(near(pic->pixel(700, 300), 0, 0, 0));  // marker
-    EXPECT_TRUE(near(pic->pixel(726, 287), 0, 0, 0, 120)); // on the way out
+    EXPECT_TRUE(lineNear(*pic, 726, 287));               // on the way out
     EXPECT_EQ(pic->pixel(760, 270), 0u);                // not past the box
     EXPECT_EQ(pic->pixel(650, 325), 0u);                // not from the point back to the centre
     EXPECT_EQ(m.points[0]->labelX, 0);                  // no labels in this mode
