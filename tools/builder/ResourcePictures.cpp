@@ -358,7 +358,7 @@ QImage splashPicture()
     p.drawPath(earInner());
     p.restore();
 
-    const QPointF points[] = {{150, 105}, {175, 150}, {140, 185}, {190, 205}, {158, 248}, {170, 290}};
+    const QPointF points[] = {{156, 100}, {190, 118}, {183, 150}, {136, 172}, {172, 205}, {160, 242}};
     const QColor colours[] = {QColor(200, 40, 40), QColor(30, 120, 200), QColor(40, 150, 70)};
     for (size_t i = 0; i < std::size(points); ++i) {
         p.setPen(QPen(Qt::white, 1.5));
