@@ -1,0 +1,337 @@
+#include "platform/FolderItem.h"
+
+#include "platform/Application.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+QString toQPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// Absolute, without "." and ".." parts, doubled or trailing slashes; worked on the bytes, so names
+// in any encoding stay as they are.
+std::string normalise(const std::string& path) {
+    if (path.empty())
+        return path;
+    std::string full = path;
+    if (full[0] != '/') {
+        char cwd[4096];
+        if (::getcwd(cwd, sizeof cwd))
+            full = std::string(cwd) + "/" + full;
+        else
+            full = "/" + full;
+    }
+    std::vector<std::string> parts;
+    size_t pos = 0;
+    while (pos <= full.size()) {
+        size_t slash = full.find('/', pos);
+        if (slash == std::string::npos)
+            slash = full.size();
+        std::string part = full.substr(pos, slash - pos);
+        if (part == "..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != ".") {
+            parts.push_back(std::move(part));
+        }
+        pos = slash + 1;
+    }
+    std::string out;
+    for (const auto& part : parts)
+        out += "/" + part;
+    return out.empty() ? "/" : out;
+}
+
+bool lstatPath(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
+
+bool isUnreserved(unsigned char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+           c == '_' || c == '~';
+}
+
+std::string envOrEmpty(const char* name) {
+    const char* v = std::getenv(name);
+    return v ? std::string(v) : std::string();
+}
+
+std::string homeFolder() {
+    std::string home = envOrEmpty("HOME");
+    if (!home.empty())
+        return home;
+    if (const passwd* pw = ::getpwuid(::getuid()); pw && pw->pw_dir)
+        return pw->pw_dir;
+    return "/";
+}
+
+// An XDG base folder: the variable when it holds an absolute path, else the fallback under the
+// home folder. Made (private to the user) when missing, as the base-directory rules ask.
+FolderItemPtr xdgFolder(const char* variable, const char* fallbackUnderHome) {
+    std::string path = envOrEmpty(variable);
+    if (path.empty() || path[0] != '/')
+        path = homeFolder() + "/" + fallbackUnderHome;
+    struct stat st;
+    if (!lstatPath(path, st))
+        QDir().mkpath(toQPath(path));
+    return std::make_shared<FolderItem>(path);
+}
+
+bool isPrivateFolder(const struct stat& st) {
+    return S_ISDIR(st.st_mode) && st.st_uid == ::getuid() && (st.st_mode & 0777) == 0700;
+}
+
+} // namespace
+
+FolderItem::FolderItem(std::string absolutePath) : m_path(normalise(absolutePath)) {}
+
+// A child name is one path component: a name holding "/" or NUL, or "." or "..", names no child.
+std::shared_ptr<FolderItem> FolderItem::Child(const std::string& name) const {
+    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string::npos ||
+        name.find('\0') != std::string::npos)
+        return nullptr;
+    return std::make_shared<FolderItem>(m_path == "/" ? "/" + name : m_path + "/" + name);
+}
+
+std::shared_ptr<FolderItem> FolderItem::Parent() const {
+    if (m_path.empty() || m_path == "/")
+        return nullptr;
+    size_t slash = m_path.rfind('/');
+    if (slash == std::string::npos)
+        return nullptr;
+    return std::make_shared<FolderItem>(slash == 0 ? std::string("/") : m_path.substr(0, slash));
+}
+
+// A symbolic link exists as an item of its own, even when its target is gone.
+bool FolderItem::Exists() const {
+    struct stat st;
+    return lstatPath(m_path, st);
+}
+
+bool FolderItem::Directory() const {
+    struct stat st;
+    return lstatPath(m_path, st) && S_ISDIR(st.st_mode);
+}
+
+bool FolderItem::IsSymbolicLink() const {
+    struct stat st;
+    return lstatPath(m_path, st) && S_ISLNK(st.st_mode);
+}
+
+std::string FolderItem::Name() const {
+    if (m_path == "/")
+        return {};
+    size_t slash = m_path.rfind('/');
+    return slash == std::string::npos ? m_path : m_path.substr(slash + 1);
+}
+
+std::string FolderItem::AbsolutePath() const { return m_path; }
+
+std::string FolderItem::URLPath() const {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string url = "file://";
+    for (unsigned char c : m_path) {
+        if (isUnreserved(c) || c == '/') {
+            url += char(c);
+        } else {
+            url += '%';
+            url += digits[c >> 4];
+            url += digits[c & 15];
+        }
+    }
+    if (Directory() && url.back() != '/')
+        url += '/';
+    return url;
+}
+
+namespace {
+// The folder's entry names, sorted bytewise; hidden names included, "." and ".." left out.
+std::vector<std::string> listNames(const std::string& path) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(path.c_str());
+    if (!dir)
+        return names;
+    while (const dirent* e = ::readdir(dir)) {
+        std::string name = e->d_name;
+        if (name != "." && name != "..")
+            names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+} // namespace
+
+int FolderItem::Count() const {
+    if (!Directory())
+        return 0;
+    return int(listNames(m_path).size());
+}
+
+std::shared_ptr<FolderItem> FolderItem::Item(int index) const {
+    if (index < 1 || !Directory())
+        return nullptr;
+    auto names = listNames(m_path);
+    if (size_t(index) > names.size())
+        return nullptr;
+    return Child(names[size_t(index) - 1]);
+}
+
+// True only when this call made the folder; an item already standing there gives false.
+bool FolderItem::CreateAsFolder() const { return !m_path.empty() && ::mkdir(m_path.c_str(), 0777) == 0; }
+
+bool FolderItem::Delete() const {
+    struct stat st;
+    if (!lstatPath(m_path, st))
+        return false;
+    if (S_ISDIR(st.st_mode))
+        return ::rmdir(m_path.c_str()) == 0;
+    return ::unlink(m_path.c_str()) == 0;
+}
+
+// The bytes go to a hidden temporary file in the destination first and are renamed to the final name
+// only when complete, so a failed copy never leaves a partial file under that name.
+bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
+    struct stat src;
+    if (::stat(m_path.c_str(), &src) != 0 || !S_ISREG(src.st_mode) || !destinationFolder.Directory())
+        return false;
+    auto target = destinationFolder.Child(Name());
+    if (!target || target->Exists())
+        return false;
+
+    int in = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0)
+        return false;
+    std::string tmpl = destinationFolder.AbsolutePath() + "/." + Name() + ".XXXXXX";
+    int out = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (out < 0) {
+        ::close(in);
+        return false;
+    }
+
+    bool ok = true;
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(in, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ok = false;
+            break;
+        }
+        if (got == 0)
+            break;
+        for (ssize_t done = 0; done < got;) {
+            ssize_t put = ::write(out, buf + done, size_t(got - done));
+            if (put < 0 && errno == EINTR)
+                continue;
+            if (put <= 0) {
+                ok = false;
+                break;
+            }
+            done += put;
+        }
+        if (!ok)
+            break;
+    }
+    ::close(in);
+    ok = ok && ::fchmod(out, src.st_mode & 07777 & ~07000) == 0 && ::fsync(out) == 0;
+    ok = ::close(out) == 0 && ok;
+    if (ok) {
+        // Neither way replaces a file that appeared under the name meanwhile; a hard link stands in
+        // on file systems that cannot rename without replacing.
+        const std::string final = target->AbsolutePath();
+        if (::renameat2(AT_FDCWD, tmpl.c_str(), AT_FDCWD, final.c_str(), RENAME_NOREPLACE) == 0)
+            return true;
+        ok = errno == EINVAL && ::link(tmpl.c_str(), final.c_str()) == 0;
+    }
+    ::unlink(tmpl.c_str());
+    return ok;
+}
+
+std::optional<std::string> FolderItem::ReadAllText() const {
+    QFile file(toQPath(m_path));
+    if (Directory() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes.toStdString();
+}
+
+bool FolderItem::WriteAllText(const std::string& text) const {
+    if (m_path.empty() || Directory())
+        return false;
+    QSaveFile file(toQPath(m_path));
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    if (file.write(text.data(), qint64(text.size())) != qint64(text.size())) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+namespace SpecialFolder {
+
+FolderItemPtr ApplicationData() { return xdgFolder("XDG_DATA_HOME", ".local/share"); }
+
+FolderItemPtr Preferences() { return xdgFolder("XDG_CONFIG_HOME", ".config"); }
+
+// The scratch folder holds pictures that pages refer to by path, so nobody else may own it or
+// swap it for a link. Our own folder with looser permissions is tightened to 0700.
+FolderItemPtr Temporary() {
+    std::string runtime = envOrEmpty("XDG_RUNTIME_DIR");
+    struct stat st;
+    if (!runtime.empty() && runtime[0] == '/' && lstatPath(runtime, st) && isPrivateFolder(st))
+        return std::make_shared<FolderItem>(runtime);
+
+    std::string base = envOrEmpty("TMPDIR");
+    if (base.empty() || base[0] != '/')
+        base = "/tmp";
+    std::string path = base + "/conchiva-" + std::to_string(::getuid());
+    if (::mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+        return nullptr;
+    // Opened without following a link, and checked and fixed through the descriptor, so the folder
+    // cannot be exchanged between the test and the fix.
+    int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    bool ok = ::fstat(fd, &st) == 0 && S_ISDIR(st.st_mode) && st.st_uid == ::getuid();
+    if (ok && (st.st_mode & 0777) != 0700)
+        ok = ::fchmod(fd, 0700) == 0 && ::fstat(fd, &st) == 0 && isPrivateFolder(st);
+    ::close(fd);
+    return ok ? std::make_shared<FolderItem>(path) : nullptr;
+}
+
+} // namespace SpecialFolder
+
+FolderItemPtr ExecutableFile() {
+    char buf[4096];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n > 0)
+        return std::make_shared<FolderItem>(std::string(buf, size_t(n)));
+    if (QCoreApplication::instance())
+        return std::make_shared<FolderItem>(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    return nullptr;
+}
+
+FolderItemPtr GetFolderItemBesideApp(const std::string& name) {
+    auto exe = ExecutableFile();
+    auto folder = exe ? exe->Parent() : nullptr;
+    return folder ? folder->Child(name) : nullptr;
+}
+
+std::shared_ptr<FolderItem> Application::ExecutableFile() const { return ::ExecutableFile(); }

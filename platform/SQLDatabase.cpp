@@ -1,0 +1,261 @@
+#include "platform/SQLDatabase.h"
+
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/Text.h"
+
+#include <sqlite3.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Every database file of the program uses this key-derivation count, content and user files alike;
+// a file made with one value only opens with that value.
+constexpr const char* kKdfIterations = "PRAGMA kdf_iter = 4000";
+constexpr int kBusyTimeoutMs = 5000;
+
+std::string errorText(sqlite3* db, int code) {
+    const char* msg = db ? sqlite3_errmsg(db) : nullptr;
+    return msg ? std::string(msg) : std::string(sqlite3_errstr(code));
+}
+
+// The statement's first word, upper-cased.
+std::string firstKeyword(const std::string& statement) {
+    std::string t = LTrim(statement);
+    size_t end = 0;
+    while (end < t.size() && ((t[end] >= 'A' && t[end] <= 'Z') || (t[end] >= 'a' && t[end] <= 'z')))
+        ++end;
+    return Uppercase(t.substr(0, end));
+}
+
+// With AutoCommit off, a changing statement outside a transaction opens one, which the program
+// ends by executing "COMMIT".
+void beginImplicitTransaction(sqlite3* db, const std::string& statement) {
+    if (!sqlite3_get_autocommit(db))
+        return;
+    std::string word = firstKeyword(statement);
+    if (word != "BEGIN" && word != "COMMIT" && word != "END" && word != "ROLLBACK" && word != "SELECT")
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+}
+
+bool bindAll(sqlite3_stmt* stmt, const std::vector<SQLValue>& params) {
+    if (int(params.size()) != sqlite3_bind_parameter_count(stmt))
+        return false;
+    for (size_t i = 0; i < params.size(); ++i) {
+        int index = int(i) + 1;
+        int rc = SQLITE_OK;
+        const SQLValue& v = params[i];
+        if (std::holds_alternative<std::nullptr_t>(v))
+            rc = sqlite3_bind_null(stmt, index);
+        else if (const auto* n = std::get_if<int64_t>(&v))
+            rc = sqlite3_bind_int64(stmt, index, *n);
+        else if (const auto* d = std::get_if<double>(&v))
+            rc = sqlite3_bind_double(stmt, index, *d);
+        else {
+            // Bound with its byte length, so bytes such as NUL pass through unchanged.
+            const auto& s = std::get<std::string>(v);
+            rc = sqlite3_bind_text64(stmt, index, s.data(), s.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+        }
+        if (rc != SQLITE_OK)
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+struct SQLDatabase::Impl {
+    sqlite3* db = nullptr;
+};
+
+SQLDatabase::SQLDatabase() : m_impl(std::make_unique<Impl>()) {}
+
+SQLDatabase::~SQLDatabase() { Close(); }
+
+void SQLDatabase::setError(int code, std::string message) {
+    m_errorCode = code;
+    m_errorMessage = std::move(message);
+}
+
+bool SQLDatabase::IsConnected() const { return m_impl->db != nullptr; }
+
+void SQLDatabase::Close() {
+    if (m_impl->db) {
+        sqlite3_close_v2(m_impl->db);
+        m_impl->db = nullptr;
+    }
+}
+
+bool SQLDatabase::Connect() { return open(false); }
+
+bool SQLDatabase::CreateDatabaseFile() { return open(true); }
+
+// The key is handed to the engine as bytes (never inside SQL text) so that no error message can
+// carry it. A wrong key only shows at the first read, so the opening reads the schema to find out.
+bool SQLDatabase::open(bool create) {
+    Close();
+    setError(0, {});
+    if (!DatabaseFile || DatabaseFile->AbsolutePath().empty()) {
+        setError(SQLITE_CANTOPEN, "no database file");
+        return false;
+    }
+    const std::string path = DatabaseFile->AbsolutePath();
+    struct stat st;
+    bool existed = ::stat(path.c_str(), &st) == 0;
+    if (existed && !S_ISREG(st.st_mode)) {
+        setError(SQLITE_CANTOPEN, "not a database file");
+        return false;
+    }
+    if (!existed && !create) {
+        setError(SQLITE_CANTOPEN, "the database file does not exist");
+        return false;
+    }
+
+    sqlite3* db = nullptr;
+    int flags = SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
+    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, errorText(db, rc));
+        sqlite3_close_v2(db);
+        return false;
+    }
+    m_impl->db = db;
+    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_extended_result_codes(db, 0);
+
+    if (!EncryptionKey.empty()) {
+        rc = sqlite3_key(db, EncryptionKey.data(), int(EncryptionKey.size()));
+        if (rc == SQLITE_OK)
+            rc = sqlite3_exec(db, kKdfIterations, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            setError(rc, errorText(db, rc));
+            Close();
+            return false;
+        }
+    }
+
+    rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
+    // A new file is written at once, so that a created database exists on disk even before its
+    // first table.
+    if (rc == SQLITE_OK && !existed)
+        rc = sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) {
+        setError(rc, errorText(db, rc));
+        Close();
+        return false;
+    }
+    return true;
+}
+
+void SQLDatabase::SQLExecute(const std::string& statement) {
+    setError(0, {});
+    sqlite3* db = m_impl->db;
+    if (!db) {
+        setError(SQLITE_MISUSE, "the database is not connected");
+        return;
+    }
+    if (!AutoCommit)
+        beginImplicitTransaction(db, statement);
+    char* msg = nullptr;
+    int rc = sqlite3_exec(db, statement.c_str(), nullptr, nullptr, &msg);
+    if (rc != SQLITE_OK)
+        setError(rc, msg ? std::string(msg) : errorText(db, rc));
+    sqlite3_free(msg);
+}
+
+std::shared_ptr<RecordSet> SQLDatabase::SQLSelect(const std::string& statement) { return Select(statement, {}); }
+
+bool SQLDatabase::Execute(const std::string& statement, const std::vector<SQLValue>& params) {
+    setError(0, {});
+    sqlite3* db = m_impl->db;
+    if (!db) {
+        setError(SQLITE_MISUSE, "the database is not connected");
+        return false;
+    }
+    if (!AutoCommit)
+        beginImplicitTransaction(db, statement);
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, statement.c_str(), int(statement.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        setError(rc == SQLITE_OK ? SQLITE_MISUSE : rc, rc == SQLITE_OK ? "empty statement" : errorText(db, rc));
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    if (!bindAll(stmt, params)) {
+        setError(SQLITE_RANGE, "the parameters do not match the statement");
+        sqlite3_finalize(stmt);
+        return false;
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        setError(rc, errorText(db, rc));
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE;
+}
+
+std::shared_ptr<RecordSet> SQLDatabase::Select(const std::string& statement, const std::vector<SQLValue>& params) {
+    setError(0, {});
+    sqlite3* db = m_impl->db;
+    if (!db) {
+        setError(SQLITE_MISUSE, "the database is not connected");
+        return nullptr;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, statement.c_str(), int(statement.size()), &stmt, nullptr);
+    if (rc != SQLITE_OK || !stmt) {
+        setError(rc == SQLITE_OK ? SQLITE_MISUSE : rc, rc == SQLITE_OK ? "empty statement" : errorText(db, rc));
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+    if (!bindAll(stmt, params)) {
+        setError(SQLITE_RANGE, "the parameters do not match the statement");
+        sqlite3_finalize(stmt);
+        return nullptr;
+    }
+
+    const int columnCount = sqlite3_column_count(stmt);
+    std::vector<std::string> columns;
+    for (int c = 0; c < columnCount; ++c) {
+        const char* name = sqlite3_column_name(stmt, c);
+        columns.emplace_back(name ? name : "");
+    }
+    std::vector<RecordSet::Row> rows;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        RecordSet::Row row;
+        row.values.reserve(size_t(columnCount));
+        for (int c = 0; c < columnCount; ++c) {
+            int type = sqlite3_column_type(stmt, c);
+            if (type == SQLITE_NULL) {
+                row.values.emplace_back();
+                row.nulls.push_back(true);
+                row.integers.push_back(0);
+                row.reals.push_back(0.0);
+                continue;
+            }
+            std::string bytes;
+            if (type == SQLITE_BLOB) {
+                const void* data = sqlite3_column_blob(stmt, c);
+                if (data)
+                    bytes.assign(static_cast<const char*>(data), size_t(sqlite3_column_bytes(stmt, c)));
+            } else {
+                const unsigned char* text = sqlite3_column_text(stmt, c);
+                if (text)
+                    bytes.assign(reinterpret_cast<const char*>(text), size_t(sqlite3_column_bytes(stmt, c)));
+            }
+            row.values.push_back(std::move(bytes));
+            row.nulls.push_back(false);
+            // A real becomes an integer by truncation, a text by its leading digits.
+            row.integers.push_back(sqlite3_column_int64(stmt, c));
+            row.reals.push_back(sqlite3_column_double(stmt, c));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE) {
+        setError(rc, errorText(db, rc));
+        return nullptr;
+    }
+    return std::make_shared<RecordSet>(std::move(columns), std::move(rows));
+}

@@ -1,0 +1,444 @@
+#include "platform/Text.h"
+
+#include <QChar>
+#include <QString>
+
+#include <algorithm>
+#include <charconv>
+#include <cinttypes>
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// One decoded character: its code point and where its bytes lie in the text.
+struct CodePoint {
+    uint32_t value;
+    size_t offset;
+    size_t size;
+};
+
+// Decodes UTF-8 leniently: a byte that does not start a valid sequence counts as one character of
+// its own value, so every byte of any text belongs to exactly one character.
+std::vector<CodePoint> decode(const std::string& s) {
+    std::vector<CodePoint> out;
+    out.reserve(s.size());
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t n = s.size();
+    size_t i = 0;
+    while (i < n) {
+        unsigned char c = p[i];
+        size_t len = 1;
+        uint32_t cp = c;
+        uint32_t min = 0;
+        if (c >= 0xC2 && c <= 0xDF) {
+            len = 2;
+            cp = c & 0x1F;
+            min = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            len = 3;
+            cp = c & 0x0F;
+            min = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            len = 4;
+            cp = c & 0x07;
+            min = 0x10000;
+        }
+        bool ok = len == 1 || i + len <= n;
+        for (size_t k = 1; ok && k < len; ++k) {
+            if ((p[i + k] & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (p[i + k] & 0x3F);
+        }
+        if (ok && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+            ok = false;
+        if (!ok) {
+            len = 1;
+            cp = c;
+        }
+        out.push_back({cp, i, len});
+        i += len;
+    }
+    return out;
+}
+
+// Simple case folding keeps one code point per code point, so positions stay comparable.
+std::vector<uint32_t> folded(const std::vector<CodePoint>& cps) {
+    std::vector<uint32_t> out;
+    out.reserve(cps.size());
+    for (const auto& cp : cps)
+        out.push_back(QChar::toCaseFolded(char32_t(cp.value)));
+    return out;
+}
+
+// Character index of the first case-insensitive match of `find` at or after character `from`;
+// -1 when absent.
+long findFolded(const std::vector<uint32_t>& src, const std::vector<uint32_t>& find, size_t from) {
+    if (find.empty() || find.size() > src.size())
+        return -1;
+    auto it = std::search(src.begin() + long(std::min(from, src.size())), src.end(), find.begin(), find.end());
+    return it == src.end() ? -1 : long(it - src.begin());
+}
+
+QString toQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
+std::string fromQ(const QString& s) { return s.toUtf8().toStdString(); }
+
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Length of the decimal number at `i` (sign, digits, decimal part, exponent); 0 when none.
+size_t scanNumber(const std::string& s, size_t i) {
+    size_t start = i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-'))
+        ++i;
+    size_t digits = 0;
+    while (i < s.size() && isDigit(s[i])) {
+        ++i;
+        ++digits;
+    }
+    if (i < s.size() && s[i] == '.') {
+        size_t j = i + 1;
+        size_t fraction = 0;
+        while (j < s.size() && isDigit(s[j])) {
+            ++j;
+            ++fraction;
+        }
+        if (digits + fraction > 0) {
+            i = j;
+            digits += fraction;
+        }
+    }
+    if (digits == 0)
+        return 0;
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        size_t j = i + 1;
+        if (j < s.size() && (s[j] == '+' || s[j] == '-'))
+            ++j;
+        size_t expDigits = 0;
+        while (j < s.size() && isDigit(s[j])) {
+            ++j;
+            ++expDigits;
+        }
+        if (expDigits > 0)
+            i = j;
+    }
+    return i - start;
+}
+
+const char kBase64Alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+int base64Value(unsigned char c) {
+    if (c >= 'A' && c <= 'Z')
+        return c - 'A';
+    if (c >= 'a' && c <= 'z')
+        return c - 'a' + 26;
+    if (c >= '0' && c <= '9')
+        return c - '0' + 52;
+    if (c == '+')
+        return 62;
+    if (c == '/')
+        return 63;
+    return -1;
+}
+
+} // namespace
+
+std::string ReplaceAll(const std::string& source, const std::string& find, const std::string& replacement) {
+    if (find.empty() || source.empty())
+        return source;
+    auto src = decode(source);
+    auto srcFolded = folded(src);
+    auto what = folded(decode(find));
+    std::string out;
+    out.reserve(source.size());
+    size_t copied = 0; // byte offset up to which the source is already in `out`
+    size_t from = 0;   // character index where the search goes on
+    for (;;) {
+        long at = findFolded(srcFolded, what, from);
+        if (at < 0)
+            break;
+        out.append(source, copied, src[size_t(at)].offset - copied);
+        out += replacement;
+        const CodePoint& last = src[size_t(at) + what.size() - 1];
+        copied = last.offset + last.size;
+        from = size_t(at) + what.size();
+    }
+    out.append(source, copied, std::string::npos);
+    return out;
+}
+
+std::string ReplaceAllB(const std::string& source, const std::string& find, const std::string& replacement) {
+    if (find.empty())
+        return source;
+    std::string out;
+    out.reserve(source.size());
+    size_t pos = 0;
+    for (;;) {
+        size_t at = source.find(find, pos);
+        if (at == std::string::npos)
+            break;
+        out.append(source, pos, at - pos);
+        out += replacement;
+        pos = at + find.size();
+    }
+    out.append(source, pos, std::string::npos);
+    return out;
+}
+
+std::string LTrim(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i])))
+        ++i;
+    return s.substr(i);
+}
+
+std::string RTrim(const std::string& s) {
+    size_t n = s.size();
+    while (n > 0 && isBlank(static_cast<unsigned char>(s[n - 1])))
+        --n;
+    return s.substr(0, n);
+}
+
+std::string Trim(const std::string& s) { return LTrim(RTrim(s)); }
+
+std::string Str(int64_t value) { return std::to_string(value); }
+
+// Whole numbers below 1e15 are written without a decimal part; anything else with up to seven
+// significant digits, switching to an exponent for very large or small magnitudes ("%.7g").
+std::string Str(double value) {
+    char buf[64];
+    if (std::isfinite(value) && std::trunc(value) == value && std::fabs(value) < 1e15) {
+        std::snprintf(buf, sizeof buf, "%.0f", value);
+        std::string s = buf;
+        return s == "-0" ? "0" : s;
+    }
+    std::snprintf(buf, sizeof buf, "%.7g", value);
+    return buf;
+}
+
+// Reads the number at the start of the text, ignoring leading blanks; "&h", "&o" and "&b" give
+// hexadecimal, octal and binary integers. Anything that is not a number there gives 0.
+double Val(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i])))
+        ++i;
+    if (i + 1 < s.size() && s[i] == '&') {
+        char kind = char(s[i + 1] | 0x20);
+        int base = kind == 'h' ? 16 : kind == 'o' ? 8 : kind == 'b' ? 2 : 0;
+        if (base != 0) {
+            uint64_t v = 0;
+            auto r = std::from_chars(s.data() + i + 2, s.data() + s.size(), v, base);
+            return r.ec == std::errc() ? double(v) : 0.0;
+        }
+    }
+    size_t len = scanNumber(s, i);
+    if (len == 0)
+        return 0.0;
+    std::string number = s.substr(i, len);
+    if (number[0] == '+')
+        number.erase(0, 1);
+    double v = 0.0;
+    auto r = std::from_chars(number.data(), number.data() + number.size(), v);
+    if (r.ec == std::errc::result_out_of_range)
+        return number[0] == '-' ? -HUGE_VAL : HUGE_VAL;
+    return r.ec == std::errc() ? v : 0.0;
+}
+
+std::string Hex(uint64_t value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%" PRIX64, value);
+    return buf;
+}
+
+std::string Chr(uint32_t cp) {
+    std::string out;
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        if (cp >= 0xD800 && cp <= 0xDFFF)
+            return {};
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp <= 0x10FFFF) {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    }
+    return out;
+}
+
+uint32_t Asc(const std::string& s) {
+    if (s.empty())
+        return 0;
+    auto cps = decode(s.substr(0, std::min<size_t>(4, s.size())));
+    return cps.front().value;
+}
+
+int Len(const std::string& s) { return int(decode(s).size()); }
+
+std::string Mid(const std::string& s, int start, int length) {
+    if (start < 1)
+        start = 1;
+    auto cps = decode(s);
+    size_t first = size_t(start - 1);
+    if (first >= cps.size() || length == 0)
+        return {};
+    size_t end = length < 0 ? cps.size() : std::min(cps.size(), first + size_t(length));
+    size_t from = cps[first].offset;
+    size_t to = end == cps.size() ? s.size() : cps[end].offset;
+    return s.substr(from, to - from);
+}
+
+std::string Left(const std::string& s, int count) {
+    if (count <= 0)
+        return {};
+    return Mid(s, 1, count);
+}
+
+std::string Right(const std::string& s, int count) {
+    if (count <= 0)
+        return {};
+    int len = Len(s);
+    if (count >= len)
+        return s;
+    return Mid(s, len - count + 1);
+}
+
+int InStr(int start, const std::string& source, const std::string& find) {
+    if (start < 1)
+        start = 1;
+    auto src = decode(source);
+    if (find.empty())
+        return size_t(start) <= src.size() ? start : 0;
+    long at = findFolded(folded(src), folded(decode(find)), size_t(start - 1));
+    return at < 0 ? 0 : int(at) + 1;
+}
+
+int InStr(const std::string& source, const std::string& find) { return InStr(1, source, find); }
+
+std::string Uppercase(const std::string& s) { return fromQ(toQ(s).toUpper()); }
+std::string Lowercase(const std::string& s) { return fromQ(toQ(s).toLower()); }
+
+// An empty delimiter gives each character as one element.
+std::vector<std::string> Split(const std::string& s, const std::string& delimiter) {
+    std::vector<std::string> parts;
+    if (delimiter.empty()) {
+        if (s.empty())
+            return {std::string()};
+        for (const auto& cp : decode(s))
+            parts.push_back(s.substr(cp.offset, cp.size));
+        return parts;
+    }
+    size_t pos = 0;
+    for (;;) {
+        size_t at = s.find(delimiter, pos);
+        if (at == std::string::npos)
+            break;
+        parts.push_back(s.substr(pos, at - pos));
+        pos = at + delimiter.size();
+    }
+    parts.push_back(s.substr(pos));
+    return parts;
+}
+
+std::string Join(const std::vector<std::string>& parts, const std::string& delimiter) {
+    std::string out;
+    for (size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0)
+            out += delimiter;
+        out += parts[i];
+    }
+    return out;
+}
+
+int CompareText(const std::string& a, const std::string& b) {
+    int r = QString::compare(toQ(a), toQ(b), Qt::CaseInsensitive);
+    return r < 0 ? -1 : r > 0 ? 1 : 0;
+}
+
+bool EqualsText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
+
+// Blanks, a sign, digits with an optional decimal part, an optional exponent, blanks; nothing else.
+bool IsNumeric(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i])))
+        ++i;
+    size_t len = scanNumber(s, i);
+    if (len == 0)
+        return false;
+    i += len;
+    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i])))
+        ++i;
+    return i == s.size();
+}
+
+// The program writes "\n" wherever it writes a line end of its own.
+const std::string& EndOfLine() {
+    static const std::string eol = "\n";
+    return eol;
+}
+
+std::string EncodeBase64(const std::string& bytes, int lineWidth) {
+    std::string flat;
+    flat.reserve((bytes.size() + 2) / 3 * 4);
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+    size_t n = bytes.size();
+    size_t i = 0;
+    for (; i + 3 <= n; i += 3) {
+        uint32_t v = (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8) | p[i + 2];
+        flat += kBase64Alphabet[(v >> 18) & 63];
+        flat += kBase64Alphabet[(v >> 12) & 63];
+        flat += kBase64Alphabet[(v >> 6) & 63];
+        flat += kBase64Alphabet[v & 63];
+    }
+    if (n - i == 1) {
+        uint32_t v = uint32_t(p[i]) << 16;
+        flat += kBase64Alphabet[(v >> 18) & 63];
+        flat += kBase64Alphabet[(v >> 12) & 63];
+        flat += "==";
+    } else if (n - i == 2) {
+        uint32_t v = (uint32_t(p[i]) << 16) | (uint32_t(p[i + 1]) << 8);
+        flat += kBase64Alphabet[(v >> 18) & 63];
+        flat += kBase64Alphabet[(v >> 12) & 63];
+        flat += kBase64Alphabet[(v >> 6) & 63];
+        flat += '=';
+    }
+    if (lineWidth <= 0 || flat.size() <= size_t(lineWidth))
+        return flat;
+    std::string out;
+    out.reserve(flat.size() + flat.size() / size_t(lineWidth) * 2);
+    for (size_t at = 0; at < flat.size(); at += size_t(lineWidth)) {
+        if (at > 0)
+            out += "\r\n";
+        out.append(flat, at, size_t(lineWidth));
+    }
+    return out;
+}
+
+// Decoding ends at the first padding character: what follows it is not part of the data.
+std::string DecodeBase64(const std::string& text) {
+    std::string out;
+    out.reserve(text.size() * 3 / 4);
+    uint32_t acc = 0;
+    int bits = 0;
+    for (unsigned char c : text) {
+        if (c == '=')
+            break;
+        int v = base64Value(c);
+        if (v < 0)
+            continue;
+        acc = (acc << 6) | uint32_t(v);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            out += char((acc >> bits) & 0xFF);
+        }
+    }
+    return out;
+}

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "platform/Application.h"
+#include "platform/FolderItem.h"
+
+#include <cstdlib>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::lstat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+
+// Sets an environment variable for the life of the object.
+class EnvVar {
+public:
+    EnvVar(const char* name, const std::string& value) : m_name(name) {
+        if (const char* v = std::getenv(name))
+            m_saved = v;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~EnvVar() {
+        if (m_saved)
+            ::setenv(m_name, m_saved->c_str(), 1);
+        else
+            ::unsetenv(m_name);
+    }
+
+private:
+    const char* m_name;
+    std::optional<std::string> m_saved;
+};
+
+} // namespace
+
+TEST(FolderItem, PathsNamesAndParents) {
+    FolderItem item("/a//b/./c/");
+    EXPECT_EQ(item.AbsolutePath(), "/a/b/c");
+    EXPECT_EQ(item.Name(), "c");
+    EXPECT_EQ(item.Parent()->AbsolutePath(), "/a/b");
+    EXPECT_EQ(item.Child("d")->AbsolutePath(), "/a/b/c/d");
+    EXPECT_EQ(FolderItem("/a").Parent()->AbsolutePath(), "/");
+    EXPECT_EQ(FolderItem("/").Parent(), nullptr);
+    EXPECT_EQ(FolderItem("/").Child("etc")->AbsolutePath(), "/etc");
+    EXPECT_EQ(FolderItem("/a/../../b/..").AbsolutePath(), "/");
+    EXPECT_EQ(FolderItem("/x/\xff\xfe").Name(), "\xff\xfe"); // not UTF-8: kept byte for byte
+    // A child is one name inside this folder, never a path leading elsewhere.
+    for (const std::string bad : {"", ".", "..", "x/y", "../etc"})
+        EXPECT_EQ(item.Child(bad), nullptr) << bad;
+}
+
+TEST(FolderItem, ItemsAreNumberedFromOneInByteOrder) {
+    TempDir dir;
+    for (const std::string name : {"b.txt", "a.txt", ".hidden", "B.txt", "ñ.txt"})
+        writeFile(dir.file(name), "x");
+    FolderItem folder(dir.path());
+    ASSERT_TRUE(folder.Child("sub")->CreateAsFolder());
+
+    ASSERT_EQ(folder.Count(), 6);
+    std::vector<std::string> names;
+    for (int i = 1; i <= folder.Count(); ++i)
+        names.push_back(folder.Item(i)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{".hidden", "B.txt", "a.txt", "b.txt", "sub", "ñ.txt"}));
+    EXPECT_EQ(folder.Item(0), nullptr);
+    EXPECT_EQ(folder.Item(7), nullptr);
+    EXPECT_TRUE(folder.Item(5)->Directory());
+    EXPECT_FALSE(folder.Item(1)->Directory());
+    EXPECT_EQ(FolderItem(dir.file("a.txt")).Count(), 0);
+    EXPECT_EQ(FolderItem(dir.file("missing")).Count(), 0);
+}
+
+TEST(FolderItem, URLPathPercentEncodesEverythingButUnreservedAndSlash) {
+    TempDir dir;
+    FolderItem folder(dir.path());
+    auto spaced = folder.Child("Conchiva PC");
+    ASSERT_TRUE(spaced->CreateAsFolder());
+    EXPECT_EQ(spaced->URLPath(), "file://" + dir.path() + "/Conchiva%20PC/"); // a folder ends with "/"
+    EXPECT_EQ(spaced->Child("a~b_c-d.png")->URLPath(), "file://" + dir.path() + "/Conchiva%20PC/a~b_c-d.png");
+    EXPECT_EQ(FolderItem("/x/ñ#?%&'.png").URLPath(), "file:///x/%C3%B1%23%3F%25%26%27.png");
+}
+
+TEST(FolderItem, CreateAndDeleteFilesFoldersAndLinks) {
+    TempDir dir;
+    FolderItem folder(dir.path());
+    auto sub = folder.Child("sub");
+    EXPECT_FALSE(sub->Exists());
+    EXPECT_TRUE(sub->CreateAsFolder());
+    EXPECT_FALSE(sub->CreateAsFolder()); // already there
+    EXPECT_TRUE(sub->Exists());
+    EXPECT_TRUE(sub->Directory());
+
+    writeFile(dir.file("sub/f"), "data");
+    EXPECT_FALSE(sub->Delete()); // not empty
+    EXPECT_TRUE(sub->Child("f")->Delete());
+    EXPECT_TRUE(sub->Delete());
+    EXPECT_FALSE(sub->Exists());
+    EXPECT_FALSE(sub->Delete()); // nothing left to delete
+}
+
+TEST(FolderItem, DeletingALinkRemovesTheLinkNotItsTarget) {
+    TempDir dir;
+    ASSERT_TRUE(FolderItem(dir.file("target")).CreateAsFolder());
+    writeFile(dir.file("target/keep"), "precious");
+    ASSERT_EQ(::symlink(dir.file("target").c_str(), dir.file("link").c_str()), 0);
+    ASSERT_EQ(::symlink(dir.file("gone").c_str(), dir.file("dangling").c_str()), 0);
+
+    FolderItem link(dir.file("link"));
+    EXPECT_TRUE(link.Exists());
+    EXPECT_TRUE(link.IsSymbolicLink());
+    EXPECT_FALSE(link.Directory()); // a link to a folder is not followed
+    EXPECT_EQ(link.Count(), 0);
+    EXPECT_TRUE(link.Delete());
+    EXPECT_FALSE(link.Exists());
+    EXPECT_EQ(readFile(dir.file("target/keep")), "precious");
+
+    FolderItem dangling(dir.file("dangling"));
+    EXPECT_TRUE(dangling.Exists());
+    EXPECT_TRUE(dangling.Delete());
+    EXPECT_FALSE(dangling.Exists());
+}
+
+TEST(FolderItem, CopyFileToKeepsTheNameAndNeverReplaces) {
+    TempDir dir;
+    FolderItem root(dir.path());
+    auto dest = root.Child("dest");
+    ASSERT_TRUE(dest->CreateAsFolder());
+    std::string bytes("PNG\0\x01\xFF", 6);
+    writeFile(dir.file("pic.png"), bytes);
+
+    EXPECT_TRUE(root.Child("pic.png")->CopyFileTo(*dest));
+    EXPECT_EQ(readFile(dir.file("dest/pic.png")), bytes);
+    EXPECT_EQ(readFile(dir.file("pic.png")), bytes);
+
+    writeFile(dir.file("dest/other"), "old");
+    writeFile(dir.file("other"), "new");
+    EXPECT_FALSE(root.Child("other")->CopyFileTo(*dest));
+    EXPECT_EQ(readFile(dir.file("dest/other")), "old");
+
+    EXPECT_FALSE(root.Child("missing")->CopyFileTo(*dest));
+    EXPECT_FALSE(root.Child("other")->CopyFileTo(*root.Child("nofolder")));
+    EXPECT_FALSE(dest->CopyFileTo(root)); // folders are not copied as files
+    EXPECT_EQ(dest->Count(), 2);           // no temporary file left behind
+}
+
+TEST(FolderItem, WholeFileTextReadAndReplace) {
+    TempDir dir;
+    FolderItem file(dir.file("currlang.dat"));
+    EXPECT_EQ(file.ReadAllText(), std::nullopt);
+    EXPECT_TRUE(file.WriteAllText("first"));
+    EXPECT_EQ(file.ReadAllText(), "first");
+    ::chmod(dir.file("currlang.dat").c_str(), 0640);
+
+    const std::string binary("a\0b\r\n", 5);
+    EXPECT_TRUE(file.WriteAllText(binary));
+    EXPECT_EQ(file.ReadAllText(), binary);
+    EXPECT_EQ(FolderItem(dir.path()).Count(), 1); // replaced in place, nothing left beside it
+
+    EXPECT_FALSE(FolderItem(dir.path()).WriteAllText("x"));
+    EXPECT_EQ(FolderItem(dir.path()).ReadAllText(), std::nullopt);
+    EXPECT_FALSE(FolderItem(dir.file("no/such/file")).WriteAllText("x"));
+}
+
+TEST(SpecialFolder, XdgFoldersFollowTheEnvironment) {
+    PrivateXdg xdg;
+    EXPECT_EQ(SpecialFolder::ApplicationData()->AbsolutePath(), xdg.dataHome());
+    EXPECT_EQ(SpecialFolder::Preferences()->AbsolutePath(), xdg.configHome());
+    EXPECT_EQ(SpecialFolder::Temporary()->AbsolutePath(), xdg.runtimeDir());
+
+    TempDir home;
+    EnvVar h("HOME", home.path());
+    EnvVar d("XDG_DATA_HOME", "");
+    EnvVar c("XDG_CONFIG_HOME", "relative/is/ignored");
+    EXPECT_EQ(SpecialFolder::ApplicationData()->AbsolutePath(), home.file(".local/share"));
+    EXPECT_TRUE(SpecialFolder::ApplicationData()->Directory());
+    EXPECT_EQ(SpecialFolder::Preferences()->AbsolutePath(), home.file(".config"));
+}
+
+TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
+    PrivateXdg xdg;
+    TempDir tmp;
+    EnvVar t("TMPDIR", tmp.path());
+    const std::string own = tmp.file("conchiva-" + std::to_string(::getuid()));
+
+    // A runtime folder that others can read is not used; the fallback is made 0700.
+    ::chmod(xdg.runtimeDir().c_str(), 0755);
+    auto folder = SpecialFolder::Temporary();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->AbsolutePath(), own);
+    EXPECT_EQ(modeOf(own), 0700u);
+
+    // Our own folder with loose permissions is tightened.
+    ::chmod(own.c_str(), 0755);
+    ASSERT_NE(SpecialFolder::Temporary(), nullptr);
+    EXPECT_EQ(modeOf(own), 0700u);
+
+    // A link in its place is refused, and its target left alone.
+    ASSERT_EQ(::rmdir(own.c_str()), 0);
+    ASSERT_TRUE(FolderItem(tmp.file("elsewhere")).CreateAsFolder());
+    ::chmod(tmp.file("elsewhere").c_str(), 0755);
+    ASSERT_EQ(::symlink(tmp.file("elsewhere").c_str(), own.c_str()), 0);
+    EXPECT_EQ(SpecialFolder::Temporary(), nullptr);
+    EXPECT_EQ(modeOf(tmp.file("elsewhere")), 0755u);
+
+    // So is a plain file.
+    ASSERT_EQ(::unlink(own.c_str()), 0);
+    writeFile(own, "x");
+    EXPECT_EQ(SpecialFolder::Temporary(), nullptr);
+}
+
+TEST(SpecialFolder, TemporaryRefusesAFolderOfAnotherUser) {
+    if (::getuid() != 0)
+        GTEST_SKIP() << "giving a folder to another user needs root";
+    PrivateXdg xdg;
+    TempDir tmp;
+    EnvVar t("TMPDIR", tmp.path());
+    EnvVar r("XDG_RUNTIME_DIR", "");
+    const std::string own = tmp.file("conchiva-0");
+    ASSERT_TRUE(FolderItem(own).CreateAsFolder());
+    ::chmod(own.c_str(), 0700);
+    ASSERT_EQ(::chown(own.c_str(), 65534, 65534), 0);
+    EXPECT_EQ(SpecialFolder::Temporary(), nullptr);
+
+    // And a runtime folder of another user is passed over.
+    ASSERT_EQ(::chown(xdg.runtimeDir().c_str(), 65534, 65534), 0);
+    EnvVar r2("XDG_RUNTIME_DIR", xdg.runtimeDir());
+    ASSERT_EQ(::chown(own.c_str(), 0, 0), 0);
+    auto folder = SpecialFolder::Temporary();
+    ASSERT_NE(folder, nullptr);
+    EXPECT_EQ(folder->AbsolutePath(), own);
+}
+
+TEST(FolderItem, ExecutableAndItsNeighbours) {
+    auto exe = ExecutableFile();
+    ASSERT_NE(exe, nullptr);
+    EXPECT_TRUE(exe->Exists());
+    EXPECT_EQ(exe->Name(), "platform_tests");
+    EXPECT_EQ(GetFolderItemBesideApp("currlang.dat")->AbsolutePath(), exe->Parent()->AbsolutePath() + "/currlang.dat");
+    Application app;
+    EXPECT_EQ(app.ExecutableFile()->AbsolutePath(), exe->AbsolutePath());
+}

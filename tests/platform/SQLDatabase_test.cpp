@@ -1,0 +1,228 @@
+#include <gtest/gtest.h>
+
+#include "common/TestSupport.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+
+namespace {
+
+const std::string kKey = "T3stK3y9";
+
+std::unique_ptr<SQLDatabase> database(const std::string& path, const std::string& key = kKey) {
+    auto db = std::make_unique<SQLDatabase>();
+    db->DatabaseFile = std::make_shared<FolderItem>(path);
+    db->EncryptionKey = key;
+    return db;
+}
+
+// A database file with a table of pictures, made with the test key.
+std::string makePictures(const TempDir& dir) {
+    std::string path = dir.file("hinh.dat");
+    auto db = database(path);
+    EXPECT_TRUE(db->CreateDatabaseFile());
+    db->SQLExecute("CREATE TABLE image (id integer PRIMARY KEY, file_name text, image text)");
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+    return path;
+}
+
+} // namespace
+
+TEST(SQLDatabase, ConnectNeedsTheFileAndTheRightKey) {
+    TempDir dir;
+    const std::string path = makePictures(dir);
+    writeFile(dir.file("plain.txt"), std::string(4096, 'x'));
+    writeFile(dir.file("empty"), "");
+
+    struct Case {
+        std::string file, key;
+        bool opens;
+    };
+    const std::vector<Case> cases = {
+        {path, kKey, true},
+        {path, "WrongKey", false},
+        {path, "", false}, // an encrypted file without a key
+        {dir.file("missing.dat"), kKey, false},
+        {dir.file("plain.txt"), kKey, false},
+        {dir.path(), kKey, false}, // a folder
+        {dir.file("empty"), kKey, true}, // an empty file is an empty database
+    };
+    for (const auto& c : cases) {
+        auto db = database(c.file, c.key);
+        EXPECT_EQ(db->Connect(), c.opens) << c.file << (c.key == kKey ? " with the key" : " with another key");
+        EXPECT_EQ(db->IsConnected(), c.opens);
+        if (!c.opens) {
+            EXPECT_TRUE(db->Error());
+            EXPECT_EQ(db->ErrorMessage().find("WrongKey"), std::string::npos);
+        }
+    }
+    // Connect never creates a file.
+    EXPECT_FALSE(FolderItem(dir.file("missing.dat")).Exists());
+
+    auto noFile = std::make_unique<SQLDatabase>();
+    EXPECT_FALSE(noFile->Connect());
+}
+
+TEST(SQLDatabase, FilesAreEncryptedOnDisk) {
+    TempDir dir;
+    const std::string path = makePictures(dir);
+    auto db = database(path);
+    ASSERT_TRUE(db->Connect());
+    ASSERT_TRUE(db->Execute("INSERT INTO image (file_name, image) VALUES (?, ?)", {std::string("Ant"), std::string("visible text")}));
+    db->Close();
+
+    const std::string bytes = readFile(path);
+    ASSERT_GE(bytes.size(), 1024u);
+    EXPECT_NE(bytes.substr(0, 16), std::string("SQLite format 3\0", 16));
+    EXPECT_EQ(bytes.find("visible text"), std::string::npos);
+    EXPECT_EQ(bytes.find("CREATE TABLE"), std::string::npos);
+}
+
+TEST(SQLDatabase, CreateDatabaseFileMakesOrOpensTheFile) {
+    TempDir dir;
+    auto fresh = database(dir.file("notes.db"));
+    EXPECT_TRUE(fresh->CreateDatabaseFile());
+    EXPECT_GT(readFile(dir.file("notes.db")).size(), 0u); // on disk at once
+    fresh->Close();
+
+    EXPECT_TRUE(database(dir.file("notes.db"))->CreateDatabaseFile());   // an existing file opens
+    EXPECT_FALSE(database(dir.file("notes.db"), "Other123")->CreateDatabaseFile()); // but not with another key
+    EXPECT_FALSE(database(dir.file("no/folder/notes.db"))->CreateDatabaseFile());
+}
+
+TEST(SQLDatabase, BinaryBytesPassThroughBoundTextUnchanged) {
+    TempDir dir;
+    auto db = database(makePictures(dir));
+    ASSERT_TRUE(db->Connect());
+    std::string png("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\x00\xda", 20);
+    ASSERT_TRUE(db->Execute("INSERT INTO image (id, file_name, image) VALUES (?1, ?2, ?3)",
+                            {int64_t(12), std::string("Ant"), png}));
+    ASSERT_TRUE(db->Execute("INSERT INTO image (id, file_name, image) VALUES (?, ?, CAST(? AS BLOB))",
+                            {int64_t(13), std::string("Post"), png}));
+
+    auto rs = db->SQLSelect("SELECT image FROM image ORDER BY id");
+    ASSERT_NE(rs, nullptr);
+    ASSERT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->Field("image")->StringValue(), png);
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("image")->StringValue(), png);
+
+    // An id compared as quoted text matches the integer column.
+    rs = db->SQLSelect("SELECT file_name FROM image WHERE id = '12'");
+    ASSERT_NE(rs, nullptr);
+    ASSERT_FALSE(rs->IsEOF());
+    EXPECT_EQ(rs->Field("file_name")->StringValue(), "Ant");
+}
+
+TEST(SQLDatabase, BoundTextIsNeverSQL) {
+    TempDir dir;
+    auto db = database(makePictures(dir));
+    ASSERT_TRUE(db->Connect());
+    const std::string tricky = "Bob's'); DROP TABLE image; --";
+    ASSERT_TRUE(db->Execute("INSERT INTO image (file_name) VALUES (?)", {tricky}));
+    auto rs = db->Select("SELECT id, file_name FROM image WHERE file_name = ?", {tricky});
+    ASSERT_NE(rs, nullptr);
+    ASSERT_EQ(rs->RecordCount(), 1);
+    EXPECT_EQ(rs->Field("file_name")->StringValue(), tricky);
+
+    // The same text spliced into a statement is malformed: no record set, error kept.
+    EXPECT_EQ(db->SQLSelect("SELECT image FROM image WHERE file_name = 'Bob's'"), nullptr);
+    EXPECT_TRUE(db->Error());
+    EXPECT_FALSE(db->ErrorMessage().empty());
+
+    EXPECT_FALSE(db->Execute("INSERT INTO image (file_name) VALUES (?)", {})); // missing parameter
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->Select("SELECT ?", {int64_t(1), int64_t(2)}), nullptr); // one too many
+}
+
+TEST(SQLDatabase, ExecuteReportsErrorsAndAllowsSeveralStatements) {
+    TempDir dir;
+    auto db = database(makePictures(dir));
+    ASSERT_TRUE(db->Connect());
+    db->SQLExecute("BEGIN TRANSACTION; INSERT INTO image (file_name) VALUES ('a'); INSERT INTO image (file_name) VALUES ('b')");
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+    db->SQLExecute("COMMIT");
+    EXPECT_FALSE(db->Error());
+    db->SQLExecute("COMMIT"); // nothing to commit: reported, harmless
+    EXPECT_TRUE(db->Error());
+    db->SQLExecute("INSERT INTO nowhere VALUES (1)");
+    EXPECT_TRUE(db->Error());
+    EXPECT_NE(db->ErrorMessage().find("nowhere"), std::string::npos);
+
+    db->Close();
+    EXPECT_FALSE(db->IsConnected());
+    db->SQLExecute("SELECT 1");
+    EXPECT_TRUE(db->Error());
+    EXPECT_EQ(db->SQLSelect("SELECT 1"), nullptr);
+
+    // Rows written with automatic commit survive a new connection.
+    auto again = database(dir.file("hinh.dat"));
+    ASSERT_TRUE(again->Connect());
+    auto rs = again->SQLSelect("SELECT count(*) AS n FROM image");
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->Field("n")->IntegerValue(), 2);
+}
+
+TEST(SQLDatabase, WithoutAutoCommitChangesWaitForCommit) {
+    TempDir dir;
+    auto db = database(makePictures(dir));
+    ASSERT_TRUE(db->Connect());
+    db->AutoCommit = false;
+    db->SQLExecute("INSERT INTO image (file_name) VALUES ('x')");
+    EXPECT_FALSE(db->Error());
+    db->Close(); // closing without a commit rolls back
+
+    ASSERT_TRUE(db->Connect());
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM image")->RecordCount(), 0);
+    db->SQLExecute("INSERT INTO image (file_name) VALUES ('y')");
+    db->SQLExecute("COMMIT");
+    EXPECT_FALSE(db->Error()) << db->ErrorMessage();
+    EXPECT_EQ(db->SQLSelect("SELECT * FROM image")->RecordCount(), 1);
+}
+
+TEST(RecordSet, FieldsByNameValuesAndEnd) {
+    TempDir dir;
+    auto db = database(makePictures(dir));
+    ASSERT_TRUE(db->Connect());
+    db->SQLExecute("CREATE TABLE points (id integer, name text, x real, note text)");
+    ASSERT_TRUE(db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(1), std::string("Shen Men"), 2.75, nullptr}));
+    ASSERT_TRUE(db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(2), std::string("12"), -1.5, std::string("n")}));
+
+    auto rs = db->SQLSelect("SELECT pi.id, pi.name, pi.x, pi.note, pi.name AS \"pi.label\" FROM points pi ORDER BY pi.id");
+    ASSERT_NE(rs, nullptr);
+    EXPECT_EQ(rs->RecordCount(), 2);
+    EXPECT_EQ(rs->FieldCount(), 5);
+    ASSERT_FALSE(rs->IsEOF());
+
+    for (const std::string name : {"name", "NAME", "pi.name", "PI.Name", "other.name", "label", "pi.label"})
+        ASSERT_NE(rs->Field(name), nullptr) << name;
+    EXPECT_EQ(rs->Field("pi.name")->StringValue(), "Shen Men");
+    EXPECT_EQ(rs->Field("label")->StringValue(), "Shen Men");
+    EXPECT_EQ(rs->Field("absent"), nullptr);
+
+    EXPECT_EQ(rs->Field("id")->IntegerValue(), 1);
+    EXPECT_EQ(rs->Field("id")->StringValue(), "1");
+    EXPECT_DOUBLE_EQ(rs->Field("x")->DoubleValue(), 2.75);
+    EXPECT_EQ(rs->Field("x")->IntegerValue(), 2); // truncated
+    EXPECT_TRUE(rs->Field("note")->IsNull());
+    EXPECT_EQ(rs->Field("note")->StringValue(), "");
+    EXPECT_EQ(rs->Field("note")->IntegerValue(), 0);
+    EXPECT_EQ(rs->IdxField(2)->StringValue(), "Shen Men");
+    EXPECT_EQ(rs->IdxField(0), nullptr);
+    EXPECT_EQ(rs->IdxField(6), nullptr);
+
+    rs->MoveNext();
+    EXPECT_EQ(rs->Field("name")->IntegerValue(), 12); // a text read as a number
+    EXPECT_EQ(rs->Field("x")->IntegerValue(), -1);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->IsEOF());
+    EXPECT_EQ(rs->Field("name"), nullptr);
+    rs->MoveNext();
+    EXPECT_TRUE(rs->IsEOF());
+
+    auto none = db->SQLSelect("SELECT * FROM points WHERE id = 99");
+    ASSERT_NE(none, nullptr);
+    EXPECT_TRUE(none->IsEOF());
+    EXPECT_EQ(none->RecordCount(), 0);
+    EXPECT_EQ(none->Field("id"), nullptr);
+}
