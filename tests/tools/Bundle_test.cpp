@@ -100,6 +100,50 @@ TEST(Bundle, DatabasesHoldTheirTables)
     }
 }
 
+// The program finds pictures by name or by the ids that the text database names; a missing one
+// silently draws nothing, so the build's content must hold every one of them.
+TEST(Bundle, EveryPictureTheContentNamesIsStored)
+{
+    const std::string k = key();
+    auto common = open("hinh.dat", k);
+    ASSERT_TRUE(common);
+    const std::pair<const char*, const char*> languages[] = {{"tu.dat", "hinh-en.dat"}, {"tu-es.dat", "hinh-es.dat"}};
+    for (const auto& [textName, localName] : languages) {
+        auto text = open(textName, k);
+        auto local = open(localName, k);
+        ASSERT_TRUE(text && local) << textName;
+        const RecordSetPtr entries = text->SQLSelect("SELECT (SELECT COUNT(*) FROM ChartInfo) + (SELECT COUNT(*) FROM "
+                                                     "ProtocolInfo) + (SELECT COUNT(*) FROM PointInfo) AS n");
+        ASSERT_TRUE(entries && !entries->IsEOF());
+        if (entries->Field("n")->IntegerValue() == 0)
+            continue; // no content sources yet
+
+        auto stored = [&](const std::string& column, const SQLValue& value) {
+            for (SQLDatabase* db : {common.get(), local.get()}) {
+                for (const char* table : {"background", "image"}) {
+                    const RecordSetPtr rs = db->Select(
+                        std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ?1", {value});
+                    if (rs && !rs->IsEOF())
+                        return true;
+                }
+            }
+            return false;
+        };
+        for (const char* name : {"Ant", "Post", "Frequency Zones", "Legend", "ElectricalFrequencyLegend",
+                                 "ChromaticFrequencyLegend", "LaserFrequencyLegend"})
+            EXPECT_TRUE(stored("file_name", std::string(name))) << textName << ": no picture named " << name;
+
+        // A point without a marker is drawn as its own picture. (Charts' and protocols' ids only say
+        // which views exist, unless a picture of that id is stored.)
+        const RecordSetPtr ids = text->SQLSelect("SELECT DISTINCT image_id AS i FROM PointInfo WHERE point_type = 4");
+        ASSERT_TRUE(ids);
+        for (; !ids->IsEOF(); ids->MoveNext()) {
+            const int64_t id = ids->Field("i")->IntegerValue();
+            EXPECT_TRUE(id != 0 && stored("id", id)) << textName << ": no picture with id " << id;
+        }
+    }
+}
+
 TEST(Bundle, LanguageFileHoldsEveryKeyInBothLanguages)
 {
     const std::string raw = readFile(kResources + "/lang.dat");
