@@ -1,8 +1,13 @@
-#include <memory>
-
-#include "platform/Application.h"
+// Program entry: start the toolkit, make the application object and run until it quits.
+// Set CONCHIVA_QUIT_AFTER_OPEN=1 to quit right after the start-up (start-up tests).
+#include "core/App.h"
 
 int main(int argc, char** argv) {
     Runtime::init(argc, argv);
-    return Runtime::run(std::make_unique<Application>());
+    // The windows that the start-up opens register here once their libraries exist:
+    // App::hooks().splashScreen, splashTimer, updateWindow and defaultMenuBar.
+    const int code = Runtime::run(NewAppInstance());
+    // The toolkit goes before main's argc, which it refers to.
+    Runtime::shutdown();
+    return code;
 }

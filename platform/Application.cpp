@@ -1,13 +1,49 @@
 #include "platform/Application.h"
 
 #include <QApplication>
+#include <QEventLoop>
 #include <QTimer>
 
+#include <boost/context/detail/exception.hpp>
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/RuntimeInternal.h"
+#include "platform/Thread.h"
 
 namespace {
 Application* g_app = nullptr;
+bool g_quitRequested = false;
+bool g_quitting = false;
+
+// The toolkit's application with one guard: an exception thrown by any event handler is reported
+// and the event counts as unhandled, so the program goes on instead of aborting without a word.
+class GuardedApplication : public QApplication {
+public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const boost::context::detail::forced_unwind&) {
+            throw; // a fiber being unwound must reach its own entry
+        } catch (const std::exception& e) {
+            RuntimeInternal::reportException("an event handler", e.what());
+        } catch (...) {
+            RuntimeInternal::reportException("an event handler", nullptr);
+        }
+        return false;
+    }
+};
+
 std::unique_ptr<QApplication> g_qtApp;
 } // namespace
+
+void RuntimeInternal::reportException(const char* where, const char* what) {
+    std::fprintf(stderr, "conchiva: unhandled exception in %s: %s\n", where,
+                 what ? what : "(not a standard exception)");
+    std::fflush(stderr);
+}
 
 Application::Application() = default;
 Application::~Application() {
@@ -19,26 +55,53 @@ int Application::MajorVersion() const { return CONCHIVA_VERSION_MAJOR; }
 int Application::MinorVersion() const { return CONCHIVA_VERSION_MINOR; }
 int Application::BugVersion() const { return CONCHIVA_VERSION_PATCH; }
 
-void Application::Quit() { QCoreApplication::quit(); }
+// Quitting closes every window first, so that their Close events (the main window's clean-up) run
+// whichever way the program ends; a Close handler that itself quits does not start a second round.
+void Application::Quit() {
+    g_quitRequested = true;
+    if (!g_quitting) {
+        g_quitting = true;
+        RuntimeInternal::closeAllWindows();
+        g_quitting = false;
+    }
+    QCoreApplication::quit();
+}
 
 Application* Application::instance() { return g_app; }
 
 namespace Runtime {
 void init(int& argc, char** argv) {
-    if (!QApplication::instance())
-        g_qtApp = std::make_unique<QApplication>(argc, argv);
+    Ticks(); // the clock of Ticks and Microseconds starts here at the latest
+    if (!QApplication::instance()) {
+        g_qtApp = std::make_unique<GuardedApplication>(argc, argv);
+        // The program ends only by quitting (the main window's Close event does it), never because
+        // its last visible window went away, as the splash screen does before the main window shows.
+        QApplication::setQuitOnLastWindowClosed(false);
+    }
 }
 
-void shutdown() { g_qtApp.reset(); }
+void shutdown() {
+    RuntimeInternal::stopThreads();
+    g_qtApp.reset();
+}
 
 int run(std::unique_ptr<Application> app) {
     g_app = app.get();
-    QTimer::singleShot(0, [] {
-        if (g_app)
-            g_app->Event_Open();
-    });
-    int code = QApplication::exec();
+    g_quitRequested = false;
+    // The Open event comes before any other event of the run.
+    try {
+        app->Event_Open();
+    } catch (const std::exception& e) {
+        RuntimeInternal::reportException("the application's Open event", e.what());
+    } catch (...) {
+        RuntimeInternal::reportException("the application's Open event", nullptr);
+    }
+    int code = g_quitRequested ? 0 : QApplication::exec();
     app.reset();
     return code;
+}
+
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
+    return WaitUntil(done, timeoutMs);
 }
 } // namespace Runtime

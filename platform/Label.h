@@ -21,6 +21,8 @@ public:
     void setUnderline(bool underline);
     enum class Align { Left, Center, Right };
     void setTextAlign(Align align);
+    // A multi-line label wraps its text at blanks to its width; a one-line label does not wrap.
+    void setMultiline(bool multiline);
 
     virtual void Event_MouseEnter();
     virtual void Event_MouseExit();

@@ -1,6 +1,7 @@
 // An off-screen picture with its one persistent Graphics.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -40,6 +41,8 @@ public:
     struct Impl;
     Impl& impl() { return *m_impl; }
     const Impl& impl() const { return *m_impl; }
+    // For the platform layer, which alone knows Impl (see platform/GraphicsImpl.h).
+    static std::shared_ptr<Picture> fromImpl(std::unique_ptr<Impl> impl);
 
 private:
     explicit Picture(std::unique_ptr<Impl> impl);

@@ -12,8 +12,10 @@ public:
     Thread();
     virtual ~Thread();
 
-    // Starts the thread; it first runs at the next turn of the event loop. A thread object keeps
-    // itself alive while it runs.
+    // Starts the thread; it first runs at the next turn of the event loop. A thread object made with
+    // std::make_shared keeps itself alive while it runs (start it and drop it); any other thread
+    // object must outlive its run, since destroying it unwinds a suspended body. A finished thread
+    // may be run again.
     void Run();
     bool IsRunning() const { return m_state == State::Running || m_state == State::Starting; }
     bool Finished() const { return m_state == State::Done; }
@@ -43,5 +45,5 @@ bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 0);
 
 // Ticks since the program started, 60 per second.
 int64_t Ticks();
-// Milliseconds since the program started.
+// Microseconds since the program started.
 double Microseconds();

@@ -19,6 +19,7 @@ public:
     void setMode(int mode); // 0 off, 1 single shot, 2 multiple
     bool Enabled() const { return m_enabled; }
     void setEnabled(bool enabled);
+    // A single shot leaves Mode and Enabled as they were: setting either again arms it anew.
     // Restarts the countdown.
     void Reset();
 

@@ -2,6 +2,12 @@
 // Window::create<T>(), which runs the construction hooks: Layout() sets the window's properties,
 // CreateControls() makes its controls and binds their events; the controls' Open events run, then the
 // window's. Controls keep the distances to the window edges that their locks name when it is resized.
+// A new window stays hidden unless Layout makes it visible. Left and Top are the position of the
+// window's content on the screen, Width and Height the size of its content (without a menu bar).
+// Frames: Document is an ordinary window; MovableModal and ModalDialog are dialogs, a ModalDialog
+// application-modal whenever it shows; Floating is a tool window; PlainBox has no title bar. A
+// window with a menu bar of its own shows it, a Document window without one shows the application's
+// default menu bar, and the other frames show none.
 #pragma once
 
 #include <functional>
@@ -59,16 +65,20 @@ public:
     void Hide();
     // Shows the window modally over `parent` and returns when it is hidden or closed.
     void ShowModalWithin(Window* parent);
+    // Runs the Close event (once per showing) and hides the window; the object stays usable.
     void Close();
 
     // Events.
     virtual void Event_Open() {}
     virtual void Event_Close() {}
     virtual void Event_Activate() {}
-    virtual void Event_Paint(Graphics& g) { (void)g; }
+    // Painted over the background; a window that does not override it paints only its background.
+    virtual void Event_Paint(Graphics& g);
     virtual bool Event_KeyDown(const std::string& key) { (void)key; return false; }
     virtual void Event_Resizing() {}
     virtual void Event_Resized() {}
+    // Before a menu of the window's menu bar opens: the place to set the items' Enabled.
+    virtual void Event_EnableMenuItems() {}
 
     Control* control(const std::string& name) const;
     const std::vector<std::shared_ptr<Control>>& controls() const { return m_controls; }

@@ -1,0 +1,102 @@
+// The application object: the state that windows and content items share, the start-up and the
+// picture look-up in the image databases.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/Application.h"
+
+class CriticalSection;
+class FolderItem;
+class ListItem;
+class MenuBar;
+class MyMutex;
+class Picture;
+class SQLDatabase;
+class Timer;
+class Window;
+
+// Name of the per-user folder, of the old per-user folder in the preferences and of the scratch
+// folder in the temporary folder.
+inline constexpr const char* kAppFolderName = "Conchiva PC";
+
+class App : public Application {
+public:
+    App();
+    ~App() override;
+
+    // The one application object. The start-up registers it; code that runs without a started
+    // program (tests of other folders) gets a detached default object made on first use.
+    static App& get();
+
+    int32_t chartsRowIndex = 0;
+    std::shared_ptr<Picture> currImage;
+    std::vector<std::string> imageTypes;
+    std::shared_ptr<SQLDatabase> imgDB;
+    int32_t protocolsRowIndex = 0;
+    std::shared_ptr<FolderItem> resourcesFolder;
+    std::shared_ptr<SQLDatabase> txtDB;
+    bool updateRequested = false;
+    std::vector<std::shared_ptr<ListItem>> ListItems;
+    int32_t pointsRowIndex = 0;
+    std::string searchText;
+    bool ShowText = true;
+    std::shared_ptr<SQLDatabase> notesDB;
+    std::shared_ptr<CriticalSection> connectionCheckCriticalSection;
+    std::shared_ptr<MyMutex> mMutex;
+    std::string currMessage;
+    std::shared_ptr<Picture> AnteriorBGImage;
+    std::shared_ptr<Picture> PosteriorBGImage;
+    std::shared_ptr<Picture> overlayImage;
+    std::string currLang = "English";
+    std::shared_ptr<SQLDatabase> imgDBLocalized;
+    std::string fontToUse;
+
+    void Event_Open() override;
+    virtual void openSplashScreen();
+    // The folder "Resources" beside the folder that holds the executable; computed at every call.
+    static std::shared_ptr<FolderItem> getResourcesFolder();
+    virtual void debugLog(const std::string& message);
+    virtual std::shared_ptr<Picture> getImageByName(const std::string& name);
+    virtual std::shared_ptr<Picture> getImageByID(const std::string& id);
+    virtual std::shared_ptr<Picture> getImage(const std::string& key);
+    virtual void migratePrefsForMAS();
+
+    // The windows that the start-up refers to live in later libraries; app/main.cpp fills these
+    // hooks before the event loop starts, and the start-up skips a step whose hook is empty.
+    struct WindowHooks {
+        std::function<Window&()> splashScreen;              // SplashScreen.SplashScreen
+        std::function<Timer&()> splashTimer;                // SplashScreen.mainWindowTimer
+        std::function<Window&()> updateWindow;              // UpdateCheck.UpdateCheck
+        std::function<std::shared_ptr<MenuBar>()> defaultMenuBar; // DefaultMenuBar.DefaultMenuBar
+    };
+    static WindowHooks& hooks();
+
+    // The scratch folder: child "Conchiva PC" of the private temporary folder (none without one).
+    static std::shared_ptr<FolderItem> scratchFolder();
+    // The per-user folder: child "Conchiva PC" of the application-data folder.
+    static std::shared_ptr<FolderItem> perUserFolder();
+    // Makes sure the scratch folder exists: a file or link of that name is deleted first, an
+    // existing folder keeps its contents.
+    static void prepareScratchFolder();
+    // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS).
+    static void migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
+                              const std::shared_ptr<FolderItem>& newFolder);
+};
+
+// Creates the application object and gives it the default menu bar; the start-up then registers it
+// and the framework delivers its Open event.
+std::unique_ptr<App> NewAppInstance();
+
+// Where the splash screen's top left corner goes to centre it on a screen: each half-difference is
+// computed in double precision and truncated toward zero, so a splash wider than the screen by one
+// pixel lands at 0 and by three pixels at -1.
+std::pair<int, int> splashOrigin(int screenWidth, int screenHeight, int splashWidth, int splashHeight);
+
+// Set to 1 in the environment, the program quits right after its Open event (start-up tests).
+inline constexpr const char* kQuitAfterOpenVariable = "CONCHIVA_QUIT_AFTER_OPEN";

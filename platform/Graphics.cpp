@@ -1,0 +1,410 @@
+#include "platform/Graphics.h"
+
+#include <QPainterPath>
+#include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/GraphicsImpl.h"
+
+namespace {
+QColor toQColor(const Color& c) { return QColor(c.r, c.g, c.b, c.a); }
+
+QString toQString(const std::string& text) { return QString::fromUtf8(text.data(), qsizetype(text.size())); }
+
+// One drawing call's painter: begun on a picture's image for the call, or the surface's own painter
+// with its state saved for the call. Coordinates are the program's units either way.
+class PaintScope {
+public:
+    explicit PaintScope(Graphics::Impl& impl) {
+        if (impl.image) {
+            m_local.begin(impl.image);
+            m_painter = &m_local;
+        } else {
+            m_painter = impl.painter;
+            m_painter->save();
+            m_saved = true;
+        }
+        if (impl.unitScale != 1.0)
+            m_painter->scale(impl.unitScale, impl.unitScale);
+        m_painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        m_painter->setRenderHint(QPainter::TextAntialiasing, true);
+    }
+    ~PaintScope() {
+        if (m_saved)
+            m_painter->restore();
+        else
+            m_local.end();
+    }
+    PaintScope(const PaintScope&) = delete;
+    PaintScope& operator=(const PaintScope&) = delete;
+
+    QPainter& painter() { return *m_painter; }
+    bool active() const { return m_painter && m_painter->isActive(); }
+
+private:
+    QPainter m_local;
+    QPainter* m_painter = nullptr;
+    bool m_saved = false;
+};
+
+int penOf(const Graphics& g) { return std::max(1, g.PenWidth); }
+
+// Outlines follow the framework's pen: it hangs right of and below the path, so a line from (x, y)
+// with pen width p covers the pixels x .. x + p - 1 across its direction.
+QPen outlinePen(const Graphics& g) {
+    QPen pen(toQColor(g.ForeColor), penOf(g), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+    return pen;
+}
+
+QPolygonF polygonOf(const std::vector<int>& points, double offset) {
+    QPolygonF polygon;
+    for (size_t i = 1; i + 1 < points.size(); i += 2)
+        polygon << QPointF(points[i] + offset, points[i + 1] + offset);
+    return polygon;
+}
+
+QImage sourceImage(const Graphics::Impl& impl, const Picture& picture) {
+    const QImage& image = pictureImage(picture);
+    // Drawing a picture onto itself reads from a copy taken before the painter writes.
+    if (impl.image == &image)
+        return image.copy();
+    return image;
+}
+} // namespace
+
+namespace GraphicsText {
+QString familyFor(const std::string& name) {
+    const QString key = toQString(name).trimmed().toLower();
+    // Liberation's families are metric twins of the Mac fonts that the layouts were made with, so
+    // measured texts wrap where they did there. "System" fonts take the same sans family.
+    if (key.isEmpty() || key == u"system" || key == u"smallsystem" || key == u"helvetica" ||
+        key == u"helvetica neue" || key == u"arial" || key == u"lucida grande")
+        return QStringLiteral("Liberation Sans");
+    if (key == u"times" || key == u"times new roman")
+        return QStringLiteral("Liberation Serif");
+    if (key == u"courier" || key == u"courier new" || key == u"monaco")
+        return QStringLiteral("Liberation Mono");
+    return toQString(name);
+}
+
+QFont fontOf(const Graphics& g) {
+    QFont font(familyFor(g.TextFont));
+    font.setStyleHint(QFont::SansSerif);
+    // A text size of N is N pixels on a picture whatever the screen's resolution, so pictures,
+    // offscreen tests and real screens measure alike.
+    const double size = g.TextSize > 0 ? g.TextSize : 12.0;
+    font.setPixelSize(std::max(1, int(std::lround(size))));
+    font.setBold(g.Bold);
+    font.setItalic(g.Italic);
+    font.setUnderline(g.Underline);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    font.setStyleStrategy(QFont::StyleStrategy(QFont::PreferAntialias | QFont::NoSubpixelAntialias));
+    return font;
+}
+
+namespace {
+QStringList paragraphs(const QString& text) {
+    QStringList out;
+    QString current;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        if (c == u'\r' || c == u'\n') {
+            out << current;
+            current.clear();
+            if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                ++i;
+        } else {
+            current += c;
+        }
+    }
+    out << current;
+    return out;
+}
+} // namespace
+
+QStringList lines(const QString& text, double wrapWidth, const QFontMetricsF& metrics) {
+    QStringList out;
+    for (const QString& paragraph : paragraphs(text)) {
+        if (wrapWidth <= 0) {
+            out << paragraph;
+            continue;
+        }
+        const QStringList words = paragraph.split(u' ');
+        QString line = words.front();
+        bool fresh = false; // a line begun by a break that holds no word yet
+        for (qsizetype i = 1; i < words.size(); ++i) {
+            const QString& word = words[i];
+            if (fresh) {
+                // The blanks at a break are consumed.
+                if (word.isEmpty())
+                    continue;
+                line = word;
+                fresh = false;
+                continue;
+            }
+            const QString candidate = line + u' ' + word;
+            if (metrics.horizontalAdvance(candidate) <= wrapWidth) {
+                line = candidate;
+            } else {
+                out << line;
+                line = word;
+                fresh = word.isEmpty();
+            }
+        }
+        if (fresh)
+            continue;
+        out << line;
+    }
+    return out;
+}
+
+// Whole pixels, so lines stand on whole-pixel baselines and heights add up exactly.
+double ascent(const QFontMetricsF& metrics) { return std::round(metrics.ascent()); }
+
+double lineHeight(const QFontMetricsF& metrics) { return std::round(metrics.lineSpacing()); }
+} // namespace GraphicsText
+
+Graphics::Graphics(std::unique_ptr<Impl> impl) : m_impl(std::move(impl)) {}
+
+Graphics::~Graphics() = default;
+
+int Graphics::Width() const { return m_impl->width; }
+int Graphics::Height() const { return m_impl->height; }
+
+void Graphics::DrawString(const std::string& text, double x, double y, double wrapWidth, bool condense) {
+    const QFont font = GraphicsText::fontOf(*this);
+    const QFontMetricsF metrics(font);
+    const QString all = toQString(text);
+    QStringList lines;
+    if (condense && wrapWidth > 0) {
+        // Condensed text is not wrapped: each line is cut with an ellipsis to the width.
+        for (const QString& line : GraphicsText::lines(all, 0, metrics))
+            lines << metrics.elidedText(line, Qt::ElideRight, wrapWidth);
+    } else {
+        lines = GraphicsText::lines(all, wrapWidth, metrics);
+    }
+    const double step = GraphicsText::lineHeight(metrics);
+
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setFont(font);
+    p.setPen(toQColor(ForeColor));
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (!lines[i].isEmpty())
+            p.drawText(QPointF(x, y + double(i) * step), lines[i]);
+    }
+}
+
+double Graphics::StringWidth(const std::string& text) {
+    const QFontMetricsF metrics(GraphicsText::fontOf(*this));
+    double widest = 0;
+    for (const QString& line : GraphicsText::lines(toQString(text), 0, metrics))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    return widest;
+}
+
+double Graphics::StringHeight(const std::string& text, double wrapWidth) {
+    const QFontMetricsF metrics(GraphicsText::fontOf(*this));
+    return double(GraphicsText::lines(toQString(text), wrapWidth, metrics).size()) * GraphicsText::lineHeight(metrics);
+}
+
+double Graphics::TextAscent() { return GraphicsText::ascent(QFontMetricsF(GraphicsText::fontOf(*this))); }
+
+double Graphics::TextHeight() { return GraphicsText::lineHeight(QFontMetricsF(GraphicsText::fontOf(*this))); }
+
+void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    const int pen = penOf(*this);
+    if (x1 == x2 || y1 == y2) {
+        // Straight lines are exact pixel runs.
+        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
+                         QSize(std::abs(x2 - x1) + pen, std::abs(y2 - y1) + pen)),
+                   toQColor(ForeColor));
+        return;
+    }
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(outlinePen(*this));
+    const double half = pen / 2.0;
+    p.drawLine(QPointF(x1 + half, y1 + half), QPointF(x2 + half, y2 + half));
+}
+
+void Graphics::DrawRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    const QColor color = toQColor(ForeColor);
+    const int pen = penOf(*this);
+    // The outline lies inside the rectangle.
+    if (2 * pen >= width || 2 * pen >= height) {
+        p.fillRect(QRect(x, y, width, height), color);
+        return;
+    }
+    p.fillRect(QRect(x, y, width, pen), color);
+    p.fillRect(QRect(x, y + height - pen, width, pen), color);
+    p.fillRect(QRect(x, y + pen, pen, height - 2 * pen), color);
+    p.fillRect(QRect(x + width - pen, y + pen, pen, height - 2 * pen), color);
+}
+
+void Graphics::FillRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    scope.painter().fillRect(QRect(x, y, width, height), toQColor(ForeColor));
+}
+
+void Graphics::ClearRect(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    const QPaintDevice* device = p.device();
+    const bool transparent = device && device->devType() == QInternal::Image &&
+                             static_cast<const QImage*>(device)->hasAlphaChannel();
+    if (transparent) {
+        p.setCompositionMode(QPainter::CompositionMode_Source);
+        p.fillRect(QRect(x, y, width, height), Qt::transparent);
+    } else {
+        // Surfaces without transparency (opaque pictures, pages) clear to white.
+        p.fillRect(QRect(x, y, width, height), Qt::white);
+    }
+}
+
+void Graphics::DrawOval(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    const int pen = penOf(*this);
+    if (2 * pen >= width || 2 * pen >= height) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(toQColor(ForeColor));
+        p.drawEllipse(QRectF(x, y, width, height));
+        return;
+    }
+    // The outline lies inside the box, like DrawRect's.
+    p.setPen(outlinePen(*this));
+    p.setBrush(Qt::NoBrush);
+    const double half = pen / 2.0;
+    p.drawEllipse(QRectF(x + half, y + half, width - pen, height - pen));
+}
+
+void Graphics::FillOval(int x, int y, int width, int height) {
+    if (width <= 0 || height <= 0)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(ForeColor));
+    p.drawEllipse(QRectF(x, y, width, height));
+}
+
+void Graphics::DrawPolygon(const std::vector<int>& points) {
+    const double half = penOf(*this) / 2.0;
+    const QPolygonF polygon = polygonOf(points, half);
+    if (polygon.isEmpty())
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(outlinePen(*this));
+    p.setBrush(Qt::NoBrush);
+    p.drawPolygon(polygon);
+}
+
+void Graphics::FillPolygon(const std::vector<int>& points) {
+    const QPolygonF polygon = polygonOf(points, 0);
+    if (polygon.size() < 3)
+        return;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(ForeColor));
+    p.drawPolygon(polygon, Qt::OddEvenFill);
+}
+
+void Graphics::DrawPicture(const Picture& picture, int x, int y) {
+    const QImage source = sourceImage(*m_impl, picture);
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setRenderHint(QPainter::SmoothPixmapTransform, m_impl->unitScale != 1.0);
+    p.drawImage(QPoint(x, y), source);
+}
+
+void Graphics::DrawPicture(const Picture& picture, int dx, int dy, int dw, int dh, int sx, int sy, int sw, int sh) {
+    if (dw <= 0 || dh <= 0 || sw <= 0 || sh <= 0)
+        return;
+    const QImage source = sourceImage(*m_impl, picture);
+    // Only the part of the source rectangle inside the picture is drawn, at the rectangle's scale.
+    const QRect inside = QRect(sx, sy, sw, sh) & source.rect();
+    if (inside.isEmpty())
+        return;
+    const double kx = double(dw) / sw;
+    const double ky = double(dh) / sh;
+    const QRectF target(dx + (inside.x() - sx) * kx, dy + (inside.y() - sy) * ky, inside.width() * kx,
+                        inside.height() * ky);
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    // Unscaled copies are exact: no pixel is blended with its neighbours.
+    const bool scaled = dw != sw || dh != sh || m_impl->unitScale != 1.0;
+    p.setRenderHint(QPainter::SmoothPixmapTransform, scaled);
+    p.drawImage(target, source, QRectF(inside));
+}
+
+void Graphics::NextPage() {
+    if (m_impl->nextPage)
+        m_impl->nextPage();
+}
+
+std::unique_ptr<Graphics> makeGraphics(QPaintDevice* device, double unitScale) {
+    if (!device || unitScale <= 0)
+        return nullptr;
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->ownedPainter = std::make_unique<QPainter>();
+    if (!impl->ownedPainter->begin(device))
+        return nullptr;
+    impl->painter = impl->ownedPainter.get();
+    impl->unitScale = unitScale;
+    impl->width = int(device->width() / unitScale);
+    impl->height = int(device->height() / unitScale);
+    return std::make_unique<Graphics>(std::move(impl));
+}
+
+std::unique_ptr<Graphics> makeGraphics(QPainter* painter, int width, int height, double unitScale) {
+    if (!painter || !painter->isActive() || unitScale <= 0)
+        return nullptr;
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->painter = painter;
+    impl->unitScale = unitScale;
+    impl->width = width;
+    impl->height = height;
+    return std::make_unique<Graphics>(std::move(impl));
+}

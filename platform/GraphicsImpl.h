@@ -1,0 +1,60 @@
+// Platform-internal side of Picture and Graphics: the toolkit objects behind them, for other platform
+// code (canvas painting, printing, grabs) and the tools. Not for program folders.
+#pragma once
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QPainter>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+
+struct Picture::Impl {
+    // ARGB32 premultiplied for 32-bit pictures, RGB32 for the others.
+    QImage image;
+    int depth = 32;
+};
+
+struct Graphics::Impl {
+    // A picture's Graphics paints its image with a painter begun for each call, so the pixels can be
+    // read and saved between calls. Any other surface (printer, widget) keeps one painter for the
+    // Graphics' life; each call saves and restores its state.
+    QImage* image = nullptr;
+    QPainter* painter = nullptr;
+    std::unique_ptr<QPainter> ownedPainter;
+    int width = 0;  // in the program's units
+    int height = 0;
+    // Device pixels per unit of the program (1 on pictures; a printer's dpi / 72 on its pages).
+    double unitScale = 1.0;
+    // The printer's page break; nothing on a picture.
+    std::function<void()> nextPage;
+};
+
+// A Graphics over any paint device; a painter is begun on it and ended when the Graphics goes.
+// Width and height are the device's divided by unitScale.
+std::unique_ptr<Graphics> makeGraphics(QPaintDevice* device, double unitScale = 1.0);
+// A Graphics over a painter that its owner keeps begun (a widget's paint event).
+std::unique_ptr<Graphics> makeGraphics(QPainter* painter, int width, int height, double unitScale = 1.0);
+
+QImage& pictureImage(Picture& picture);
+const QImage& pictureImage(const Picture& picture);
+// A picture holding a copy of the image (converted to the 32-bit format).
+std::shared_ptr<Picture> pictureFromImage(const QImage& image);
+
+namespace GraphicsText {
+// The family that a framework font name stands for ("Helvetica", "Arial", "System", ...).
+QString familyFor(const std::string& name);
+// The toolkit font of the settings: family, pixel size, weight, no hinting, antialiased.
+QFont fontOf(const Graphics& g);
+// The one line-breaking rule behind DrawString, StringWidth and StringHeight: explicit breaks (CR,
+// LF, CRLF) always end a line; with a wrap width > 0 the words (split at blanks) fill each line
+// greedily while the line is at most the wrap width wide, and a word wider than that stands alone.
+QStringList lines(const QString& text, double wrapWidth, const QFontMetricsF& metrics);
+double lineHeight(const QFontMetricsF& metrics);
+double ascent(const QFontMetricsF& metrics);
+} // namespace GraphicsText

@@ -1,0 +1,14 @@
+// Platform-internal links between the application, the fiber scheduler and the windows. Not for
+// program folders.
+#pragma once
+
+#include <string>
+
+namespace RuntimeInternal {
+// One line on stderr for an exception that reached the event loop or the end of a fiber.
+void reportException(const char* where, const char* what);
+// Runs every live window's Close event (each once) before the application quits.
+void closeAllWindows();
+// Ends the scheduler: running fibers are unwound and their threads released.
+void stopThreads();
+} // namespace RuntimeInternal

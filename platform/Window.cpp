@@ -1,0 +1,424 @@
+#include "platform/Window.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QWindow>
+
+#include <algorithm>
+
+#include "platform/Application.h"
+#include "platform/Control.h"
+#include "platform/MenuBar.h"
+#include "platform/Picture.h"
+#include "platform/RuntimeInternal.h"
+#include "platform/Thread.h"
+#include "platform/WindowWidget.h"
+
+#include "platform/GraphicsImpl.h"
+
+namespace {
+// Every live window, for quitting.
+std::vector<Window*> g_windows;
+
+struct ContentWidget : QWidget {
+    explicit ContentWidget(Window* w, QWidget* parent) : QWidget(parent), window(w) {
+        setAutoFillBackground(true);
+    }
+    Window* window;
+    std::function<void(QPainter&)> paint;
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (paint)
+            paint(painter);
+    }
+};
+} // namespace
+
+struct Window::Impl {
+    Window* owner = nullptr;
+    WindowWidget* widget = nullptr;
+    ContentWidget* content = nullptr;
+    QMenuBar* menuBar = nullptr;
+    std::vector<std::pair<QAction*, std::shared_ptr<MenuItem>>> menuActions;
+    QEventLoop* modalLoop = nullptr;
+    bool constructed = false;
+    bool closed = false;
+    bool visibleAfterConstruction = false;
+    bool paintOverridden = true; // until the base Event_Paint runs once
+    QSize lastContentSize;
+
+    int menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
+
+    void placeChildren() {
+        const int mb = menuBarHeight();
+        const QSize s = widget->size();
+        if (menuBar)
+            menuBar->setGeometry(0, 0, s.width(), mb);
+        content->setGeometry(0, mb, s.width(), std::max(0, s.height() - mb));
+    }
+
+    void sizeChanged() {
+        placeChildren();
+        const QSize s(owner->Width(), owner->Height());
+        if (s == lastContentSize)
+            return;
+        lastContentSize = s;
+        if (!constructed)
+            return;
+        owner->applyLocks();
+        // The toolkit reports no end of a live resize: every change is both.
+        owner->Event_Resizing();
+        owner->Event_Resized();
+    }
+
+    void applySizeLimits() {
+        const int mb = menuBarHeight();
+        if (!owner->Resizeable) {
+            widget->setFixedSize(widget->size());
+            return;
+        }
+        widget->setMinimumSize(std::max(0, owner->MinWidth), std::max(0, owner->MinHeight) + mb);
+        widget->setMaximumSize(std::min(owner->MaxWidth, QWIDGETSIZE_MAX),
+                               std::min(owner->MaxHeight + mb, QWIDGETSIZE_MAX));
+    }
+
+    void applyFrame() {
+        Qt::WindowFlags flags = Qt::Window;
+        switch (owner->m_frame) {
+        case MovableModal:
+        case ModalDialog:
+            flags = Qt::Dialog;
+            break;
+        case Floating:
+            flags = Qt::Tool;
+            break;
+        case PlainBox:
+            flags = Qt::Window | Qt::FramelessWindowHint;
+            break;
+        default:
+            break;
+        }
+        const bool visible = widget->isVisible();
+        widget->setWindowFlags(flags);
+        if (visible)
+            widget->show();
+    }
+
+    void runClose() {
+        if (closed)
+            return;
+        closed = true;
+        owner->Event_Close();
+    }
+
+    void runMenuItem(const std::shared_ptr<MenuItem>& item) {
+        owner->Event_EnableMenuItems();
+        if (item->Enabled && item->Action)
+            item->Action();
+    }
+
+    void addMenuItems(QMenu* menu, const std::shared_ptr<MenuItem>& parent) {
+        for (const auto& item : parent->Items) {
+            if (item->Text == "-") {
+                menu->addSeparator();
+            } else if (!item->Items.empty()) {
+                addMenuItems(menu->addMenu(QString::fromStdString(item->Text)), item);
+            } else {
+                QAction* action = menu->addAction(QString::fromStdString(item->Text));
+                std::string key = item->Shortcut;
+                if (key.rfind("Cmd+", 0) == 0)
+                    key = key.substr(4);
+                if (!key.empty())
+                    action->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + key)));
+                QObject::connect(action, &QAction::triggered, [this, item] { runMenuItem(item); });
+                menuActions.emplace_back(action, item);
+            }
+        }
+        QObject::connect(menu, &QMenu::aboutToShow, [this] {
+            owner->Event_EnableMenuItems();
+            for (auto& [action, item] : menuActions)
+                action->setEnabled(item->Enabled);
+        });
+        // Shortcuts reach runMenuItem, which asks for the items' state at the time they are used.
+        QObject::connect(menu, &QMenu::aboutToHide, [this] {
+            for (auto& [action, item] : menuActions)
+                action->setEnabled(true);
+        });
+    }
+
+    void buildMenuBar() {
+        std::shared_ptr<MenuBar> bar = owner->MenuBar_;
+        if (!bar && owner->m_frame == Document && Application::instance())
+            bar = Application::instance()->MenuBar_;
+        if (!bar)
+            return;
+        menuBar = new QMenuBar(widget);
+        menuBar->setNativeMenuBar(false);
+        for (const auto& menu : bar->Menus)
+            addMenuItems(menuBar->addMenu(QString::fromStdString(menu->Text)), menu);
+        menuBar->show();
+    }
+};
+
+WindowWidget::WindowWidget(Window* w) : QWidget(nullptr, Qt::Window), window(w) {}
+
+QWidget* WindowWidget::contentOf(Window* window) { return window->m_impl->content; }
+
+bool WindowWidget::event(QEvent* e) {
+    if (e->type() == QEvent::WindowActivate)
+        window->Event_Activate();
+    return QWidget::event(e);
+}
+
+void WindowWidget::resizeEvent(QResizeEvent* e) {
+    QWidget::resizeEvent(e);
+    window->m_impl->sizeChanged();
+}
+
+void WindowWidget::closeEvent(QCloseEvent* e) {
+    window->m_impl->runClose();
+    e->accept();
+}
+
+void WindowWidget::hideEvent(QHideEvent* e) {
+    QWidget::hideEvent(e);
+    if (window->m_impl->modalLoop)
+        window->m_impl->modalLoop->quit();
+}
+
+void WindowWidget::keyPressEvent(QKeyEvent* e) {
+    const std::string key = keyDownText(e->key(), e->text());
+    if (!key.empty() && window->Event_KeyDown(key)) {
+        e->accept();
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+std::string keyDownText(int qtKey, const QString& text) {
+    switch (qtKey) {
+    case Qt::Key_Left:
+        return std::string(1, char(28));
+    case Qt::Key_Right:
+        return std::string(1, char(29));
+    case Qt::Key_Up:
+        return std::string(1, char(30));
+    case Qt::Key_Down:
+        return std::string(1, char(31));
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return std::string(1, char(13));
+    case Qt::Key_Backspace:
+        return std::string(1, char(8));
+    case Qt::Key_Delete:
+        return std::string(1, char(127));
+    case Qt::Key_Tab:
+        return std::string(1, char(9));
+    case Qt::Key_Escape:
+        return std::string(1, char(27));
+    default:
+        break;
+    }
+    if (text.isEmpty())
+        return {};
+    // One character: the first code point of what the key typed.
+    const QString first = text.at(0).isHighSurrogate() && text.size() > 1 ? text.left(2) : text.left(1);
+    return first.toStdString();
+}
+
+void RuntimeInternal::closeAllWindows() {
+    const auto windows = g_windows;
+    for (Window* w : windows) {
+        if (std::find(g_windows.begin(), g_windows.end(), w) == g_windows.end())
+            continue; // gone while an earlier window closed
+        w->Close();
+    }
+}
+
+Window::Window() : m_impl(std::make_unique<Impl>()) {
+    m_impl->owner = this;
+    m_impl->widget = new WindowWidget(this);
+    m_impl->content = new ContentWidget(this, m_impl->widget);
+    m_impl->content->paint = [this](QPainter& painter) {
+        if (HasBackColor)
+            painter.fillRect(m_impl->content->rect(), QColor(BackColor.r, BackColor.g, BackColor.b));
+        if (!m_impl->paintOverridden || Width() <= 0 || Height() <= 0)
+            return;
+        auto buffer = Picture::New(Width(), Height(), 32);
+        Event_Paint(buffer->graphics());
+        if (m_impl->paintOverridden)
+            painter.drawImage(0, 0, pictureImage(*buffer));
+    };
+    m_impl->widget->resize(600, 400);
+    m_impl->placeChildren();
+    m_impl->lastContentSize = QSize(Width(), Height());
+    g_windows.push_back(this);
+}
+
+Window::~Window() {
+    g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
+    if (m_impl->modalLoop)
+        m_impl->modalLoop->quit();
+    // The controls' widgets go first, while their window still exists.
+    m_controls.clear();
+    delete m_impl->widget;
+}
+
+void Window::construct() {
+    Layout();
+    const int contentHeight = Height();
+    m_impl->applyFrame();
+    m_impl->buildMenuBar();
+    m_impl->widget->resize(m_impl->widget->width(), contentHeight + m_impl->menuBarHeight());
+    m_impl->placeChildren();
+    m_impl->applySizeLimits();
+    m_impl->lastContentSize = QSize(Width(), Height());
+
+    CreateControls();
+    const int w = Width(), h = Height();
+    for (const auto& c : m_controls) {
+        c->m_rightGap = w - (c->Left() + c->Width());
+        c->m_bottomGap = h - (c->Top() + c->Height());
+    }
+    m_impl->constructed = true;
+
+    const auto controls = m_controls;
+    for (const auto& c : controls)
+        c->Event_Open();
+    Event_Open();
+    if (m_impl->visibleAfterConstruction)
+        Show();
+}
+
+void Window::applyLocks() {
+    const int w = Width(), h = Height();
+    for (const auto& c : m_controls) {
+        if (c->LockRight) {
+            if (c->LockLeft)
+                c->setWidth(std::max(0, w - c->Left() - c->m_rightGap));
+            else
+                c->setLeft(w - c->Width() - c->m_rightGap);
+        }
+        if (c->LockBottom) {
+            if (c->LockTop)
+                c->setHeight(std::max(0, h - c->Top() - c->m_bottomGap));
+            else
+                c->setTop(h - c->Height() - c->m_bottomGap);
+        }
+    }
+}
+
+void Window::Event_Paint(Graphics& g) {
+    (void)g;
+    m_impl->paintOverridden = false;
+}
+
+std::string Window::Title() const { return m_impl->widget->windowTitle().toStdString(); }
+void Window::setTitle(const std::string& title) { m_impl->widget->setWindowTitle(QString::fromStdString(title)); }
+
+int Window::Left() const { return m_impl->widget->geometry().x(); }
+int Window::Top() const { return m_impl->widget->geometry().y(); }
+int Window::Width() const { return m_impl->widget->width(); }
+int Window::Height() const { return m_impl->widget->height() - m_impl->menuBarHeight(); }
+
+void Window::setLeft(int v) {
+    QRect g = m_impl->widget->geometry();
+    g.moveLeft(v);
+    m_impl->widget->setGeometry(g);
+}
+
+void Window::setTop(int v) {
+    QRect g = m_impl->widget->geometry();
+    g.moveTop(v);
+    m_impl->widget->setGeometry(g);
+}
+
+void Window::setWidth(int v) {
+    m_impl->widget->resize(v, m_impl->widget->height());
+    m_impl->sizeChanged(); // a hidden window gets its resize event only when it shows
+}
+
+void Window::setHeight(int v) {
+    m_impl->widget->resize(m_impl->widget->width(), v + m_impl->menuBarHeight());
+    m_impl->sizeChanged();
+}
+
+void Window::setFrame(int frame) {
+    m_frame = frame;
+    m_impl->applyFrame();
+}
+
+bool Window::Visible() const { return m_impl->widget->isVisible(); }
+
+void Window::setVisible(bool visible) {
+    if (!m_impl->constructed) {
+        m_impl->visibleAfterConstruction = visible;
+        return;
+    }
+    if (visible)
+        Show();
+    else
+        Hide();
+}
+
+void Window::Show() {
+    m_impl->closed = false;
+    QWidget* w = m_impl->widget;
+    if (m_frame == ModalDialog && !m_impl->modalLoop && !w->isVisible())
+        w->setWindowModality(Qt::ApplicationModal);
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void Window::Hide() { m_impl->widget->hide(); }
+
+void Window::ShowModalWithin(Window* parent) {
+    QWidget* w = m_impl->widget;
+    if (m_impl->modalLoop)
+        return; // already showing modally
+    if (w->isVisible())
+        w->hide(); // modality only changes while hidden
+    if (parent && parent != this) {
+        w->setWindowModality(Qt::WindowModal);
+        w->winId();
+        parent->widget()->winId();
+        if (w->windowHandle() && parent->widget()->windowHandle())
+            w->windowHandle()->setTransientParent(parent->widget()->windowHandle());
+    } else {
+        w->setWindowModality(Qt::ApplicationModal);
+    }
+    QEventLoop loop;
+    m_impl->modalLoop = &loop;
+    Show();
+    if (Thread::current())
+        WaitUntil([w] { return !w->isVisible(); });
+    else if (w->isVisible())
+        loop.exec();
+    m_impl->modalLoop = nullptr;
+    if (!w->isVisible())
+        w->setWindowModality(Qt::NonModal);
+}
+
+void Window::Close() {
+    m_impl->runClose();
+    m_impl->widget->hide();
+}
+
+Control* Window::control(const std::string& name) const {
+    for (const auto& c : m_controls)
+        if (c->Name() == name)
+            return c.get();
+    return nullptr;
+}
+
+void Window::Refresh() { m_impl->content->update(); }
+
+QWidget* Window::widget() const { return m_impl->widget; }

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "core/App.h"
+#include "core/MyMutex.h"
+#include "core/Utilities.h"
+#include "platform/FolderItem.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+FolderItemPtr item(const std::string& path) { return std::make_shared<FolderItem>(path); }
+
+// Names of the files below `root`, relative, sorted, folders marked with a trailing slash.
+std::vector<std::string> tree(const std::string& root) {
+    std::vector<std::string> names;
+    if (!fs::exists(root))
+        return names;
+    for (const auto& e : fs::recursive_directory_iterator(root)) {
+        std::string rel = fs::relative(e.path(), root).string();
+        names.push_back(e.is_directory() ? rel + "/" : rel);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct DeleteLog {
+    std::vector<std::string> paths;
+    DeleteLog() {
+        Utilities::setDeleteObserver([this](const std::string& p) { paths.push_back(p); });
+    }
+    ~DeleteLog() { Utilities::setDeleteObserver({}); }
+};
+} // namespace
+
+TEST(ScratchFolder, TakesItsPlaceInThePrivateTemporaryFolder) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& scratch, const std::string& outside)> before;
+        std::vector<std::string> expectedContents;
+    };
+    const std::vector<Case> cases = {
+        {"nothing there", [](const std::string&, const std::string&) {}, {}},
+        {"a plain file", [](const std::string& s, const std::string&) { writeFile(s, "old"); }, {}},
+        {"a folder of an earlier run",
+         [](const std::string& s, const std::string&) {
+             fs::create_directory(s);
+             writeFile(s + "/Legend.jpg", "x");
+         },
+         {"Legend.jpg"}},
+        {"a link to someone's folder",
+         [](const std::string& s, const std::string& outside) { fs::create_directory_symlink(outside, s); }, {}},
+        {"a dangling link",
+         [](const std::string& s, const std::string& outside) { fs::create_symlink(outside + "/gone", s); }, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrivateXdg xdg;
+        TempDir outside;
+        writeFile(outside.file("keep.txt"), "keep");
+        const std::string scratch = xdg.runtimeDir() + "/Conchiva PC";
+        c.before(scratch, outside.path());
+
+        App::prepareScratchFolder();
+
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(scratch)));
+        EXPECT_EQ(tree(scratch), c.expectedContents);
+        EXPECT_EQ(readFile(outside.file("keep.txt")), "keep");
+    }
+}
+
+TEST(RecursiveDelete, DeletesEachFolderAfterItsContentsFromTheLastItem) {
+    TempDir dir;
+    const std::string root = dir.file("root");
+    fs::create_directories(root + "/d");
+    for (const char* name : {"a", "b", "c", "d/x"})
+        writeFile(root + "/" + name, name);
+
+    DeleteLog log;
+    Utilities::recursiveDelete(item(root));
+
+    const std::vector<std::string> expected = {root + "/d/x", root + "/d", root + "/c", root + "/b", root + "/a", root};
+    EXPECT_EQ(log.paths, expected);
+    EXPECT_FALSE(fs::exists(root));
+}
+
+TEST(RecursiveDelete, RemovesALinkButNotWhatItPointsTo) {
+    TempDir dir, outside;
+    writeFile(outside.file("notes.db"), "precious");
+    fs::create_directory(dir.file("root"));
+    fs::create_directory_symlink(outside.path(), dir.file("root/link"));
+
+    Utilities::recursiveDelete(item(dir.file("root")));
+
+    EXPECT_FALSE(fs::exists(fs::symlink_status(dir.file("root"))));
+    EXPECT_EQ(readFile(outside.file("notes.db")), "precious");
+}
+
+TEST(RecursiveDelete, NoItemOrAMissingOneDoesNothing) {
+    TempDir dir;
+    DeleteLog log;
+    Utilities::recursiveDelete(nullptr);
+    Utilities::recursiveDelete(item(dir.file("missing")));
+    EXPECT_TRUE(log.paths.empty());
+}
+
+TEST(RecursiveCopy, CopiesAFileOrAWholeFolderUnderItsName) {
+    TempDir src, dest;
+    writeFile(src.file("one.txt"), "1");
+    fs::create_directories(src.file("tree/sub"));
+    writeFile(src.file("tree/a"), "a");
+    writeFile(src.file("tree/sub/b"), "b");
+
+    EXPECT_TRUE(Utilities::recursiveCopy(item(src.file("one.txt")), item(dest.path())));
+    EXPECT_TRUE(Utilities::recursiveCopy(item(src.file("tree")), item(dest.path())));
+
+    EXPECT_EQ(tree(dest.path()), (std::vector<std::string>{"one.txt", "tree/", "tree/a", "tree/sub/", "tree/sub/b"}));
+    EXPECT_EQ(readFile(dest.file("tree/sub/b")), "b");
+    EXPECT_EQ(readFile(src.file("one.txt")), "1");
+}
+
+class Migration : public ::testing::Test {
+protected:
+    PrivateXdg xdg;
+    std::string oldFolder() const { return xdg.configHome() + "/Conchiva PC"; }
+    std::string newFolder() const { return xdg.dataHome() + "/Conchiva PC"; }
+};
+
+TEST_F(Migration, MovesNestedFoldersAndRemovesTheOldTree) {
+    fs::create_directories(oldFolder() + "/backup/inner");
+    writeFile(oldFolder() + "/currlang.dat", "lang");
+    writeFile(oldFolder() + "/notes.db", "notes");
+    writeFile(oldFolder() + "/backup/one", "1");
+    writeFile(oldFolder() + "/backup/inner/two", "2");
+
+    App::get().migratePrefsForMAS();
+
+    EXPECT_EQ(tree(newFolder()), (std::vector<std::string>{"backup/", "backup/inner/", "backup/inner/two", "backup/one",
+                                                            "currlang.dat", "notes.db"}));
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
+    EXPECT_EQ(readFile(newFolder() + "/backup/inner/two"), "2");
+    EXPECT_FALSE(fs::exists(oldFolder()));
+}
+
+TEST_F(Migration, AFileInTheNewFolderPlaceGivesWayToAFolder) {
+    fs::create_directories(oldFolder());
+    writeFile(oldFolder() + "/notes.db", "notes");
+    writeFile(newFolder(), "stray file");
+
+    App::get().migratePrefsForMAS();
+
+    ASSERT_TRUE(fs::is_directory(newFolder()));
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
+    EXPECT_FALSE(fs::exists(oldFolder()));
+}
+
+TEST_F(Migration, AnItemThatCannotBeCopiedStaysInTheOldFolder) {
+    fs::create_directories(oldFolder() + "/sub");
+    writeFile(oldFolder() + "/notes.db", "old notes");
+    writeFile(oldFolder() + "/stat.dat", "stats");
+    writeFile(oldFolder() + "/sub/clash", "old clash");
+    writeFile(oldFolder() + "/sub/free", "free");
+    fs::create_directories(newFolder() + "/sub");
+    writeFile(newFolder() + "/notes.db", "new notes");
+    writeFile(newFolder() + "/sub/clash", "new clash");
+
+    App::get().migratePrefsForMAS();
+
+    EXPECT_EQ(tree(oldFolder()), (std::vector<std::string>{"notes.db", "sub/", "sub/clash"}));
+    EXPECT_EQ(readFile(oldFolder() + "/notes.db"), "old notes");
+    EXPECT_EQ(readFile(oldFolder() + "/sub/clash"), "old clash");
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "new notes");
+    EXPECT_EQ(readFile(newFolder() + "/stat.dat"), "stats");
+    EXPECT_EQ(readFile(newFolder() + "/sub/free"), "free");
+}
+
+TEST_F(Migration, WithoutAnOldFolderNothingIsCreated) {
+    App::get().migratePrefsForMAS();
+    EXPECT_FALSE(fs::exists(newFolder()));
+}
+
+TEST_F(Migration, OneFolderInBothPlacesIsLeftAlone) {
+    fs::create_directories(newFolder());
+    writeFile(newFolder() + "/notes.db", "notes");
+    App::migrateFolder(item(newFolder()), item(newFolder()));
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
+}
+
+TEST(MyMutexTest, NeverHoldsALock) {
+    MyMutex mutex("Conchiva PC");
+    EXPECT_EQ(mutex.Handle(), 0);
+    EXPECT_FALSE(mutex.Obtain());
+    mutex.Release();
+    EXPECT_EQ(mutex.Handle(), 0);
+    EXPECT_FALSE(mutex.Obtain());
+}

@@ -1,0 +1,84 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "common/TestSupport.h"
+#include "core/PictureResources.h"
+#include "core/Pictures.h"
+#include "platform/FolderItem.h"
+#include "platform/Picture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+void savePng(const std::string& path, int width) { Picture::New(width, 3)->SaveAsPNG(FolderItem(path)); }
+} // namespace
+
+TEST(PictureResources, ReadsOnceAndKeepsThePicture) {
+    TempDir dir;
+    PictureResources resources([&] { return std::make_shared<FolderItem>(dir.path()); });
+    savePng(dir.file("BkgFade.png"), 4);
+
+    auto first = resources.picture("BkgFade.png");
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->Width(), 4);
+
+    savePng(dir.file("BkgFade.png"), 9); // replaced on disk after it loaded
+    EXPECT_EQ(resources.picture("BkgFade.png"), first);
+    fs::remove(dir.file("BkgFade.png"));
+    EXPECT_EQ(resources.picture("BkgFade.png"), first);
+}
+
+TEST(PictureResources, AMissingFileIsLookedForAgain) {
+    TempDir dir;
+    int folderAsked = 0;
+    PictureResources resources([&] {
+        ++folderAsked;
+        return std::make_shared<FolderItem>(dir.path());
+    });
+    savePng(dir.file("print_icon.png"), 5);
+
+    EXPECT_FALSE(resources.picture("print_icon_es.png"));
+    EXPECT_FALSE(resources.picture("print_icon_es.png"));
+    ASSERT_TRUE(resources.picture("print_icon.png")); // the English file still loads
+
+    savePng(dir.file("print_icon_es.png"), 6);
+    auto es = resources.picture("print_icon_es.png");
+    ASSERT_TRUE(es);
+    EXPECT_EQ(es->Width(), 6);
+    const int asked = folderAsked;
+    resources.picture("print_icon_es.png");
+    EXPECT_EQ(folderAsked, asked);
+}
+
+TEST(PictureResources, ReadsJpegAndGivesNoneWithoutAFolder) {
+    TempDir dir;
+    ASSERT_TRUE(Picture::New(7, 3, 24)->SaveAsJPEG(FolderItem(dir.file("pulsendaProSmall.jpg"))));
+    PictureResources resources([&] { return std::make_shared<FolderItem>(dir.path()); });
+    auto jpeg = resources.picture("pulsendaProSmall.jpg");
+    ASSERT_TRUE(jpeg);
+    EXPECT_EQ(jpeg->Width(), 7);
+
+    PictureResources nowhere([] { return FolderItemPtr(); });
+    EXPECT_FALSE(nowhere.picture("BkgFade.png"));
+}
+
+TEST(Pictures, EveryAccessorHasItsFile) {
+    const auto& names = Pictures::names();
+    EXPECT_EQ(names.size(), 59u);
+    EXPECT_EQ(std::set<std::string>(names.begin(), names.end()).size(), names.size());
+    EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.ends_with("_es"); }), 24);
+    EXPECT_EQ(Pictures::fileName("pulsendaProSmall"), "pulsendaProSmall.jpg");
+    EXPECT_EQ(Pictures::fileName("notes_icon_over_es"), "notes_icon_over_es.png");
+
+    // The bundle that the content builder makes must hold each of them.
+    const std::string resources = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources";
+    if (!fs::exists(resources + "/BkgFade.png"))
+        GTEST_SKIP() << "no pictures in the bundle yet";
+    for (const auto& n : names)
+        EXPECT_TRUE(fs::exists(resources + "/" + Pictures::fileName(n))) << n;
+}

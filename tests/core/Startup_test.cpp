@@ -1,0 +1,141 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "core/App.h"
+#include "core/MyMutex.h"
+#include "core/Strings.h"
+#include "platform/CriticalSection.h"
+#include "platform/Desktop.h"
+#include "platform/FolderItem.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+namespace fs = std::filesystem;
+
+TEST(SplashOrigin, CentresWithTruncationTowardZero) {
+    struct Case {
+        int screenW, screenH, splashW, splashH, left, top;
+    };
+    const std::vector<Case> cases = {
+        {1440, 900, 500, 300, 470, 300},
+        {1280, 800, 501, 300, 389, 250},
+        {1280, 800, 1281, 801, 0, 0},
+        {1280, 800, 1283, 803, -1, -1},
+    };
+    for (const auto& c : cases) {
+        const auto [left, top] = splashOrigin(c.screenW, c.screenH, c.splashW, c.splashH);
+        EXPECT_EQ(left, c.left) << c.screenW << " " << c.splashW;
+        EXPECT_EQ(top, c.top) << c.screenH << " " << c.splashH;
+    }
+}
+
+TEST(AppObject, StartValues) {
+    App app;
+    EXPECT_EQ(app.currLang, "English");
+    EXPECT_TRUE(app.ShowText);
+    EXPECT_FALSE(app.updateRequested);
+    EXPECT_TRUE(app.ListItems.empty());
+    EXPECT_TRUE(app.imageTypes.empty());
+    EXPECT_TRUE(app.fontToUse.empty());
+    EXPECT_FALSE(app.imgDB || app.imgDBLocalized || app.txtDB || app.notesDB);
+    EXPECT_FALSE(app.connectionCheckCriticalSection || app.mMutex || app.resourcesFolder);
+}
+
+TEST(AppObject, OpenPreparesFoldersAndLanguage) {
+    PrivateXdg xdg;
+    App app;
+    app.Event_Open();
+
+    EXPECT_TRUE(fs::is_directory(xdg.runtimeDir() + "/Conchiva PC"));
+    const std::string currLang = readFile(xdg.dataHome() + "/Conchiva PC/currlang.dat");
+    EXPECT_EQ(Strings::languageOfCurrLangFile(currLang), "English");
+    EXPECT_EQ(app.currLang, "English");
+    ASSERT_TRUE(app.connectionCheckCriticalSection);
+    EXPECT_FALSE(app.connectionCheckCriticalSection->IsHeld());
+    ASSERT_TRUE(app.mMutex);
+    EXPECT_EQ(app.mMutex->name(), "Conchiva PC");
+    ASSERT_TRUE(app.resourcesFolder);
+    EXPECT_EQ(app.resourcesFolder->Name(), "Resources");
+}
+
+TEST(AppObject, OpenKeepsTheStoredLanguage) {
+    PrivateXdg xdg;
+    fs::create_directories(xdg.dataHome() + "/Conchiva PC");
+    const std::string spanish = Strings::createObfuscatedXMLDoc("Espa\xC3\xB1ol");
+    writeFile(xdg.dataHome() + "/Conchiva PC/currlang.dat", spanish);
+    App app;
+    app.Event_Open();
+    EXPECT_EQ(app.currLang, "Espa\xC3\xB1ol");
+    EXPECT_EQ(readFile(xdg.dataHome() + "/Conchiva PC/currlang.dat"), spanish);
+}
+
+namespace {
+class FakeSplash : public Window {
+protected:
+    void Layout() override {
+        setWidth(500);
+        setHeight(300);
+    }
+};
+} // namespace
+
+TEST(AppObject, OpenHidesTheWindowsThenShowsTheSplashCentredWithItsTimerArmed) {
+    PrivateXdg xdg;
+    std::unique_ptr<FakeSplash> splash, update;
+    Timer timer;
+    timer.setPeriod(2000);
+    timer.setMode(Timer::ModeOff);
+    std::vector<std::string> calls;
+    const App::WindowHooks saved = App::hooks();
+    App::hooks().updateWindow = [&]() -> Window& {
+        calls.push_back("update");
+        return Window::create(update);
+    };
+    App::hooks().splashScreen = [&]() -> Window& {
+        calls.push_back("splash");
+        return Window::create(splash);
+    };
+    App::hooks().splashTimer = [&]() -> Timer& { return timer; };
+    Desktop::setScreenSize(1440, 900);
+
+    App app;
+    app.Event_Open();
+
+    EXPECT_EQ(calls, (std::vector<std::string>{"update", "splash", "splash"}));
+    EXPECT_FALSE(update->Visible());
+    EXPECT_TRUE(splash->Visible());
+    EXPECT_EQ(splash->Left(), 470);
+    EXPECT_EQ(splash->Top(), 300);
+    EXPECT_EQ(timer.Mode(), Timer::ModeSingle);
+    EXPECT_TRUE(timer.Enabled());
+    EXPECT_EQ(timer.Period(), 2000);
+
+    timer.setEnabled(false);
+    splash->Hide();
+    Desktop::setScreenSize(0, 0);
+    App::hooks() = saved;
+}
+
+TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {
+    const std::string program = std::string(CONCHIVA_BUNDLE_DIR) + "/bin/conchiva";
+    ASSERT_TRUE(fs::exists(program));
+    TempDir dir;
+    const std::string data = dir.file("data"), config = dir.file("config"), runtime = dir.file("runtime");
+    for (const auto& d : {data, config, runtime}) {
+        fs::create_directory(d);
+        fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
+    }
+    const std::string command = "env XDG_DATA_HOME='" + data + "' XDG_CONFIG_HOME='" + config + "' XDG_RUNTIME_DIR='" +
+                                runtime + "' " + kQuitAfterOpenVariable +
+                                "=1 QT_QPA_PLATFORM=offscreen timeout 60 '" + program + "' >/dev/null 2>&1";
+    EXPECT_EQ(std::system(command.c_str()), 0);
+
+    EXPECT_TRUE(fs::is_directory(runtime + "/Conchiva PC"));
+    const std::string currLang = readFile(data + "/Conchiva PC/currlang.dat");
+    EXPECT_EQ(Strings::languageOfCurrLangFile(currLang), "English");
+}

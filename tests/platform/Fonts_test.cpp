@@ -1,0 +1,236 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+
+namespace {
+uint8_t alphaAt(const Picture& p, int x, int y) { return uint8_t(p.pixel(x, y) >> 24); }
+
+bool rowHasInk(const Picture& p, int y) {
+    for (int x = 0; x < p.Width(); ++x)
+        if (alphaAt(p, x, y) > 0)
+            return true;
+    return false;
+}
+
+// Runs of rows with ink, top to bottom: the drawn lines of a text without ascenders or descenders.
+struct Band {
+    int top, bottom, right;
+};
+std::vector<Band> inkBands(const Picture& p) {
+    std::vector<Band> bands;
+    bool in = false;
+    for (int y = 0; y < p.Height(); ++y) {
+        const bool ink = rowHasInk(p, y);
+        if (ink && !in)
+            bands.push_back({y, y, -1});
+        if (ink) {
+            bands.back().bottom = y;
+            for (int x = 0; x < p.Width(); ++x)
+                if (alphaAt(p, x, y) > 0)
+                    bands.back().right = std::max(bands.back().right, x);
+        }
+        in = ink;
+    }
+    return bands;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::vector<std::string> out;
+    std::istringstream in(text);
+    for (std::string w; in >> w;)
+        out.push_back(w);
+    return out;
+}
+
+// The first line as the label layout measures it: the longest run of leading words, joined by
+// single blanks, that is no wider than the width.
+std::string firstLineByWords(Graphics& g, const std::string& text, double width) {
+    std::vector<std::string> ws = words(text);
+    while (ws.size() > 1) {
+        std::string joined;
+        for (size_t i = 0; i < ws.size(); ++i)
+            joined += (i ? " " : "") + ws[i];
+        if (g.StringWidth(joined) <= width)
+            return joined;
+        ws.pop_back();
+    }
+    return ws.empty() ? std::string() : ws.front();
+}
+
+// Text drawing relies on the label font being there: check it first, so a missing font fails here
+// with its name instead of as odd measurements.
+class LabelText : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_EQ(Fonts::resolvedFamily("Helvetica"), "Liberation Sans") << "install fonts-liberation2";
+        ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz09 ñÑáéíóúü¿¡"));
+    }
+};
+
+const std::string kNine = "mane mane mane mane mane mane mane mane mane";
+} // namespace
+
+TEST(Fonts, FrameworkNamesResolveToInstalledFamilies) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"Helvetica", "Liberation Sans"}, {"Arial", "Liberation Sans"},  {"System", "Liberation Sans"},
+        {"SmallSystem", "Liberation Sans"}, {"", "Liberation Sans"},      {"DejaVu Sans", "DejaVu Sans"},
+    };
+    for (const auto& [name, family] : cases)
+        EXPECT_EQ(Fonts::resolvedFamily(name), family) << name;
+    EXPECT_FALSE(Fonts::hasGlyphs("Helvetica", "\xEF\xBF\xBF")) << "U+FFFF has no glyph anywhere";
+}
+
+TEST_F(LabelText, TheLabelFontDrawsRealGlyphs) {
+    auto drawn = [](const char* text) {
+        auto pic = Picture::New(80, 70);
+        Graphics& g = pic->graphics();
+        g.TextFont = "Helvetica";
+        g.TextSize = 46;
+        g.Bold = true;
+        g.DrawString(text, 10, 55);
+        return pic;
+    };
+    auto a = drawn("A");
+    auto b = drawn("B");
+    const std::vector<Band> bands = inkBands(*a);
+    ASSERT_EQ(bands.size(), 1u);
+    // A capital stands on the baseline and is about 0.69 of the size high.
+    EXPECT_NEAR(bands[0].bottom, 54, 1);
+    EXPECT_NEAR(bands[0].bottom - bands[0].top + 1, 33, 3);
+    int differing = 0;
+    for (int y = 0; y < 70; ++y)
+        for (int x = 0; x < 80; ++x)
+            differing += a->pixel(x, y) != b->pixel(x, y);
+    EXPECT_GT(differing, 100) << "A and B must be different glyphs, not the same missing-glyph box";
+}
+
+TEST_F(LabelText, SizesArePixelsAndSettingsApplyToEveryCall) {
+    auto pic = Picture::New(10, 10);
+    Graphics& g = pic->graphics();
+    g.TextFont = "Helvetica";
+    g.TextSize = 12;
+    const double height12 = g.TextHeight(), width12 = g.StringWidth("Hello World");
+    g.TextSize = 0; // the default size
+    EXPECT_EQ(g.TextHeight(), height12);
+    EXPECT_EQ(g.StringWidth("Hello World"), width12);
+
+    g.TextSize = 46;
+    EXPECT_NEAR(g.TextAscent(), 46 * 0.905, 1.0);
+    EXPECT_NEAR(g.TextHeight(), 46 * 1.149, 1.0);
+    EXPECT_EQ(g.TextHeight(), double(int(g.TextHeight()))) << "whole-pixel lines";
+    EXPECT_NEAR(g.StringWidth("Hello World") / width12, 46.0 / 12.0, 0.1);
+    const double plain = g.StringWidth("Hello World");
+    g.Bold = true;
+    EXPECT_GT(g.StringWidth("Hello World"), plain);
+
+    // The same settings measure the same on another picture of another size and depth.
+    auto other = Picture::New(500, 20, 24);
+    Graphics& h = other->graphics();
+    h.TextFont = "Arial";
+    h.TextSize = 46;
+    h.Bold = true;
+    EXPECT_EQ(h.StringWidth("Hello World"), g.StringWidth("Hello World"));
+    EXPECT_EQ(h.TextHeight(), g.TextHeight());
+}
+
+TEST_F(LabelText, OneWrapRuleForHeightsAndWidths) {
+    auto pic = Picture::New(10, 10);
+    Graphics& g = pic->graphics();
+    g.TextFont = "Helvetica";
+    g.TextSize = 20;
+    const double three = g.StringWidth("mane mane mane");
+    const double aB = g.StringWidth("a b");
+    struct Case {
+        const char* name;
+        std::string text;
+        double wrap;
+        int lines;
+    };
+    const std::vector<Case> cases = {
+        {"no wrapping", kNine, 0, 1},
+        {"three words a line", kNine, three + 0.5, 3},
+        {"a line exactly as wide as the width fits", kNine, three, 3},
+        {"just too narrow for three", kNine, three - 0.01, 5},
+        {"a word wider than the width stands alone", "a extraordinarily b", aB + 1, 3},
+        {"a lone word wider than the width", "extraordinarily", 5, 1},
+        {"LF", "one\ntwo", 0, 2},
+        {"CR", "one\rtwo", 0, 2},
+        {"CRLF is one break", "one\r\ntwo", 0, 2},
+        {"an empty line counts", "one\n\ntwo", 0, 3},
+        {"breaks start a fresh wrap", "mane mane\n" + kNine, three + 0.5, 4},
+        {"blanks at a break are consumed", "mane mane  mane", g.StringWidth("mane mane") + 0.5, 2},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(g.StringHeight(c.text, c.wrap), c.lines * g.TextHeight()) << c.name;
+
+    // StringWidth never wraps; for several lines it is the widest.
+    EXPECT_EQ(g.StringWidth("mane\nmane mane\rmane"), g.StringWidth("mane mane"));
+    EXPECT_EQ(g.StringWidth(kNine), g.StringWidth(kNine + "\n" + "mane"));
+    EXPECT_EQ(g.StringWidth(""), 0);
+}
+
+TEST_F(LabelText, DrawnLinesMatchTheMeasuredWrap) {
+    auto pic = Picture::New(400, 200);
+    Graphics& g = pic->graphics();
+    g.TextFont = "Helvetica";
+    g.TextSize = 20;
+    g.Bold = true;
+    // Letters without ascenders or descenders, so each drawn line is a separate band of ink.
+    const std::string text = "ocean manner cove name were summer sour crew";
+    const double width = g.StringWidth("ocean manner cove") + 0.5;
+    const double lineHeight = g.TextHeight();
+    ASSERT_EQ(g.StringHeight(text, width), 3 * lineHeight) << "the text must wrap into three lines";
+
+    const int x = 10, baseline = 30;
+    g.DrawString(text, x, baseline, width);
+    const std::vector<Band> bands = inkBands(*pic);
+    ASSERT_EQ(bands.size(), 3u);
+
+    std::string rest = text;
+    for (int i = 0; i < 3; ++i) {
+        const double lineBaseline = baseline + i * lineHeight;
+        // The ink of line i sits on its baseline, within one line's ascent above it.
+        EXPECT_NEAR(bands[i].bottom, lineBaseline - 1, 1) << "line " << i;
+        EXPECT_GE(bands[i].top, lineBaseline - g.TextAscent()) << "line " << i;
+        // It is the run of words that the label layout measures, and no wider than the wrap width.
+        const std::string line = firstLineByWords(g, rest, width);
+        EXPECT_LE(g.StringWidth(line), width) << line;
+        EXPECT_NEAR(bands[i].right, x + g.StringWidth(line), 2.5) << "line " << i << ": " << line;
+        EXPECT_LE(bands[i].right, x + width + 1) << "line " << i;
+        rest = rest.substr(std::min(rest.size(), line.size() + 1));
+    }
+    EXPECT_TRUE(rest.empty()) << rest;
+}
+
+TEST_F(LabelText, TextTakesTheForegroundColourAndCondenseKeepsOneLine) {
+    auto pic = Picture::New(300, 60);
+    Graphics& g = pic->graphics();
+    g.TextFont = "Helvetica";
+    g.TextSize = 30;
+    g.Bold = true;
+    g.ForeColor = RGB(255, 0, 0);
+    g.DrawString("IIII", 5, 40);
+    bool opaqueRed = false;
+    for (int y = 0; y < 60 && !opaqueRed; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (pic->pixel(x, y) == 0xFFFF0000u)
+                opaqueRed = true;
+    EXPECT_TRUE(opaqueRed);
+
+    auto condensed = Picture::New(300, 120);
+    Graphics& c = condensed->graphics();
+    c.TextFont = "Helvetica";
+    c.TextSize = 20;
+    c.DrawString(kNine, 10, 30, 100, true);
+    const std::vector<Band> bands = inkBands(*condensed);
+    ASSERT_EQ(bands.size(), 1u);
+    EXPECT_LE(bands[0].right, 10 + 100);
+}
