@@ -20,7 +20,11 @@ BevelButton::BevelButton(Window* window, std::string name, int left, int top, in
     setBounds(left, top, width, height);
 }
 
-BevelButton::~BevelButton() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+BevelButton::~BevelButton() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 std::string BevelButton::Caption() const { return widget() ? m_impl->button->text().toStdString() : std::string(); }
 void BevelButton::setCaption(const std::string& caption) {

@@ -18,7 +18,11 @@ PopupMenu::PopupMenu(Window* window, std::string name, int left, int top, int wi
     setBounds(left, top, width, height);
 }
 
-PopupMenu::~PopupMenu() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+PopupMenu::~PopupMenu() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 void PopupMenu::AddRow(const std::string& text) {
     if (!widget())

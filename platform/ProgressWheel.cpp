@@ -62,7 +62,11 @@ ProgressWheel::ProgressWheel(Window* window, std::string name, int left, int top
     setBounds(left, top, width, height);
 }
 
-ProgressWheel::~ProgressWheel() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+ProgressWheel::~ProgressWheel() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 bool ProgressWheel::isSpinning() const {
     auto* w = static_cast<WheelWidget*>(widget());

@@ -20,7 +20,11 @@ PushButton::PushButton(Window* window, std::string name, int left, int top, int 
     setBounds(left, top, width, height);
 }
 
-PushButton::~PushButton() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+PushButton::~PushButton() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 std::string PushButton::Caption() const { return widget() ? m_impl->button->text().toStdString() : std::string(); }
 void PushButton::setCaption(const std::string& caption) {

@@ -14,7 +14,11 @@ Slider::Slider(Window* window, std::string name, int left, int top, int width, i
     setBounds(left, top, width, height);
 }
 
-Slider::~Slider() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+Slider::~Slider() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 int Slider::Minimum() const { return m_impl->slider ? m_impl->slider->minimum() : 0; }
 int Slider::Maximum() const { return m_impl->slider ? m_impl->slider->maximum() : 0; }

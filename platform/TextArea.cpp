@@ -46,7 +46,11 @@ TextArea::TextArea(Window* window, std::string name, int left, int top, int widt
     setBounds(left, top, width, height);
 }
 
-TextArea::~TextArea() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+TextArea::~TextArea() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 // toPlainText gives every paragraph break as LF and keeps no-break spaces; what the user typed
 // comes back unchanged otherwise.

@@ -53,7 +53,11 @@ TextField::TextField(Window* window, std::string name, int left, int top, int wi
     setBounds(left, top, width, height);
 }
 
-TextField::~TextField() = default;
+// The widget goes after this object's parts: its signals must not reach them any more.
+TextField::~TextField() {
+    if (widget())
+        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
+}
 
 std::string TextField::Text() const { return widget() ? m_impl->edit->text().toStdString() : std::string(); }
 void TextField::setText(const std::string& text) {
