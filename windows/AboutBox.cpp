@@ -34,13 +34,15 @@ std::string percentEncode(const std::string& text, const std::string& keep) {
     return out;
 }
 
-std::string supportMailURL(const std::string& address) { return "mailto:" + percentEncode(address, "@"); }
+std::string supportMailURL(const std::string& address) {
+    return "mailto:" + percentEncode(address, "@");
+}
 
 // The host keeps a port and the brackets of an address literal; anything else that could end the
 // authority part is encoded.
 std::string productPageURL(const std::string& host, const std::string& product) {
-    return "http://" + percentEncode(host, ":[]") + "/desktop-redirects/conchiva-desktop.php?product=" +
-           percentEncode(product);
+    return "http://" + percentEncode(host, ":[]") +
+           "/desktop-redirects/conchiva-desktop.php?product=" + percentEncode(product);
 }
 
 } // namespace AboutLinks
@@ -65,7 +67,9 @@ void AboutBox::Layout() {
     setVisible(false);
 }
 
-void AboutBox::CreateControls() { _CreateControls0(); }
+void AboutBox::CreateControls() {
+    _CreateControls0();
+}
 
 namespace {
 void styleGreyLine(Label& label) {
@@ -121,7 +125,9 @@ void AboutBox::_CreateControls0() {
     styleLink(*StaticText3);
     StaticText3->setText("Check out other great acupuncture products!");
     mousyText* products = StaticText3.get();
-    StaticText3->MouseDown = [this, products](int x, int y) { return StaticText3_MouseDown(*products, x, y); };
+    StaticText3->MouseDown = [this, products](int x, int y) {
+        return StaticText3_MouseDown(*products, x, y);
+    };
 
     // Neither the default nor the cancel button: Return and Escape do not close the box.
     button1 = add<PushButton>("button1", 140, 588, 80, 20);
@@ -148,7 +154,9 @@ void AboutBox::Canvas1_Paint(Canvas& me, Graphics& g) {
 }
 
 // Set once: after a language change the version line keeps the language of the first opening.
-void AboutBox::VersionLabel_Open(Label& me) { me.setText(versionText()); }
+void AboutBox::VersionLabel_Open(Label& me) {
+    me.setText(versionText());
+}
 
 // Each link hides the box first; ShowURL reports nothing back.
 bool AboutBox::StaticText1_MouseDown(mousyText& me, int x, int y) {
@@ -189,7 +197,9 @@ void AboutBox::BevelButton1_Action(BevelButton& me) {
     LicenseAgreement::instance().Show();
 }
 
-void AboutBox::Event_Activate() { TranslateUI(); }
+void AboutBox::Event_Activate() {
+    TranslateUI();
+}
 
 void AboutBox::TranslateUI() {
     BevelButton1->setCaption(Strings::translate("LICENSE_AGREEMENT"));

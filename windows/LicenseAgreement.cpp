@@ -25,7 +25,9 @@ void LicenseAgreement::Layout() {
     setVisible(true);
 }
 
-void LicenseAgreement::CreateControls() { _CreateControls0(); }
+void LicenseAgreement::CreateControls() {
+    _CreateControls0();
+}
 
 void LicenseAgreement::_CreateControls0() {
     // Editable as laid out; whatever is typed goes at the next activation and is stored nowhere.
@@ -63,7 +65,9 @@ void LicenseAgreement::PushButton1_Action(PushButton& me) {
     Hide();
 }
 
-void LicenseAgreement::Event_Activate() { TranslateUI(); }
+void LicenseAgreement::Event_Activate() {
+    TranslateUI();
+}
 
 void LicenseAgreement::TranslateUI() {
     PushButton1->setCaption(Strings::translate("CLOSE"));

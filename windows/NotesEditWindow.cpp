@@ -14,7 +14,8 @@
 #include "windows/MainWindowLink.h"
 
 namespace {
-const char* const kNotesDatabaseProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+const char* const kNotesDatabaseProblem =
+    "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
 } // namespace
 
 namespace Notes {
@@ -37,7 +38,8 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
     bool ok = false;
     // Counted inside the transaction, so an entry never gets a second row.
-    if (auto rs = db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
+    if (auto rs =
+            db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
         auto count = rs->Field("count");
         if (count && count->IntegerValue() == 0)
             ok = db.Execute("insert into notes(item_id, item_type, value) values (?1, ?2, ?3)",
@@ -74,11 +76,14 @@ void NotesEditWindow::Layout() {
     setVisible(true);
 }
 
-void NotesEditWindow::CreateControls() { _CreateControls0(); }
+void NotesEditWindow::CreateControls() {
+    _CreateControls0();
+}
 
 void NotesEditWindow::_CreateControls0() {
     NotesTextArea = add<TextArea>("NotesTextArea", 20, 45, 560, 238);
-    NotesTextArea->LockLeft = NotesTextArea->LockTop = NotesTextArea->LockRight = NotesTextArea->LockBottom = true;
+    NotesTextArea->LockLeft = NotesTextArea->LockTop = NotesTextArea->LockRight = NotesTextArea->LockBottom =
+        true;
     NotesTextArea->setTextFont("Arial");
     NotesTextArea->setTextSize(14);
     NotesTextArea->setTextColor(Color::fromHex(0x000000));
@@ -117,7 +122,8 @@ void NotesEditWindow::_CreateControls0() {
 }
 
 namespace {
-void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture> icon, std::shared_ptr<Picture> over) {
+void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture> icon,
+               std::shared_ptr<Picture> over) {
     me.icon = std::move(icon);
     me.overIcon = std::move(over);
     const MainWindowLink& link = MainWindowLink::get();
@@ -129,7 +135,9 @@ void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture>
 }
 } // namespace
 
-void NotesEditWindow::SaveIcon_Open(myIconCanvas& me) { setUpIcon(me, *this, Pictures::save_icon(), Pictures::save_over()); }
+void NotesEditWindow::SaveIcon_Open(myIconCanvas& me) {
+    setUpIcon(me, *this, Pictures::save_icon(), Pictures::save_over());
+}
 
 void NotesEditWindow::CancelIcon_Open(myIconCanvas& me) {
     setUpIcon(me, *this, Pictures::cancel_icon(), Pictures::cancel_over());
@@ -170,7 +178,9 @@ void NotesEditWindow::Event_Paint(Graphics& g) {
     g.DrawPicture(*background, 0, 0, g.Width(), g.Height(), 0, 0, background->Width(), background->Height());
 }
 
-void NotesEditWindow::Event_Activate() { TranslateUI(); }
+void NotesEditWindow::Event_Activate() {
+    TranslateUI();
+}
 
 void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& type) {
     currItemID = id;
@@ -187,9 +197,13 @@ bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& ty
     return db && Notes::write(*db, id, type, NotesTextArea->Text());
 }
 
-int32_t NotesEditWindow::getBGHeight() { return Height(); }
+int32_t NotesEditWindow::getBGHeight() {
+    return Height();
+}
 
-int32_t NotesEditWindow::getBGTopOffset(int32_t top) { return 0 - top; }
+int32_t NotesEditWindow::getBGTopOffset(int32_t top) {
+    return 0 - top;
+}
 
 void NotesEditWindow::TranslateUI() {
     StaticText1->setText(Strings::translate("ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE"));

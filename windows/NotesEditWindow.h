@@ -16,7 +16,7 @@ class TextArea;
 class myIconCanvas;
 
 class NotesEditWindow : public Window, public myIconCanvasInterface {
-public:
+  public:
     // The single instance, made (visible) on first use; the program uses only this one.
     static NotesEditWindow& instance();
 
@@ -45,7 +45,7 @@ public:
     int32_t getBGTopOffset(int32_t top) override;
     virtual void TranslateUI();
 
-protected:
+  protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();

@@ -28,7 +28,9 @@ void SplashScreen::Layout() {
     setVisible(false);
 }
 
-void SplashScreen::CreateControls() { _CreateControls0(); }
+void SplashScreen::CreateControls() {
+    _CreateControls0();
+}
 
 void SplashScreen::_CreateControls0() {
     Canvas1 = add<Canvas>("Canvas1", 0, 0, 320, 460);
@@ -52,10 +54,12 @@ void SplashScreen::_CreateControls0() {
 }
 
 // The version line is set once, in the language current when the splash is made.
-void SplashScreen::VersionLabel_Open(Label& label) { label.setText(versionText()); }
+void SplashScreen::VersionLabel_Open(Label& label) {
+    label.setText(versionText());
+}
 
-MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth, int splashHeight,
-                                    int mainWidth, int mainHeight) {
+MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth,
+                                    int splashHeight, int mainWidth, int mainHeight) {
     MainWindowPlacement p;
     // The whole screen height counts; nothing keeps the window on the screen.
     p.height = screenHeight < mainHeight ? screenHeight : mainHeight;
@@ -82,7 +86,9 @@ void SplashScreen::mainWindowTimer_Action(Timer& timer) {
         link.setup(false);
 }
 
-void SplashScreen::Event_Activate() { TranslateUI(); }
+void SplashScreen::Event_Activate() {
+    TranslateUI();
+}
 
 // Nothing on the splash is translated after it is made; kept so that every secondary window
 // translates on activation the same way.

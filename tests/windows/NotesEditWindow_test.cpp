@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "common/TestSupport.h"
 #include "WindowsTestSupport.h"
+#include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
@@ -31,16 +31,17 @@ struct Row {
 // A notes database as the main window's set-up makes it, an editor of its own, and the seams the
 // editor talks to: the message box and the main window's reload.
 class NotesEditorTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         loadSmallLangTables();
         db = std::make_shared<SQLDatabase>();
         db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
         db->EncryptionKey = "testkey1";
         ASSERT_TRUE(db->CreateDatabaseFile());
-        ASSERT_TRUE(db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
-                                "item_id INTEGER, value TEXT)",
-                                {}));
+        ASSERT_TRUE(
+            db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
+                        "item_id INTEGER, value TEXT)",
+                        {}));
         App::get().notesDB = db;
         savedLink = MainWindowLink::get();
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
@@ -81,9 +82,10 @@ protected:
 } // namespace
 
 TEST_F(NotesEditorTest, LoadsTheNoteOfTheEntryAndNothingElse) {
-    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (12, 'Points', 'Shen Men first'), "
-                            "(12, 'Charts', 'a chart note'), (13, 'Points', '')",
-                            {}));
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (12, 'Points', 'Shen Men first'), "
+                    "(12, 'Charts', 'a chart note'), (13, 'Points', '')",
+                    {}));
     struct Case {
         int32_t id;
         const char* type;
@@ -152,12 +154,8 @@ TEST_F(NotesEditorTest, CancelWritesNothingAndDoesNotReload) {
 // Note text is outside input: it goes to the database as typed and comes back unchanged.
 TEST_F(NotesEditorTest, NotesAreStoredVerbatim) {
     const std::vector<std::string> notes = {
-        "O'Brien's",
-        "<b>bold</b> & \"quoted\"",
-        "'); DROP TABLE notes; --",
-        "line one\nline two",
-        "Espa\xC3\xB1ol: coraz\xC3\xB3n",
-        "100% _sure_ \\ ?1",
+        "O'Brien's",          "<b>bold</b> & \"quoted\"",       "'); DROP TABLE notes; --",
+        "line one\nline two", "Espa\xC3\xB1ol: coraz\xC3\xB3n", "100% _sure_ \\ ?1",
     };
     int32_t id = 1;
     for (const auto& note : notes) {
@@ -177,11 +175,12 @@ TEST_F(NotesEditorTest, NotesAreStoredVerbatim) {
 
 // A save that fails keeps the editor open with what was typed and says so; nothing half-written stays.
 TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
-    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'before')", {}));
-    ASSERT_TRUE(db->Execute("CREATE TRIGGER full BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                            {}));
-    ASSERT_TRUE(db->Execute("CREATE TRIGGER full2 BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END",
-                            {}));
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'before')", {}));
+    ASSERT_TRUE(db->Execute(
+        "CREATE TRIGGER full BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
+    ASSERT_TRUE(db->Execute(
+        "CREATE TRIGGER full2 BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
     for (auto [id, kind] : {std::pair{3, "Points"}, std::pair{4, "Charts"}}) {
         messages.clear();
         open(id, kind);
@@ -230,7 +229,8 @@ TEST_F(NotesEditorTest, ButtonsFollowTheLanguageAtEachActivation) {
         EXPECT_EQ(editor->SaveIcon->overIcon, Pictures::save_over_es());
         EXPECT_EQ(editor->CancelIcon->icon, Pictures::cancel_icon_es());
         EXPECT_EQ(editor->CancelIcon->overIcon, Pictures::cancel_over_es());
-        EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon_es()) << "activation resets the hover picture";
+        EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon_es())
+            << "activation resets the hover picture";
     }
     LanguageScope english("English");
     editor->Event_Activate();

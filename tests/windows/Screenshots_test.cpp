@@ -11,8 +11,8 @@
 #include <memory>
 #include <string>
 
-#include "common/TestSupport.h"
 #include "WindowsTestSupport.h"
+#include "common/TestSupport.h"
 #include "core/Pictures.h"
 #include "platform/Application.h"
 #include "platform/TextArea.h"
