@@ -1,0 +1,215 @@
+#include "LangFile.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QXmlStreamWriter>
+
+#include <set>
+
+namespace {
+
+std::string trimmed(const std::string& s)
+{
+    const char* blanks = " \t\r\n";
+    const size_t b = s.find_first_not_of(blanks);
+    if (b == std::string::npos)
+        return {};
+    const size_t e = s.find_last_not_of(blanks);
+    return s.substr(b, e - b + 1);
+}
+
+bool isKey(const std::string& key)
+{
+    if (key.empty() || key[0] < 'A' || key[0] > 'Z')
+        return false;
+    for (char c : key) {
+        if (!((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_'))
+            return false;
+    }
+    return true;
+}
+
+std::string normaliseLineEnds(const std::string& text)
+{
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            out += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else {
+            out += text[i];
+        }
+    }
+    while (!out.empty() && out.back() == '\n')
+        out.pop_back();
+    return out;
+}
+
+std::optional<std::string> unquote(const std::string& quoted)
+{
+    if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"')
+        return std::nullopt;
+    std::string out;
+    for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+        const char c = quoted[i];
+        if (c == '"')
+            return std::nullopt; // an unescaped quote inside
+        if (c != '\\') {
+            out += c;
+            continue;
+        }
+        if (i + 2 >= quoted.size())
+            return std::nullopt;
+        const char e = quoted[++i];
+        if (e == 'n')
+            out += '\n';
+        else if (e == '"' || e == '\\')
+            out += e;
+        else
+            return std::nullopt;
+    }
+    return out;
+}
+
+std::vector<std::string> splitLines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::string current;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!current.empty() && current.back() == '\r')
+                current.pop_back();
+            lines.push_back(current);
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty())
+        lines.push_back(current);
+    return lines;
+}
+
+} // namespace
+
+LangParseResult parseLangSource(const std::string& language, const std::string& source,
+                                const std::string& baseDir, const std::string& sourceName)
+{
+    LangTable table;
+    table.language = language;
+    const std::vector<std::string> lines = splitLines(source);
+
+    auto fail = [&](size_t index, const std::string& why) {
+        return LangParseResult{std::nullopt, sourceName + ":" + std::to_string(index + 1) + ": " + why};
+    };
+
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = trimmed(lines[i]);
+        if (line.empty() || line[0] == '#')
+            continue;
+
+        const size_t op = line.find_first_of("=<");
+        if (op == std::string::npos)
+            return fail(i, "expected KEY = text, KEY <<END or KEY < file");
+        const std::string key = trimmed(line.substr(0, op));
+        if (!isKey(key))
+            return fail(i, "not a key: \"" + key + "\"");
+        if (table.texts.count(key))
+            return fail(i, "key given twice: " + key);
+
+        const size_t keyLine = i;
+        std::string text;
+        if (line[op] == '=') {
+            const std::string value = trimmed(line.substr(op + 1));
+            if (!value.empty() && value.front() == '"') {
+                const auto unquoted = unquote(value);
+                if (!unquoted)
+                    return fail(i, "badly quoted text");
+                text = *unquoted;
+            } else {
+                text = value;
+            }
+        } else if (line.compare(op, 2, "<<") == 0) {
+            const std::string marker = trimmed(line.substr(op + 2));
+            if (marker.empty())
+                return fail(i, "a block needs an end marker: KEY <<END");
+            std::string block;
+            bool closed = false;
+            bool first = true;
+            while (++i < lines.size()) {
+                if (trimmed(lines[i]) == marker) {
+                    closed = true;
+                    break;
+                }
+                if (!first)
+                    block += '\n';
+                block += lines[i];
+                first = false;
+            }
+            if (!closed)
+                return fail(keyLine, "block of " + key + " has no end line " + marker);
+            text = block;
+        } else {
+            const std::string name = trimmed(line.substr(op + 1));
+            if (name.empty())
+                return fail(i, "KEY < needs a file name");
+            QFile file(QString::fromStdString(baseDir + "/" + name));
+            if (!file.open(QIODevice::ReadOnly))
+                return fail(i, "cannot read " + name);
+            const QByteArray bytes = file.readAll();
+            text = normaliseLineEnds(std::string(bytes.constData(), size_t(bytes.size())));
+        }
+        table.texts[key] = text;
+    }
+    return {table, {}};
+}
+
+std::string langXml(const std::vector<LangTable>& tables)
+{
+    QByteArray xml;
+    QXmlStreamWriter writer(&xml);
+    writer.setAutoFormatting(false);
+    writer.writeStartDocument();
+    writer.writeStartElement(QStringLiteral("Languages"));
+    for (const LangTable& table : tables) {
+        writer.writeStartElement(QString::fromStdString(table.language));
+        for (const auto& [key, text] : table.texts) {
+            writer.writeStartElement(QString::fromStdString(key));
+            writer.writeCharacters(QString::fromStdString(text));
+            writer.writeEndElement();
+        }
+        writer.writeEndElement();
+    }
+    writer.writeEndElement();
+    writer.writeEndDocument();
+    return std::string(xml.constData(), size_t(xml.size()));
+}
+
+std::string mimeBase64(const std::string& bytes)
+{
+    const QByteArray encoded = QByteArray(bytes.data(), qsizetype(bytes.size())).toBase64();
+    std::string out;
+    out.reserve(size_t(encoded.size()) + size_t(encoded.size()) / 38 + 2);
+    for (qsizetype i = 0; i < encoded.size(); i += 76) {
+        if (i > 0)
+            out += "\r\n";
+        out.append(encoded.constData() + i, size_t(std::min<qsizetype>(76, encoded.size() - i)));
+    }
+    return out;
+}
+
+std::vector<std::string> missingKeys(const std::vector<LangTable>& tables)
+{
+    std::set<std::string> all;
+    for (const LangTable& t : tables)
+        for (const auto& entry : t.texts)
+            all.insert(entry.first);
+    std::vector<std::string> missing;
+    for (const LangTable& t : tables)
+        for (const std::string& key : all)
+            if (!t.texts.count(key))
+                missing.push_back(t.language + ": " + key);
+    return missing;
+}
