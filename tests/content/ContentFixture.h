@@ -107,7 +107,7 @@ protected:
     }
 
     void useText(const std::string& inserts) {
-        app.txtDB = makeTextDatabase(dir.file("tu.dat"), inserts);
+        app.txtDB = makeTextDatabase(dir.file("tu" + std::to_string(++textDatabases) + ".dat"), inserts);
         ASSERT_TRUE(app.txtDB) << "fixture text database";
     }
     void addNote(const std::string& itemType, int64_t id, const std::string& value) {
@@ -118,6 +118,7 @@ protected:
     PrivateXdg xdg;
     TempDir dir;
     App app;
+    int textDatabases = 0;
 };
 
 } // namespace contenttest
