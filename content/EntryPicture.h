@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace EntryPicture {
 
@@ -10,6 +11,10 @@ namespace EntryPicture {
 int32_t canvasWidth(int32_t backgroundWidth);
 // Where the background's left edge stands on the canvas.
 int32_t xOffset(int32_t canvasWidth, int32_t backgroundWidth);
+
+// A point's label on a chart or protocol: its name without "(Posterior)", since the view already
+// tells the side; nothing else is trimmed, so the blank before it stays.
+std::string labelOf(const std::string& pointName);
 
 // The view indexes.
 inline constexpr int32_t kAntLeft = 0;

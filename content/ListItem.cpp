@@ -224,8 +224,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         auto rs = (app.txtDB && !pointStatement.empty()) ? app.txtDB->Select(pointStatement, {int64_t(ID)}) : nullptr;
         forEachRow(rs, [&](RecordSet& row) {
             const int32_t isSecondary = row.Field("isSecondary") ? integer(row, "isSecondary") : 0;
-            // The side is shown by the view, so the label leaves it out; the blank before it stays.
-            const std::string label = ReplaceAll(text(row, "name"), "(Posterior)", "");
+            const std::string label = EntryPicture::labelOf(text(row, "name"));
             mapper->addPointInfo(std::make_shared<PointInfo>(integer(row, "x_coord") + canvas.xOff, integer(row, "y_coord"),
                                                              label, isSecondary, integer(row, "point_type"),
                                                              integer(row, "id")));
