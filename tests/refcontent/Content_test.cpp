@@ -1,0 +1,303 @@
+// The shipped content, read from the generated resources folder as the program reads it.
+#include "common/TestSupport.h"
+#include "platform/FolderItem.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <map>
+#include <set>
+
+namespace {
+
+const std::string kResources = CONCHIVA_BUNDLE_DIR "/Resources/";
+constexpr uint32_t kPaper = 0xFFFFFFFF;
+
+std::shared_ptr<SQLDatabase> open(const std::string& file)
+{
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = std::make_shared<FolderItem>(kResources + file);
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db->Connect() ? db : nullptr;
+}
+
+using Row = std::map<std::string, std::string>;
+
+std::vector<Row> rows(SQLDatabase& db, const std::string& sql, const std::vector<std::string>& columns)
+{
+    std::vector<Row> out;
+    RecordSetPtr rs = db.SQLSelect(sql);
+    EXPECT_TRUE(rs) << sql << ": " << db.ErrorMessage();
+    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+        Row row;
+        for (const auto& c : columns)
+            row[c] = rs->Field(c) ? rs->Field(c)->StringValue() : "<missing>";
+        out.push_back(row);
+    }
+    return out;
+}
+
+bool looksNumeric(const std::string& s)
+{
+    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.' || c == '-'; });
+}
+
+class Content : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        // The test binary is not in the bundle, so the settings are pointed at the bundle's file.
+        Settings::setConfigFile(kResources + "conchiva.conf");
+        for (const char* f : {"tu.dat", "tu-es.dat", "hinh.dat", "hinh-en.dat", "hinh-es.dat"})
+            s_db[f] = open(f);
+    }
+    static void TearDownTestSuite() { s_db.clear(); }
+    static SQLDatabase& db(const std::string& file) { return *s_db.at(file); }
+
+    void SetUp() override
+    {
+        for (const auto& [name, handle] : s_db)
+            ASSERT_TRUE(handle) << name << " does not open with the database key";
+    }
+
+    // The lookup order of pictures by id: image database first, then the localised one;
+    // in each, table background before table image.
+    static PicturePtr pictureById(const std::string& localised, const std::string& id)
+    {
+        for (const std::string& file : {std::string("hinh.dat"), localised}) {
+            for (const char* table : {"background", "image"}) {
+                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE id = '" + id + "'");
+                if (rs && !rs->IsEOF())
+                    return Picture::FromPNGData(rs->Field("image")->StringValue());
+            }
+        }
+        return nullptr;
+    }
+    static PicturePtr pictureByName(const std::string& localised, const std::string& name)
+    {
+        for (const std::string& file : {std::string("hinh.dat"), localised}) {
+            for (const char* table : {"background", "image"}) {
+                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE file_name = '" + name + "'");
+                if (rs && !rs->IsEOF())
+                    return Picture::FromPNGData(rs->Field("image")->StringValue());
+            }
+        }
+        return nullptr;
+    }
+    static bool inImageTable(const std::string& file, const std::string& id)
+    {
+        RecordSetPtr rs = db(file).SQLSelect("SELECT file_name FROM image WHERE id = '" + id + "'");
+        return rs && !rs->IsEOF();
+    }
+
+    static inline std::map<std::string, std::shared_ptr<SQLDatabase>> s_db;
+};
+
+const std::vector<std::pair<std::string, std::string>> kLanguages = {{"tu.dat", "hinh-en.dat"}, {"tu-es.dat", "hinh-es.dat"}};
+const std::vector<std::string> kPointColumns = {"id", "name", "description", "x_coord", "y_coord", "point_type", "image_id", "is_posterior", "background_id"};
+const std::vector<std::string> kViewColumns = {"id", "name", "description", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+
+TEST_F(Content, EnoughOfEveryKindInBothLanguages)
+{
+    for (const auto& [text, _] : kLanguages) {
+        EXPECT_GE(rows(db(text), "SELECT * FROM PointInfo", kPointColumns).size(), 80u) << text;
+        EXPECT_GE(rows(db(text), "SELECT * FROM ProtocolInfo", kViewColumns).size(), 20u) << text;
+        EXPECT_GE(rows(db(text), "SELECT * FROM ChartInfo", kViewColumns).size(), 6u) << text;
+        const auto info = rows(db(text), "SELECT text FROM imageText WHERE name = 'Disclaimer'", {"text"});
+        ASSERT_EQ(info.size(), 1u) << text;
+        EXPECT_NE(info[0].at("text").find("<img src=\"[PULSENDAURL]\""), std::string::npos) << text;
+        for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns))
+            EXPECT_FALSE(p.at("name").empty() || p.at("description").empty()) << text << " point " << p.at("id");
+    }
+}
+
+TEST_F(Content, EveryLinkNamesAnExistingRow)
+{
+    for (const auto& [text, _] : kLanguages) {
+        for (const char* sql : {
+                 "SELECT chart_id AS id FROM ChartToPoint WHERE chart_id NOT IN (SELECT id FROM ChartInfo)",
+                 "SELECT point_id AS id FROM ChartToPoint WHERE point_id NOT IN (SELECT id FROM PointInfo)",
+                 "SELECT protocol_id AS id FROM ProtocolToPoint WHERE protocol_id NOT IN (SELECT id FROM ProtocolInfo)",
+                 "SELECT point_id AS id FROM ProtocolToPoint WHERE point_id NOT IN (SELECT id FROM PointInfo)",
+                 "SELECT protocol_id AS id FROM ProtocolToPoint WHERE isSecondary NOT IN (0, 1)",
+                 "SELECT protocol_id AS id FROM ProtocolToPoint GROUP BY protocol_id, point_id HAVING count(*) > 1",
+                 "SELECT id FROM ProtocolInfo WHERE id NOT IN (SELECT protocol_id FROM ProtocolToPoint WHERE isSecondary = 0)",
+             })
+            EXPECT_TRUE(rows(db(text), sql, {"id"}).empty()) << text << ": " << sql;
+    }
+}
+
+TEST_F(Content, BothLanguagesHoldTheSameIdsPlacesAndLinks)
+{
+    const std::vector<std::pair<std::string, std::vector<std::string>>> queries = {
+        {"SELECT id, x_coord, y_coord, point_type, image_id, is_posterior, background_id FROM PointInfo ORDER BY id",
+            {"id", "x_coord", "y_coord", "point_type", "image_id", "is_posterior", "background_id"}},
+        {"SELECT * FROM ChartInfo ORDER BY id", {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
+        {"SELECT * FROM ProtocolInfo ORDER BY id", {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
+        {"SELECT * FROM ChartToPoint ORDER BY chart_id, point_id", {"chart_id", "point_id"}},
+        {"SELECT * FROM ProtocolToPoint ORDER BY protocol_id, point_id", {"protocol_id", "point_id", "isSecondary"}},
+    };
+    for (const auto& [sql, columns] : queries)
+        EXPECT_EQ(rows(db("tu.dat"), sql, columns), rows(db("tu-es.dat"), sql, columns)) << sql;
+}
+
+TEST_F(Content, NamedPicturesExistAndNoPictureNameLooksLikeANumber)
+{
+    for (const auto& [_, localised] : kLanguages) {
+        for (const char* name : {"Ant", "Post", "Frequency Zones", "Legend", "ElectricalFrequencyLegend",
+                 "ChromaticFrequencyLegend", "LaserFrequencyLegend"})
+            EXPECT_TRUE(pictureByName(localised, name)) << localised << ": " << name;
+    }
+    for (const char* file : {"hinh.dat", "hinh-en.dat", "hinh-es.dat"}) {
+        for (const char* table : {"background", "image"}) {
+            for (const auto& r : rows(db(file), std::string("SELECT id, file_name FROM ") + table, {"id", "file_name"})) {
+                EXPECT_FALSE(looksNumeric(r.at("file_name"))) << file << " " << r.at("file_name");
+                EXPECT_EQ(r.at("file_name").find('\''), std::string::npos) << file << " " << r.at("file_name");
+            }
+        }
+    }
+    // The overlay registers with the anterior ear and lets it show through outside the zones.
+    const PicturePtr ant = pictureByName("hinh-en.dat", "Ant");
+    const PicturePtr zones = pictureByName("hinh-en.dat", "Frequency Zones");
+    ASSERT_TRUE(ant && zones);
+    EXPECT_EQ(zones->Width(), ant->Width());
+    EXPECT_EQ(zones->Height(), ant->Height());
+    EXPECT_EQ(zones->pixel(0, 0) >> 24, 0u);
+}
+
+// Views of ordinary entries must not name rows of table image: such a row marks a chart that is
+// drawn from its own pictures instead of its points.
+TEST_F(Content, EveryViewIdNamesAPictureAndOnlyOwnPictureChartsNameImageRows)
+{
+    for (const auto& [text, localised] : kLanguages) {
+        for (const char* table : {"ChartInfo", "ProtocolInfo"}) {
+            for (const auto& r : rows(db(text), std::string("SELECT * FROM ") + table, kViewColumns)) {
+                int points = int(rows(db(text), std::string(table[0] == 'C' ? "SELECT point_id FROM ChartToPoint WHERE chart_id = "
+                                                                           : "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = ") + r.at("id"), {"point_id"}).size());
+                const bool ownPicture = inImageTable(localised, r.at("ant_left_image_id")) || inImageTable("hinh.dat", r.at("ant_left_image_id")) ||
+                                        inImageTable(localised, r.at("ant_right_image_id")) || inImageTable("hinh.dat", r.at("ant_right_image_id"));
+                EXPECT_TRUE(ownPicture || points > 0) << table << " " << r.at("name") << " shows nothing";
+                EXPECT_FALSE(table[0] == 'P' && ownPicture) << r.at("name");
+                for (const char* view : {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}) {
+                    if (r.at(view) != "0") {
+                        EXPECT_TRUE(pictureById(localised, r.at(view))) << text << " " << table << " " << r.at("name") << " " << view;
+                    }
+                }
+            }
+        }
+        for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns)) {
+            ASSERT_NE(p.at("image_id"), "0") << p.at("name") << " would have no view";
+            EXPECT_TRUE(pictureById(localised, p.at("image_id"))) << p.at("name");
+            // A point drawn by its own picture needs a row of table image that covers the ear.
+            if (p.at("point_type") == "4") {
+                const bool ok = inImageTable("hinh.dat", p.at("image_id")) || inImageTable(localised, p.at("image_id"));
+                EXPECT_TRUE(ok) << p.at("name");
+                EXPECT_EQ(pictureById(localised, p.at("image_id"))->Width(), pictureByName(localised, "Ant")->Width());
+            } else {
+                EXPECT_TRUE(p.at("point_type") == "1" || p.at("point_type") == "2" || p.at("point_type") == "3") << p.at("name");
+            }
+        }
+    }
+}
+
+TEST_F(Content, SidesAreConsistent)
+{
+    for (const auto& [text, _] : kLanguages) {
+        std::map<std::string, bool> posterior;
+        for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns)) {
+            const bool back = p.at("is_posterior") == "1";
+            posterior[p.at("id")] = back;
+            EXPECT_EQ(p.at("background_id"), back ? "2" : "1") << p.at("name");
+            EXPECT_TRUE(p.at("is_posterior") == "0" || back) << p.at("name");
+            if (text == "tu.dat") {
+                EXPECT_EQ(p.at("name").find("(Posterior)") != std::string::npos, back) << p.at("name");
+            }
+        }
+        // A chart draws all its points in every view: one side per chart, views of that side only.
+        for (const auto& c : rows(db(text), "SELECT * FROM ChartInfo", kViewColumns)) {
+            std::set<bool> sides;
+            for (const auto& l : rows(db(text), "SELECT point_id FROM ChartToPoint WHERE chart_id = " + c.at("id"), {"point_id"}))
+                sides.insert(posterior.at(l.at("point_id")));
+            EXPECT_LE(sides.size(), 1u) << c.at("name");
+            const bool hasAnt = c.at("ant_left_image_id") != "0" && c.at("ant_right_image_id") != "0";
+            const bool hasPost = c.at("post_left_image_id") != "0" && c.at("post_right_image_id") != "0";
+            EXPECT_NE(hasAnt, hasPost) << c.at("name");
+            if (!sides.empty()) {
+                EXPECT_EQ(hasPost, *sides.begin()) << c.at("name");
+            }
+        }
+        // A protocol shows the views of the sides on which it has points, and no empty view.
+        for (const auto& r : rows(db(text), "SELECT * FROM ProtocolInfo", kViewColumns)) {
+            std::set<bool> sides;
+            for (const auto& l : rows(db(text), "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = " + r.at("id"), {"point_id"}))
+                sides.insert(posterior.at(l.at("point_id")));
+            EXPECT_EQ(r.at("ant_left_image_id") != "0", sides.count(false) == 1) << r.at("name");
+            EXPECT_EQ(r.at("ant_right_image_id") != "0", sides.count(false) == 1) << r.at("name");
+            EXPECT_EQ(r.at("post_left_image_id") != "0", sides.count(true) == 1) << r.at("name");
+            EXPECT_EQ(r.at("post_right_image_id") != "0", sides.count(true) == 1) << r.at("name");
+        }
+    }
+}
+
+// The label layout moves some points by id in every picture, and more for some chart and protocol
+// ids; the content keeps clear of all of them.
+TEST_F(Content, IdsStayClearOfTheFixedLabelMoves)
+{
+    const std::set<std::string> movedPoints = {"147", "300", "34", "235", "31", "273", "152", "249", "121", "156", "137",
+        "123", "35", "30", "142", "177", "95", "278", "72", "198", "223", "245", "102", "67", "234", "106", "204", "254", "255",
+        "275", "192"};
+    const std::set<std::string> layoutIds = {"5", "172", "22", "119", "36", "21", "84", "87", "148", "100", "136", "140", "86",
+        "156", "46", "50", "52", "70", "96", "105", "118", "145", "153"};
+    for (const auto& [text, _] : kLanguages) {
+        for (const auto& p : rows(db(text), "SELECT id FROM PointInfo", {"id"}))
+            EXPECT_EQ(movedPoints.count(p.at("id")), 0u) << p.at("id");
+        for (const char* table : {"ChartInfo", "ProtocolInfo"})
+            for (const auto& r : rows(db(text), std::string("SELECT id FROM ") + table, {"id"})) {
+                EXPECT_EQ(layoutIds.count(r.at("id")), 0u) << table << " " << r.at("id");
+            }
+    }
+}
+
+// Each point stands on the ear of its side with room for its marker, and the points plotted over
+// the ears are written out for a look at their anatomy.
+TEST_F(Content, EveryPointLiesOnItsEar)
+{
+    const PicturePtr ant = pictureByName("hinh-en.dat", "Ant");
+    const PicturePtr post = pictureByName("hinh-en.dat", "Post");
+    ASSERT_TRUE(ant && post);
+    EXPECT_GE(ant->Height(), 900);
+    EXPECT_EQ(ant->pixel(0, 0), kPaper);
+    EXPECT_EQ(post->pixel(0, 0), kPaper);
+
+    const PicturePtr plotted[2] = {Picture::New(ant->Width(), ant->Height()), Picture::New(post->Width(), post->Height())};
+    plotted[0]->graphics().DrawPicture(*ant, 0, 0);
+    plotted[1]->graphics().DrawPicture(*post, 0, 0);
+    for (const auto& p : rows(db("tu.dat"), "SELECT * FROM PointInfo", kPointColumns)) {
+        const bool back = p.at("background_id") == "2";
+        const Picture& ear = back ? *post : *ant;
+        const int x = std::stoi(p.at("x_coord")), y = std::stoi(p.at("y_coord"));
+        for (const auto& [dx, dy] : std::vector<std::pair<int, int>>{{0, 0}, {-10, 0}, {10, 0}, {0, -10}, {0, 10}}) {
+            const int px = x + dx, py = y + dy;
+            ASSERT_TRUE(px >= 0 && py >= 0 && px < ear.Width() && py < ear.Height()) << p.at("name");
+            EXPECT_NE(ear.pixel(px, py), kPaper) << p.at("name") << " leaves the ear at " << px << "," << py;
+        }
+        Graphics& g = plotted[back ? 1 : 0]->graphics();
+        g.ForeColor = Color(0, 0, 255);
+        g.FillOval(x - 6, y - 6, 12, 12);
+        g.ForeColor = Color(0, 0, 120);
+        g.TextFont = "Liberation Sans";
+        g.TextSize = 9;
+        g.DrawString(p.at("name"), x + 8, y + 4);
+    }
+    const std::string out = CONCHIVA_BUILD_DIR "/refcontent-preview";
+    std::filesystem::create_directories(out);
+    EXPECT_TRUE(plotted[0]->SaveAsPNG(FolderItem(out + "/anterior-points.png")));
+    EXPECT_TRUE(plotted[1]->SaveAsPNG(FolderItem(out + "/posterior-points.png")));
+}
+
+} // namespace

@@ -1,0 +1,82 @@
+// Pieces of the content pictures shared by ContentPictures*.cpp: the ear outlines and the drawings
+// made from them.
+#pragma once
+
+#include <QColor>
+#include <QImage>
+#include <QPainterPath>
+#include <QString>
+#include <vector>
+
+namespace ContentPicturesParts {
+
+// Every ear picture, overlay and point picture is this size, so that pictures drawn over a
+// background line up pixel for pixel.
+constexpr int EarWidth = 1000;
+constexpr int EarHeight = 1000;
+// The picture background outside the ear: plain white, so a pixel that differs from it is on the ear.
+constexpr QRgb PaperColour = 0xFFFFFFFF;
+
+// Closed regions of the anterior surface of the left ear (tragus on the left of the picture).
+struct AnteriorRegions {
+    QPainterPath outline;     // the whole auricle
+    QPainterPath helix;       // the rim, from its root above the tragus to its tail above the lobe
+    QPainterPath scapha;      // the groove between helix and antihelix
+    QPainterPath antihelix;   // body, superior crus and inferior crus
+    QPainterPath fossa;       // triangular fossa between the two crura
+    QPainterPath cymba;       // concha above the crus of helix
+    QPainterPath cavum;       // concha below the crus of helix
+    QPainterPath crusOfHelix; // the ridge that divides the concha
+    QPainterPath tragus;
+    QPainterPath antitragus;
+    QPainterPath notch;       // intertragic notch
+    QPainterPath lobe;
+};
+AnteriorRegions anteriorRegions();
+
+// Closed regions of the posterior surface of the right ear seen from behind (root on the left).
+struct PosteriorRegions {
+    QPainterPath outline;
+    QPainterPath helix;          // back of the rim
+    QPainterPath scaphaEminence; // the bulge behind the scapha
+    QPainterPath fossaEminence;
+    QPainterPath cymbaEminence;
+    QPainterPath cavumEminence;
+    QPainterPath lobe;
+    QPainterPath antihelixGroove; // the posterior groove of the antihelix and its crura, as a line
+    QPainterPath helixCrusGroove; // the groove behind the crus of helix, as a line
+    QPainterPath root;            // the line along which the ear joins the head
+};
+PosteriorRegions posteriorRegions();
+
+QImage anteriorEar();
+QImage posteriorEar();
+QImage frequencyZones();
+// The "Anatomical zones" chart in one language: left ear, or its mirror for the right ear.
+QImage anatomicalZones(bool rightEar, bool spanish);
+// The groove for lowering blood pressure, drawn over the posterior ear.
+QImage bloodPressureGroove();
+
+// One frequency zone of the overlay.
+struct FrequencyZone {
+    char letter;
+    QColor colour;        // as drawn on the overlay (opaque; the overlay applies the translucency)
+    const char* regionEn; // which part of the ear it covers
+    const char* regionEs;
+    const char* electrical; // Hz
+    const char* laser;      // Hz
+    QColor treatment;       // the colour of light used for the zone
+    const char* treatmentEn;
+    const char* treatmentEs;
+};
+const std::vector<FrequencyZone>& frequencyZoneTable();
+QPainterPath frequencyZoneRegion(char letter);
+
+enum class LegendKind { Electrical, Chromatic, Laser };
+QImage frequencyLegend(LegendKind kind, bool spanish);
+QImage markerLegend(bool spanish);
+
+// Text drawing needs a font with glyphs; the bundle's fonts are Liberation and DejaVu.
+QString sansFamily();
+
+} // namespace ContentPicturesParts

@@ -1,0 +1,174 @@
+// The frequency-zone overlay and the "Anatomical zones" chart, both cut from the anterior outlines so
+// that they register with the "Ant" background.
+#include "ContentPicturesParts.h"
+
+#include <QFont>
+#include <QPainter>
+
+namespace ContentPicturesParts {
+
+namespace {
+
+QImage transparentSheet()
+{
+    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
+
+struct BodyZone {
+    QPainterPath area;
+    QColor colour;
+    const char* en;
+    const char* es;
+    QPointF labelAt; // where the caption stands, outside the ear on the left ear's picture
+    QPointF anchor;  // where its leader line touches the zone
+};
+
+QPainterPath box(double x, double y, double w, double h)
+{
+    QPainterPath path;
+    path.addRect(x, y, w, h);
+    return path;
+}
+
+std::vector<BodyZone> bodyZones()
+{
+    const AnteriorRegions r = anteriorRegions();
+    return {
+        {r.lobe.united(r.antitragus), QColor(90, 140, 230), "Head and face", "Cabeza y cara", {40, 880}, {500, 880}},
+        {r.antihelix.subtracted(r.fossa).intersected(box(560, 300, 200, 420)), QColor(230, 150, 40), "Spine and trunk",
+            "Columna y tronco", {840, 640}, {660, 520}},
+        {r.antihelix.intersected(box(380, 100, 400, 210)).united(r.fossa), QColor(60, 170, 90), "Lower limb and pelvis",
+            "Miembro inferior y pelvis", {40, 120}, {470, 190}},
+        {r.scapha, QColor(200, 90, 200), "Upper limb", "Miembro superior", {840, 300}, {724, 330}},
+        {r.cavum, QColor(220, 70, 70), "Chest organs", "Órganos del tórax", {40, 600}, {500, 580}},
+        {r.cymba, QColor(240, 200, 40), "Abdominal organs", "Órganos del abdomen", {840, 190}, {560, 360}},
+        {r.crusOfHelix, QColor(150, 100, 60), "Digestive tract", "Tubo digestivo", {40, 400}, {450, 420}},
+        {r.tragus.united(r.notch), QColor(40, 180, 190), "Glands, nose and throat", "Glándulas, nariz y garganta",
+            {40, 720}, {330, 640}},
+        {r.helix, QColor(150, 150, 150), "Helix: rim points", "Hélix: puntos del borde", {840, 860}, {700, 720}},
+    };
+}
+
+} // namespace
+
+const std::vector<FrequencyZone>& frequencyZoneTable()
+{
+    static const std::vector<FrequencyZone> table = {
+        {'A', QColor(255, 150, 30), "Scapha", "Escafa", "2.28", "292", QColor(255, 140, 0), "Orange", "Naranja"},
+        {'B', QColor(230, 40, 40), "Concha", "Concha", "4.56", "584", QColor(220, 20, 20), "Red", "Rojo"},
+        {'C', QColor(240, 220, 30), "Antihelix and triangular fossa", "Antehélix y fosa triangular", "9.12", "1168",
+            QColor(250, 230, 20), "Yellow", "Amarillo"},
+        {'D', QColor(60, 190, 80), "Tragus and intertragic notch", "Trago y escotadura intertrágica", "18.25",
+            "2336", QColor(40, 180, 60), "Green", "Verde"},
+        {'E', QColor(60, 150, 240), "Helix", "Hélix", "36.5", "4672", QColor(40, 120, 230), "Blue", "Azul"},
+        {'F', QColor(90, 70, 200), "Antitragus and back of the lobe", "Antitrago y parte posterior del lóbulo", "73",
+            "9344", QColor(75, 0, 130), "Indigo", "Índigo"},
+        {'G', QColor(180, 80, 210), "Front of the lobe", "Parte anterior del lóbulo", "146", "18688",
+            QColor(150, 60, 200), "Violet", "Violeta"},
+    };
+    return table;
+}
+
+QPainterPath frequencyZoneRegion(char letter)
+{
+    const AnteriorRegions r = anteriorRegions();
+    // The lobe is split where a vertical line through the Eye area divides front from back.
+    const QRectF lobeFront(0, 0, 530, EarHeight);
+    QPainterPath front;
+    front.addRect(lobeFront);
+    switch (letter) {
+    case 'A': return r.scapha;
+    case 'B': return r.cymba.united(r.cavum).united(r.crusOfHelix);
+    case 'C': return r.antihelix.united(r.fossa);
+    case 'D': return r.tragus.united(r.notch);
+    case 'E': return r.helix;
+    case 'F': return r.antitragus.united(r.lobe.subtracted(front));
+    case 'G': return r.lobe.intersected(front).subtracted(r.antitragus);
+    default: return {};
+    }
+}
+
+QImage frequencyZones()
+{
+    QImage image = transparentSheet();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    for (const FrequencyZone& zone : frequencyZoneTable()) {
+        const QPainterPath area = frequencyZoneRegion(zone.letter);
+        QColor fill = zone.colour;
+        fill.setAlpha(105);
+        p.fillPath(area, fill);
+        QColor edge = zone.colour.darker(130);
+        edge.setAlpha(200);
+        p.strokePath(area, QPen(edge, 2));
+    }
+    // The zone letters let the legend be read against the picture.
+    QFont font(sansFamily());
+    font.setPixelSize(30);
+    font.setBold(true);
+    p.setFont(font);
+    for (const FrequencyZone& zone : frequencyZoneTable()) {
+        static const std::vector<std::pair<char, QPointF>> places = {{'A', {712, 470}}, {'B', {520, 520}},
+            {'C', {624, 190}}, {'D', {336, 610}}, {'E', {766, 300}}, {'F', {606, 872}}, {'G', {478, 872}}};
+        for (const auto& [letter, at] : places) {
+            if (letter != zone.letter)
+                continue;
+            const QRectF box(at.x() - 20, at.y() - 20, 40, 40);
+            p.setPen(QColor(255, 255, 255, 230));
+            p.drawText(box.translated(2, 2), Qt::AlignCenter, QString(QChar(letter)));
+            p.setPen(zone.colour.darker(180));
+            p.drawText(box, Qt::AlignCenter, QString(QChar(letter)));
+        }
+    }
+    return image;
+}
+
+QImage anatomicalZones(bool rightEar, bool spanish)
+{
+    QImage image = transparentSheet();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    const std::vector<BodyZone> zones = bodyZones();
+    // The right ear is the mirror of the left; only the shapes are mirrored, never the captions.
+    QTransform mirror;
+    if (rightEar)
+        mirror = QTransform(-1, 0, 0, 1, EarWidth - 1, 0);
+    for (const BodyZone& zone : zones) {
+        QColor fill = zone.colour;
+        fill.setAlpha(120);
+        const QPainterPath area = mirror.map(zone.area);
+        p.fillPath(area, fill);
+        p.strokePath(area, QPen(zone.colour.darker(140), 2.5));
+    }
+    QFont font(sansFamily());
+    font.setPixelSize(24);
+    font.setBold(true);
+    p.setFont(font);
+    // Captions stand in the free margins beside the ear, which differ once the ear is mirrored.
+    const QRectF ear = mirror.mapRect(anteriorRegions().outline.boundingRect());
+    const QRectF leftMargin(6, 0, ear.left() - 24, EarHeight);
+    const QRectF rightMargin(ear.right() + 18, 0, EarWidth - ear.right() - 24, EarHeight);
+    for (const BodyZone& zone : zones) {
+        const QPointF anchor = mirror.map(zone.anchor);
+        QPointF label = zone.labelAt;
+        bool leftColumn = label.x() < EarWidth / 2;
+        if (rightEar)
+            leftColumn = !leftColumn;
+        const QString text = QString::fromUtf8(spanish ? zone.es : zone.en);
+        const QRectF& margin = leftColumn ? leftMargin : rightMargin;
+        const QRectF box(margin.left(), label.y() - 40, margin.width(), 80);
+        QRectF used;
+        p.setPen(zone.colour.darker(170));
+        p.drawText(box, (leftColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, text, &used);
+        const QPointF start(leftColumn ? used.right() + 6 : used.left() - 6, label.y());
+        p.setPen(QPen(zone.colour.darker(150), 2));
+        p.drawLine(start, anchor);
+        p.setBrush(zone.colour.darker(150));
+        p.drawEllipse(anchor, 5, 5);
+    }
+    return image;
+}
+
+} // namespace ContentPicturesParts
