@@ -33,7 +33,7 @@ std::string randomIdentifier() {
     std::random_device device;
     static const char* hex = "0123456789abcdef";
     std::string id;
-    for (int i = 0; i < 8; ++i) {
+    for (int i = 0; i < 4; ++i) {
         uint32_t bits = device();
         for (int j = 0; j < 4; ++j, bits >>= 8)
             id += std::string{hex[(bits >> 4) & 0xF], hex[bits & 0xF]};
