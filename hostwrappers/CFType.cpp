@@ -13,6 +13,8 @@
 #include "hostwrappers/CFURL.h"
 #include "platform/cf/Exceptions.h"
 
+#include <utility>
+
 namespace CoreFoundation {
 
 CFType::CFType(CFRef reference, bool owned) { Constructor(reference, owned); }
@@ -27,7 +29,14 @@ CFType::~CFType() {
 
 void CFType::Constructor(CFRef reference, bool owned) {
     AdoptNoVerify(reference, owned);
-    VerifyType();
+    try {
+        VerifyType();
+    } catch (const TypeMismatchException&) {
+        // The half-made wrapper gives its count back here: a throwing constructor runs no destructor
+        // of its own class.
+        Release(std::exchange(mRef, nullptr));
+        throw;
+    }
 }
 
 void CFType::AdoptNoVerify(CFRef reference, bool owned) {
