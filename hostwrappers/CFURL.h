@@ -16,6 +16,7 @@ public:
     CFURL(CFRef reference, bool owned) { Constructor(reference, owned); }
     // A text that is no URL gives a wrapper that holds nothing.
     CFURL(const CFURL* base, const std::string& text);
+    CFURL(const CFURL* base, const char* text) : CFURL(base, std::string(text)) {}
     explicit CFURL(const std::string& text);
     explicit CFURL(const FolderItemPtr& item);
 

@@ -41,8 +41,8 @@ std::shared_ptr<CFPropertyList> NewCFPropertyList(const CFData* data, int32_t mu
         wrapper = CFType::NewObject(list, true, mutability);
         errorText.clear();
     } else {
+        // The adopting value gives the error string's count back when it goes.
         errorText = CFString(CFStringRef::Adopt(error)).StringValue();
-        CFType::Release(error);
     }
     return TypeCast<CFPropertyList>(wrapper);
 }
