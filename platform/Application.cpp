@@ -73,6 +73,8 @@ namespace Runtime {
 void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
     if (!QApplication::instance()) {
+        // The HTML viewer's engine shares its GL contexts; the toolkit wants that said first.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         g_qtApp = std::make_unique<GuardedApplication>(argc, argv);
         // The program ends only by quitting (the main window's Close event does it), never because
         // its last visible window went away, as the splash screen does before the main window shows.
