@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/GraphicsImpl.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -79,6 +81,11 @@ void init(int& argc, char** argv) {
         // The program ends only by quitting (the main window's Close event does it), never because
         // its last visible window went away, as the splash screen does before the main window shows.
         QApplication::setQuitOnLastWindowClosed(false);
+        // The desktop font is the same on every machine, sized in pixels like every text the
+        // program sizes itself, so layouts measured in points at 72 per inch fit.
+        QFont font(GraphicsText::familyFor("System"));
+        font.setPixelSize(13);
+        QApplication::setFont(font);
     }
 }
 
