@@ -1,11 +1,18 @@
 // Program entry: start the toolkit, make the application object and run until it quits.
 // Set CONCHIVA_QUIT_AFTER_OPEN=1 to quit right after the start-up (start-up tests).
 #include "core/App.h"
+#include "online/UpdateCheck.h"
+#include "windows/DefaultMenuBar.h"
+#include "windows/SplashScreen.h"
 
 int main(int argc, char** argv) {
     Runtime::init(argc, argv);
     // The windows that the start-up opens register here once their libraries exist:
     // App::hooks().splashScreen, splashTimer, updateWindow and defaultMenuBar.
+    App::hooks().splashScreen = []() -> Window& { return SplashScreen::instance(); };
+    App::hooks().splashTimer = []() -> Timer& { return SplashScreen::instance().mainWindowTimer; };
+    App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
+    App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
     const int code = Runtime::run(NewAppInstance());
     // The toolkit goes before main's argc, which it refers to.
     Runtime::shutdown();

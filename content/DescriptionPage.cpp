@@ -1,0 +1,259 @@
+#include "content/DescriptionPage.h"
+
+#include <cctype>
+
+#include "core/Strings.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Text.h"
+
+namespace DescriptionPage {
+
+namespace {
+
+using EntrySections::Kind;
+
+std::string blanks(int n) { return std::string(size_t(n), ' '); }
+
+// Where the tag that starts at `start` (a '<') ends: one past its '>', quotes respected; a comment
+// runs to its "-->". The end of the text when it is not closed.
+size_t tagEnd(const std::string& body, size_t start) {
+    if (body.compare(start, 4, "<!--") == 0) {
+        const size_t close = body.find("-->", start + 4);
+        return close == std::string::npos ? body.size() : close + 3;
+    }
+    char quote = 0;
+    for (size_t i = start + 1; i < body.size(); ++i) {
+        const char c = body[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return body.size();
+}
+
+bool isReferenceChar(const std::string& c) {
+    if (c.size() != 1)
+        return false;
+    const unsigned char ch = static_cast<unsigned char>(c[0]);
+    return std::isalnum(ch) || ch == '#';
+}
+
+// Highlights the matches in one run of text between tags.
+std::string highlightText(const std::string& text, const std::string& needle) {
+    if (text.empty())
+        return text;
+    const std::vector<std::string> chars = Split(text, "");
+    const size_t count = chars.size();
+    // cutInside[k]: a cut before character k falls inside a character reference such as "&amp;".
+    std::vector<bool> cutInside(count + 1, false);
+    for (size_t i = 0; i < count; ++i) {
+        if (chars[i] != "&")
+            continue;
+        size_t j = i + 1;
+        while (j < count && isReferenceChar(chars[j]))
+            ++j;
+        if (j < count && j > i + 1 && chars[j] == ";") {
+            for (size_t k = i + 1; k <= j; ++k)
+                cutInside[k] = true;
+            i = j;
+        }
+    }
+    const size_t length = size_t(Len(needle));
+    std::string out;
+    size_t copied = 0; // characters already in `out`
+    int from = 1;
+    for (;;) {
+        const int pos = InStr(from, text, needle);
+        if (pos == 0)
+            break;
+        const size_t start = size_t(pos - 1);
+        const size_t end = start + length;
+        if (end > count)
+            break;
+        if (cutInside[start] || cutInside[end]) {
+            from = pos + 1;
+            continue;
+        }
+        for (size_t k = copied; k < start; ++k)
+            out += chars[k];
+        out += kHighlightOpen;
+        for (size_t k = start; k < end; ++k)
+            out += chars[k];
+        out += kHighlightClose;
+        copied = end;
+        from = int(end) + 1;
+    }
+    for (size_t k = copied; k < count; ++k)
+        out += chars[k];
+    return out;
+}
+
+} // namespace
+
+const std::string& pageHeader() {
+    static const std::string header = [] {
+        const std::vector<std::pair<int, std::string>> lines = {
+            {0, "<html>"},
+            {0, "<head>"},
+            {4, "<META http-equiv=\"Content-Type\" content=\"text/html; charset=UTF-8\">"},
+            {4, "<style type=\"text/css\">"},
+            {8, "h3"},
+            {8, "{"},
+            {12, "margin-bottom:2px;"},
+            {12, "color:#227722;"},
+            {8, "}"},
+            {8, "h2"},
+            {8, "{"},
+            {13, "margin-bottom:2px;"},
+            {13, "color:#227722;"},
+            {8, "}"},
+            {8, "body"},
+            {8, "{"},
+            {13, "font-size: 0.9em;"},
+            {8, "}"},
+            {4, "</style>"},
+            {0, "</head>"},
+            {0, "<body style=\"font-family:helvetica, sanserif\">"},
+        };
+        std::string text;
+        for (size_t i = 0; i < lines.size(); ++i) {
+            if (i > 0)
+                text += '\r';
+            text += blanks(lines[i].first) + lines[i].second;
+        }
+        return text;
+    }();
+    return header;
+}
+
+const std::string& pageClosing() {
+    static const std::string closing = "</body>\r\r</html>";
+    return closing;
+}
+
+std::string informationPage(const std::shared_ptr<SQLDatabase>& txtDB, const std::string& stimulatorURL) {
+    std::string page;
+    if (!txtDB)
+        return page;
+    // Each row replaces what the one before gave: the last row wins.
+    EntrySections::forEachRow(txtDB->SQLSelect("SELECT text FROM imageText WHERE name = 'Disclaimer'"),
+                              [&](RecordSet& row) {
+                                  page = ReplaceAll(EntrySections::text(row, "text"), "[PULSENDAURL]", stimulatorURL);
+                                  return true;
+                              });
+    return page;
+}
+
+std::string legendBlock(int32_t view, bool overlayShown, int32_t overlayType,
+                        const std::function<std::string(const std::string&)>& legendURL) {
+    // The zones exist on the anterior side only.
+    if (view == 2 || view == 3 || !overlayShown)
+        return {};
+    const char* key = nullptr;
+    const char* file = nullptr;
+    switch (overlayType) {
+    case 0:
+        key = "ELECTRICAL_BR_FREQUENCIES";
+        file = "ElectricalFrequencyLegend.jpg";
+        break;
+    case 1:
+        key = "TREATMENT_BR_COLORS";
+        file = "ChromaticFrequencyLegend.jpg";
+        break;
+    case 2:
+        key = "LASER_BR_FREQUENCIES";
+        file = "LaserFrequencyLegend.jpg";
+        break;
+    default:
+        return {};
+    }
+    return "<CENTER><h2>" + Strings::translate(key) + "</h2><IMG BORDER=0 SRC = " + legendURL(file) +
+           "><BR><BR></CENTER>";
+}
+
+std::string escapeHTML(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        switch (c) {
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        default:
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string noteHTML(const std::string& note) {
+    std::string html = escapeHTML(note);
+    html = ReplaceAllB(html, "\r\n", "<br>");
+    html = ReplaceAllB(html, "\r", "<br>");
+    return ReplaceAllB(html, "\n", "<br>");
+}
+
+std::string sectionHTML(const EntrySections::Section& s) {
+    switch (s.kind) {
+    case Kind::Note:
+        return "<h2><center>" + s.heading + "</center></h2><br />" + noteHTML(s.content) + "<br />";
+    case Kind::ChartDescription:
+        return "<h2><center>" + s.heading + "</center></h2><br />" + s.content + "<br />";
+    case Kind::PointDescriptions:
+    case Kind::ProtocolInformation:
+    case Kind::PointInformation:
+        return "<h2><center>" + s.heading + "</center></h2>";
+    case Kind::ProtocolPoints:
+        return "<br /><h2><center>" + s.heading + "</center></h2>";
+    case Kind::ChartPoint:
+        return "<h3>" + s.heading + "</h3>" + s.content + "<br />";
+    case Kind::Field:
+    case Kind::ProtocolPoint:
+        return "<h3>" + s.heading + ":</h3>" + s.content + "<br />";
+    }
+    return {};
+}
+
+std::string sectionsHTML(const std::vector<EntrySections::Section>& sections) {
+    std::string html;
+    for (const auto& s : sections)
+        html += sectionHTML(s);
+    return html;
+}
+
+std::string highlight(const std::string& body, const std::string& searchText) {
+    if (searchText.empty())
+        return body;
+    // The page holds HTML, so the typed text is looked for in its HTML form ("a&b" as "a&amp;b").
+    const std::string needle = escapeHTML(searchText);
+    std::string out;
+    size_t i = 0;
+    while (i < body.size()) {
+        if (body[i] == '<') {
+            const size_t end = tagEnd(body, i);
+            out.append(body, i, end - i);
+            i = end;
+            continue;
+        }
+        size_t next = body.find('<', i);
+        if (next == std::string::npos)
+            next = body.size();
+        out += highlightText(body.substr(i, next - i), needle);
+        i = next;
+    }
+    return out;
+}
+
+} // namespace DescriptionPage

@@ -1,0 +1,6 @@
+#include "online/ConnectionCheckSocket.h"
+
+void ConnectionCheckSocket::Event_Connected() {
+    connected = true;
+    Disconnect();
+}

@@ -1,0 +1,116 @@
+#include "online/UpdateCheck.h"
+
+#include "core/Strings.h"
+#include "online/UpdateCheckThread.h"
+#include "platform/Desktop.h"
+#include "platform/Label.h"
+#include "platform/ProgressWheel.h"
+#include "platform/PushButton.h"
+
+UpdateCheck& UpdateCheck::instance() {
+    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
+    static auto* slot = new std::unique_ptr<UpdateCheck>();
+    return Window::create(*slot);
+}
+
+void UpdateCheck::Layout() {
+    setWidth(464);
+    setHeight(121);
+    MinWidth = 64;
+    MinHeight = 64;
+    MaxWidth = 32000;
+    MaxHeight = 32000;
+    setFrame(ModalDialog);
+    HasBackColor = false;
+    setTitle("Conchiva PC Update Check");
+    Resizeable = true;
+    // Made hidden: the start-up would hide it at once anyway, and a visible first frame would flash.
+    setVisible(false);
+}
+
+void UpdateCheck::CreateControls() { _CreateControls0(); }
+
+void UpdateCheck::_CreateControls0() {
+    const std::string checking = "Checking For Updates, please wait...";
+
+    statusLabel = add<Label>("statusLabel", 43, 14, 396, 20);
+    statusLabel->LockLeft = statusLabel->LockTop = false;
+    statusLabel->setText(checking);
+    statusLabel->setTextFont("Helvetica");
+    statusLabel->setTextSize(16);
+    statusLabel->setBold(true);
+    statusLabel->setTextColor(Color::fromHex(0x000000));
+    statusLabel->setTextAlign(Label::Align::Left);
+    statusLabel->setMultiline(false);
+
+    ProgressWheel1 = add<ProgressWheel>("ProgressWheel1", 20, 14, 16, 16);
+    ProgressWheel1->LockLeft = ProgressWheel1->LockTop = false;
+
+    subStatusLabel = add<Label>("subStatusLabel", 20, 39, 424, 36);
+    subStatusLabel->LockLeft = subStatusLabel->LockTop = subStatusLabel->LockRight = subStatusLabel->LockBottom = true;
+    subStatusLabel->setText(checking);
+    subStatusLabel->setTextFont("Helvetica");
+    subStatusLabel->setTextSize(12);
+    subStatusLabel->setTextColor(Color::fromHex(0x000000));
+    subStatusLabel->setTextAlign(Label::Align::Left);
+    subStatusLabel->setMultiline(true);
+    subStatusLabel->setVisible(false);
+
+    button1 = add<PushButton>("button1", 131, 81, 203, 20);
+    button1->LockLeft = button1->LockTop = false;
+    button1->LockBottom = true;
+    button1->setCaption("Update Now");
+    button1->setTextFont("Arial");
+    button1->setTextSize(12);
+    button1->setVisible(false);
+    button1->Action = [this] { button1_Action(); };
+
+    button2 = add<PushButton>("button2", 364, 81, 80, 20);
+    button2->LockLeft = button2->LockTop = false;
+    button2->LockBottom = true;
+    button2->setCaption("Close");
+    button2->setTextFont("Arial");
+    button2->setTextSize(12);
+    button2->Action = [this] { button2_Action(); };
+
+    Timer1.setPeriod(1000);
+    Timer1.setMode(Timer::ModeOff);
+    Timer1.Action = [this] { Timer1_Action(); };
+}
+
+void UpdateCheck::Event_Activate() {
+    ++m_activations;
+    TranslateUI();
+}
+
+void UpdateCheck::TranslateUI() {
+    statusLabel->setText(Strings::translate("CHECKING_FOR_UPDATES__PLEASE_WAIT"));
+    subStatusLabel->setText("");
+    button1->setCaption(Strings::translate("UPDATE_NOW"));
+    button2->setCaption(Strings::translate("CLOSE"));
+}
+
+void UpdateCheck::Timer1_Action() {
+    auto check = std::make_shared<UpdateCheckThread>();
+    check->Run();
+}
+
+// The page is only opened in the user's browser; nothing is downloaded or run here.
+void UpdateCheck::button1_Action() {
+    ShowURL(newVersionURL);
+    button2->Push();
+}
+
+void UpdateCheck::button2_Action() {
+    instance().Hide();
+    Timer1.setEnabled(false);
+    Timer1.setMode(Timer::ModeOff);
+}
+
+void UpdateCheck::startManualCheck() {
+    Show();
+    ProgressWheel1->setVisible(true);
+    Timer1.setPeriod(1000);
+    Timer1.setMode(Timer::ModeSingle);
+    Timer1.setEnabled(true);
+}

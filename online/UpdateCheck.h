@@ -1,0 +1,48 @@
+// The update window: a status line with a progress wheel, the version line of an offer, "Update Now"
+// (opens the offered download page in the user's browser) and "Close".
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+class Label;
+class ProgressWheel;
+class PushButton;
+
+class UpdateCheck : public Window {
+public:
+    // The single instance, made on first use. The start-up hides it right away.
+    static UpdateCheck& instance();
+
+    // The download page of the last offer; only the update check writes it.
+    std::string newVersionURL;
+
+    std::shared_ptr<Label> statusLabel;
+    std::shared_ptr<ProgressWheel> ProgressWheel1;
+    std::shared_ptr<Label> subStatusLabel;
+    std::shared_ptr<PushButton> button1;
+    std::shared_ptr<PushButton> button2;
+    Timer Timer1;
+
+    virtual void button1_Action();
+    virtual void button2_Action();
+    virtual void Timer1_Action();
+    void Event_Activate() override;
+    virtual void TranslateUI();
+
+    // What File > "Check For Updates" does: shows the window and starts a check one second later.
+    void startManualCheck();
+    // How often the window was activated; the update check waits for the activation its Show causes.
+    int activationCount() const { return m_activations; }
+
+protected:
+    void Layout() override;
+    void CreateControls() override;
+    virtual void _CreateControls0();
+
+private:
+    int m_activations = 0;
+};

@@ -1,0 +1,4 @@
+#include "platform/HTTPSecureSocket.h"
+
+HTTPSecureSocket::HTTPSecureSocket() { Secure = true; }
+HTTPSecureSocket::~HTTPSecureSocket() = default;

@@ -1,0 +1,94 @@
+#include "platform/Printing.h"
+
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPrintDialog>
+#include <QPrinter>
+
+#include <optional>
+
+#include "platform/Graphics.h"
+#include "platform/GraphicsImpl.h"
+#include "platform/Window.h"
+
+namespace {
+struct Redirection {
+    bool cancel = false;
+    std::string pdfPath;
+    int firstPage = 1;
+    int lastPage = 9999;
+};
+std::optional<Redirection> g_next;
+
+constexpr int kAllPages = 9999;
+
+// The printer's Graphics draws in points; the job ends (and the file is written) when it goes.
+std::shared_ptr<Graphics> graphicsOf(std::unique_ptr<QPrinter> printer, int firstPage, int lastPage) {
+    QPrinter* p = printer.release();
+    const double scale = p->resolution() / 72.0;
+    std::unique_ptr<Graphics> g = makeGraphics(p, scale);
+    if (!g || !g->impl().painter || !g->impl().painter->isActive()) {
+        g.reset();
+        delete p;
+        return nullptr;
+    }
+    g->impl().nextPage = [p] { p->newPage(); };
+    g->FirstPage = firstPage;
+    g->LastPage = lastPage;
+    return std::shared_ptr<Graphics>(g.release(), [p](Graphics* graphics) {
+        delete graphics; // ends the painter, which finishes the job
+        delete p;
+    });
+}
+
+void applySetup(QPrinter& printer, const PrinterSetup& setup) {
+    printer.setPageSize(QPageSize(QSizeF(setup.PageWidth, setup.PageHeight), QPageSize::Point));
+    printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setFullPage(true);
+}
+
+void takeSetup(const QPrinter& printer, PrinterSetup& setup) {
+    const QSizeF size = printer.pageLayout().pageSize().size(QPageSize::Point);
+    setup.PageWidth = int(size.width() + 0.5);
+    setup.PageHeight = int(size.height() + 0.5);
+    setup.Landscape = printer.pageLayout().orientation() == QPageLayout::Landscape;
+}
+} // namespace
+
+std::shared_ptr<Graphics> OpenPrinterDialog(PrinterSetup& setup, Window* parent) {
+    if (g_next) {
+        const Redirection r = *g_next;
+        g_next.reset();
+        if (r.cancel)
+            return nullptr;
+        auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(QString::fromStdString(r.pdfPath));
+        applySetup(*printer, setup);
+        return graphicsOf(std::move(printer), r.firstPage, r.lastPage);
+    }
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    applySetup(*printer, setup);
+    QPrintDialog dialog(printer.get(), parent ? parent->widget() : nullptr);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    if (dialog.exec() != QDialog::Accepted)
+        return nullptr;
+    int first = 1, last = kAllPages;
+    if (printer->printRange() == QPrinter::PageRange) {
+        first = std::max(1, printer->fromPage());
+        last = std::max(first, printer->toPage());
+    }
+    // The program picks the pages of the range itself; the printer must not drop any again.
+    printer->setPrintRange(QPrinter::AllPages);
+    printer->setFromTo(0, 0);
+    takeSetup(*printer, setup);
+    return graphicsOf(std::move(printer), first, last);
+}
+
+namespace Printing {
+void setPrintToPDF(const std::string& path, int firstPage, int lastPage) {
+    g_next = Redirection{false, path, firstPage, lastPage};
+}
+void setNextPrintCancelled() { g_next = Redirection{true, {}, 1, kAllPages}; }
+void clearRedirection() { g_next.reset(); }
+} // namespace Printing

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "content/EntryList.h"
+#include "content/ListItem.h"
+#include "platform/Picture.h"
+#include "platform/RecordSet.h"
+#include "tests/content/ContentFixture.h"
+
+using namespace contenttest;
+
+TEST(ListItem, NewEntryHasNoViewAndIsVisible) {
+    ListItem item;
+    EXPECT_EQ(item.Name, "");
+    EXPECT_EQ(item.ItemType, "");
+    EXPECT_EQ(item.ID, 0);
+    EXPECT_FALSE(item.IsBold);
+    EXPECT_EQ(item.CurrPicture, -1);
+    EXPECT_TRUE(item.IsVisible);
+    EXPECT_FALSE(item.IsNameMatch);
+    EXPECT_EQ(item.PictureIDs, (std::vector<int32_t>{0, 0, 0, 0}));
+    EXPECT_FALSE(item.HasAntLeft() || item.HasAntRight() || item.HasPostLeft() || item.HasPostRight());
+}
+
+TEST(ListItem, ViewTestsFollowPictureIds) {
+    ListItem item;
+    for (int view = 0; view < 4; ++view) {
+        SCOPED_TRACE(view);
+        item.PictureIDs = {0, 0, 0, 0};
+        item.PictureIDs[size_t(view)] = 7;
+        const bool has[4] = {item.HasAntLeft(), item.HasAntRight(), item.HasPostLeft(), item.HasPostRight()};
+        for (int v = 0; v < 4; ++v)
+            EXPECT_EQ(has[v], v == view);
+    }
+}
+
+namespace {
+PicturePtr noisy(int w, int h, unsigned seed) {
+    auto p = Picture::New(w, h, 32);
+    std::mt19937 random(seed);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x)
+            p->setPixel(x, y, 0xFF000000u | (random() & 0xFFFFFFu));
+    return p;
+}
+} // namespace
+
+TEST(ListItem, MirrorIsExactAndUndoesItself) {
+    ListItem item;
+    for (const auto& [w, h] : std::vector<std::pair<int, int>>{{1, 5}, {2, 3}, {37, 11}}) {
+        SCOPED_TRACE(w);
+        auto source = noisy(w, h, unsigned(w));
+        auto mirror = item.FlipHorizontal(source);
+        ASSERT_TRUE(mirror);
+        ASSERT_EQ(mirror->Width(), w);
+        ASSERT_EQ(mirror->Height(), h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(mirror->pixel(x, y), source->pixel(w - 1 - x, y)) << x << "," << y;
+        auto back = item.FlipHorizontal(mirror);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(back->pixel(x, y), source->pixel(x, y)) << x << "," << y;
+        // The source is left as it was.
+        EXPECT_EQ(source->pixel(0, 0), noisy(w, h, unsigned(w))->pixel(0, 0));
+    }
+}
+
+TEST(ListItem, MirrorGivesA32BitPictureOfAnyDepthAndNoneForNone) {
+    ListItem item;
+    for (int depth : {8, 24, 32}) {
+        SCOPED_TRACE(depth);
+        auto source = Picture::New(9, 4, depth);
+        auto mirror = item.FlipHorizontal(source);
+        ASSERT_TRUE(mirror);
+        EXPECT_EQ(mirror->Depth(), 32);
+        EXPECT_EQ(mirror->Width(), 9);
+        EXPECT_EQ(mirror->Height(), 4);
+    }
+    EXPECT_EQ(item.FlipHorizontal(nullptr), nullptr);
+}
+
+// The list's entries as the main window builds them from the info tables.
+TEST(EntryList, RowsGiveTheirViewsAndStartingView) {
+    TempDir dir;
+    auto db = makeTextDatabase(dir.file("tu.dat"),
+                               "INSERT INTO ChartInfo (id, name, ant_left_image_id, ant_right_image_id, post_left_image_id,"
+                               " post_right_image_id) VALUES (1, 'A', 11, 12, 0, 0), (2, 'B', 0, 0, 13, 14), (3, 'C', 0, 0, 0, 0);"
+                               "INSERT INTO PointInfo (id, name, image_id, background_id) VALUES"
+                               " (1, 'P1', 57, 1), (2, 'P2', 57, 2), (3, 'P3', 57, 0), (4, 'P4', 0, 1);");
+    ASSERT_TRUE(db);
+
+    std::vector<ListItemPtr> items;
+    EntryList::addListItems(items, nullptr, "Information");
+    EntryList::addListItems(items, db->SQLSelect("SELECT * FROM ChartInfo ORDER BY name"), "Charts");
+    EntryList::addListItems(items, db->SQLSelect("SELECT * FROM PointInfo ORDER BY name"), "Points");
+    // Posterior columns alone: the first posterior view.
+    EntryList::addListItems(items, db->SQLSelect("SELECT id, name, post_left_image_id, post_right_image_id FROM ChartInfo"
+                                                 " WHERE id = 2"),
+                            "Protocols");
+
+    struct Expected {
+        std::string name, type;
+        int32_t id;
+        std::vector<int32_t> ids;
+        int32_t view;
+        bool bold;
+    };
+    const std::vector<Expected> expected = {
+        {"Information", "Header", 0, {0, 0, 0, 0}, -1, true},
+        {"Charts", "Header", 0, {0, 0, 0, 0}, -1, true},
+        {"  A", "Charts", 1, {11, 12, 0, 0}, 1, false},
+        {"  B", "Charts", 2, {0, 0, 13, 14}, 1, false},
+        {"  C", "Charts", 3, {0, 0, 0, 0}, 1, false},
+        {"Points", "Header", 0, {0, 0, 0, 0}, -1, true},
+        {"  P1", "Points", 1, {57, 57, 0, 0}, 1, false},
+        {"  P2", "Points", 2, {0, 0, 57, 57}, 3, false},
+        {"  P3", "Points", 3, {0, 0, 0, 0}, -1, false},
+        {"  P4", "Points", 4, {0, 0, 0, 0}, 1, false},
+        {"Protocols", "Header", 0, {0, 0, 0, 0}, -1, true},
+        {"  B", "Protocols", 2, {0, 0, 13, 14}, 2, false},
+    };
+    ASSERT_EQ(items.size(), expected.size());
+    for (size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(items[i]->Name, expected[i].name);
+        EXPECT_EQ(items[i]->ItemType, expected[i].type);
+        EXPECT_EQ(items[i]->ID, expected[i].id);
+        EXPECT_EQ(items[i]->PictureIDs, expected[i].ids);
+        EXPECT_EQ(items[i]->CurrPicture, expected[i].view);
+        EXPECT_EQ(items[i]->IsBold, expected[i].bold);
+    }
+    // A point without an image id has no view at all.
+    EXPECT_FALSE(items[9]->HasAntLeft() || items[9]->HasAntRight() || items[9]->HasPostLeft() || items[9]->HasPostRight());
+    EXPECT_TRUE(items[6]->HasAntLeft() && items[6]->HasAntRight() && !items[6]->HasPostLeft() && !items[6]->HasPostRight());
+    EXPECT_TRUE(!items[7]->HasAntLeft() && !items[7]->HasAntRight() && items[7]->HasPostLeft() && items[7]->HasPostRight());
+}

@@ -1,0 +1,78 @@
+// Runs conchiva-render on the bundle's content: every view of every entry gives a picture and every
+// entry a page.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+#include "tests/content/ContentFixture.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kBundle = CONCHIVA_BUNDLE_DIR;
+
+
+// The files the tool must write, from the text database itself.
+std::vector<std::string> expectedFiles(SQLDatabase& db) {
+    std::vector<std::string> files = {"Header-0.html", "Header-0.png", "contact-sheet.png"};
+    const std::pair<const char*, const char*> groups[] = {{"Charts", "ChartInfo"}, {"Protocols", "ProtocolInfo"}};
+    for (const auto& [type, table] : groups) {
+        auto rs = db.SQLSelect(std::string("SELECT id, ant_left_image_id, ant_right_image_id, post_left_image_id,"
+                                           " post_right_image_id FROM ") + table);
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+            const std::string base = std::string(type) + "-" + rs->Field("id")->StringValue();
+            files.push_back(base + ".html");
+            const char* columns[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+            for (int view = 0; view < 4; ++view)
+                if (rs->Field(columns[view])->IntegerValue() != 0)
+                    files.push_back(base + "-view" + std::to_string(view) + ".png");
+        }
+    }
+    auto rs = db.SQLSelect("SELECT id, image_id, background_id FROM PointInfo");
+    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+        const std::string base = "Points-" + rs->Field("id")->StringValue();
+        files.push_back(base + ".html");
+        const int64_t side = rs->Field("background_id")->IntegerValue();
+        if (rs->Field("image_id")->IntegerValue() == 0 || (side != 1 && side != 2))
+            continue;
+        for (int view : side == 1 ? std::vector<int>{0, 1} : std::vector<int>{2, 3})
+            files.push_back(base + "-view" + std::to_string(view) + ".png");
+    }
+    return files;
+}
+} // namespace
+
+TEST(Render, EveryViewAndPageOfTheBundleContent) {
+    if (!fs::exists(kBundle + "/Resources/tu.dat"))
+        GTEST_SKIP() << "the bundle has no content";
+    TempDir out;
+    const std::string command = "'" + kBundle + "/bin/conchiva-render' --out '" + out.path() + "' --overlay 0 --search ear";
+    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+
+    Settings::setConfigFile(kBundle + "/Resources/conchiva.conf");
+    SQLDatabase db;
+    db.DatabaseFile = std::make_shared<FolderItem>(kBundle + "/Resources/tu.dat");
+    db.EncryptionKey = Settings::DatabaseKey();
+    Settings::setConfigFile("");
+    ASSERT_TRUE(db.Connect());
+
+    const auto files = expectedFiles(db);
+    EXPECT_GT(files.size(), 10u);
+    for (const auto& name : files) {
+        const std::string path = out.file(name);
+        EXPECT_TRUE(fs::exists(path) && fs::file_size(path) > 0) << name;
+        if (name.ends_with(".png")) {
+            EXPECT_TRUE(Picture::FromPNGData(readFile(path))) << name;
+        }
+    }
+    // Nothing written that is not an entry's.
+    size_t written = 0;
+    for (const auto& entry : fs::directory_iterator(out.path()))
+        written += entry.is_regular_file() ? 1 : 0;
+    EXPECT_EQ(written, files.size());
+}

@@ -1,0 +1,36 @@
+// What the online tests share: a test CA with a server certificate for 127.0.0.1, and the
+// environment that points the program's hosts at a loopback server.
+#pragma once
+
+#include <string>
+
+#include "platform/LoopbackHttpServer.h"
+
+// Made once per test binary with the openssl tool; the CA is trusted through
+// CONCHIVA_EXTRA_CA_FILE for the rest of the run. False when the tool is missing.
+struct TestCertificates {
+    bool ok = false;
+    std::string caFile;
+    std::string certFile; // server certificate for IP 127.0.0.1, signed by the CA
+    std::string keyFile;
+};
+const TestCertificates& testCertificates();
+
+// Sets an environment variable for the life of the object, then puts the old value back.
+class ScopedEnv {
+public:
+    ScopedEnv(const std::string& name, const std::string& value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string m_name, m_old;
+    bool m_had = false;
+};
+
+// A port on 127.0.0.1 where nothing listens (taken from a server that then stopped).
+int closedLoopbackPort();
+
+inline const std::string kServicePath = "/WebServices/interface.php";
+inline const std::string kUpdatePath = "/WebServices/conchivaInterface.php";

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OnlineTestSupport.h"
+#include "common/TestSupport.h"
+#include "core/App.h"
+#include "online/UsageStats.h"
+#include "platform/FolderItem.h"
+#include "platform/LoopbackHttpServer.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Text.h"
+
+namespace {
+
+struct Run {
+    std::string start, stop;
+    bool stopNull;
+};
+
+// Every row of stat.dat, read through a connection of its own.
+std::vector<Run> storedRuns() {
+    SQLDatabase db;
+    db.DatabaseFile = App::perUserFolder()->Child("stat.dat");
+    db.EncryptionKey = "k3y-Test";
+    std::vector<Run> runs;
+    if (!db.Connect())
+        return runs;
+    if (auto rs = db.SQLSelect("select * from stats order by id")) {
+        for (; !rs->IsEOF(); rs->MoveNext())
+            runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue(),
+                            rs->Field("stop")->IsNull()});
+    }
+    db.Close();
+    return runs;
+}
+
+std::string decodedStats(const std::string& text) { return DecodeBase64(text); }
+
+} // namespace
+
+class UsageStatsTest : public ::testing::Test {
+protected:
+    void SetUp() override { UsageStats::setIdentifier(""); }
+    PrivateXdg xdg;
+    ScopedEnv key{"CONCHIVA_DB_KEY", "k3y-Test"};
+};
+
+TEST(UsageStatsData, FinishedRunsJoinedThenBase64WithLineBreaks) {
+    EXPECT_EQ(UsageStats::buildStatsData({}), "");
+    EXPECT_EQ(decodedStats(UsageStats::buildStatsData({{"1", "2"}})), "1|2&");
+    const std::vector<std::pair<std::string, std::string>> three = {
+        {"1700000000", "1700000100"}, {"1700000200", "1700000300"}, {"1700000400", "1700000500"}};
+    const std::string encoded = UsageStats::buildStatsData(three);
+    EXPECT_EQ(decodedStats(encoded), "1700000000|1700000100&1700000200|1700000300&1700000400|1700000500&");
+    const size_t br = encoded.find("\r\n");
+    ASSERT_NE(br, std::string::npos) << "more than 57 bytes make more than one 76-character line";
+    EXPECT_EQ(br, 76u);
+    EXPECT_EQ(UsageStats::formatTime(1700000000.0), "1700000000");
+    EXPECT_EQ(UsageStats::formatTime(1234567890123.0), "1234567890123") << "no separators, no exponent";
+}
+
+TEST_F(UsageStatsTest, FirstStartMakesTheFolderTheFileAndOneOpenRun) {
+    ASSERT_FALSE(App::perUserFolder()->Exists());
+    UsageStats::startUsageStats();
+    ASSERT_TRUE(App::perUserFolder()->Child("stat.dat")->Exists());
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_TRUE(runs[0].stopNull);
+    EXPECT_NEAR(Val(runs[0].start), UsageStats::ToPOSIX(), 5.0);
+    EXPECT_FALSE(UsageStats::statsDB()->IsConnected()) << "closed between calls";
+}
+
+TEST_F(UsageStatsTest, AStartDropsRunsThatNeverEndedAndAStopEndsTheOpenRun) {
+    UsageStats::saveTime("start", 100);
+    UsageStats::saveTime("stop", 200);
+    UsageStats::saveTime("start", 300); // never ended
+    UsageStats::saveTime("start", 400); // never ended
+    UsageStats::saveTime("start", 500);
+    auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_EQ(runs[0].start + "|" + runs[0].stop, "100|200");
+    EXPECT_EQ(runs[1].start, "500");
+    EXPECT_TRUE(runs[1].stopNull);
+    UsageStats::saveTime("stop", 600);
+    runs = storedRuns();
+    EXPECT_EQ(runs[1].stop, "600");
+    EXPECT_EQ(runs[0].stop, "200") << "a finished run keeps its end";
+}
+
+TEST_F(UsageStatsTest, ATableOfAnotherShapeIsMadeAnew) {
+    ASSERT_TRUE(App::perUserFolder()->CreateAsFolder());
+    {
+        SQLDatabase db;
+        db.DatabaseFile = App::perUserFolder()->Child("stat.dat");
+        db.EncryptionKey = "k3y-Test";
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        db.SQLExecute("CREATE TABLE stats (id integer PRIMARY KEY, start text)");
+        db.SQLExecute("insert into stats(start) values ('1')");
+        db.Close();
+    }
+    UsageStats::saveTime("start", 42);
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].start, "42");
+}
+
+TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsLeftAlone) {
+    ASSERT_TRUE(App::perUserFolder()->CreateAsFolder());
+    const std::string path = App::perUserFolder()->Child("stat.dat")->AbsolutePath();
+    writeFile(path, "not a database at all, and not to be lost either");
+    UsageStats::startUsageStats();
+    EXPECT_EQ(readFile(path), "not a database at all, and not to be lost either");
+}
+
+TEST_F(UsageStatsTest, TheInstallationKeepsOneIdentifier) {
+    const std::string id = UsageStats::installationID();
+    EXPECT_EQ(id.size(), 32u);
+    EXPECT_EQ(UsageStats::installationID(), id);
+    UsageStats::startUsageStats();
+    EXPECT_EQ(storedRuns().size(), 1u) << "the identifier does not disturb the runs";
+}
+
+TEST_F(UsageStatsTest, WithoutAnIdentifierTimesAreStoredAndNothingIsSent) {
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("");
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("");
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[1].stopNull);
+}
+
+// The web service on a TLS loopback server.
+class UsageStatsSend : public UsageStatsTest {
+protected:
+    void SetUp() override {
+        UsageStatsTest::SetUp();
+        const auto& certs = testCertificates();
+        if (!certs.ok)
+            GTEST_SKIP() << "the openssl tool is needed to make the test certificates";
+        ASSERT_TRUE(server.startTls(certs.certFile, certs.keyFile));
+        web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
+        secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
+        server.setHandler([this](const LoopbackHttpServer::Request& r) {
+            LoopbackHttpServer::Reply reply;
+            const auto params = parseUrlEncoded(r.method == "POST" ? r.body : r.query);
+            for (const auto& [k, v] : params) {
+                if (k == "request_type" && v == "authRequest")
+                    reply.body = "abcdefghij";
+                if (k == "request_type" && v == "sendUsageStats") {
+                    reply.body = answer;
+                    sent.push_back(params);
+                }
+            }
+            return reply;
+        });
+    }
+
+    std::string sentValue(size_t i, const std::string& key) const {
+        for (const auto& [k, v] : sent.at(i)) {
+            if (k == key)
+                return v;
+        }
+        return "<absent>";
+    }
+
+    LoopbackHttpServer server;
+    std::unique_ptr<ScopedEnv> web, secure;
+    std::string answer = "OK";
+    std::vector<std::vector<std::pair<std::string, std::string>>> sent;
+};
+
+TEST_F(UsageStatsSend, UnsentRunsAreKeptAndGoOutTogetherOnceTheServiceConfirms) {
+    // Three ends without a usable answer, then one with "OK".
+    for (const std::string& reply : {std::string(""), std::string("OK please retry"), std::string("ERROR")}) {
+        answer = reply;
+        UsageStats::startUsageStats();
+        UsageStats::finishUsageStats("install-1");
+    }
+    auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 3u) << "nothing is lost when the service does not confirm";
+    ASSERT_EQ(sent.size(), 3u);
+
+    answer = "OK";
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("install-1");
+    ASSERT_EQ(sent.size(), 4u);
+    EXPECT_EQ(sentValue(3, UsageStats::kIdentifierParameter), "install-1");
+    EXPECT_EQ(sentValue(3, "version").empty(), false);
+    const std::string raw = DecodeBase64(sentValue(3, "statsData"));
+    std::string expected;
+    for (const auto& run : runs)
+        expected += run.start + "|" + run.stop + "&";
+    EXPECT_EQ(raw.substr(0, expected.size()), expected) << "earlier runs first, in table order";
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), '&'), 4);
+    EXPECT_TRUE(storedRuns().empty());
+}
+
+TEST_F(UsageStatsSend, AnUnreachableSiteSendsNothingAndKeepsTheRuns) {
+    ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("install-1");
+    EXPECT_TRUE(sent.empty());
+    EXPECT_TRUE(server.requests().empty());
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_FALSE(runs[0].stopNull);
+}

@@ -1,0 +1,211 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "OnlineTestSupport.h"
+#include "core/App.h"
+#include "online/ConnectionCheckSocket.h"
+#include "online/ConnectionCheckThread.h"
+#include "online/VelmoraWS.h"
+#include "platform/Application.h"
+#include "platform/CriticalSection.h"
+#include "platform/Dictionary.h"
+#include "platform/LoopbackHttpServer.h"
+#include "platform/Thread.h"
+
+namespace {
+
+std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
+    for (const auto& [k, v] : pairs) {
+        if (k == key)
+            return v;
+    }
+    return "<absent>";
+}
+
+} // namespace
+
+TEST(VelmoraWSQuery, KeysAndValuesArePercentEncodedInOrder) {
+    EXPECT_EQ(VelmoraWS::convertDictToURL(nullptr), "");
+    Dictionary d;
+    EXPECT_EQ(VelmoraWS::convertDictToURL(&d), "");
+    d.SetValue("a", "b");
+    EXPECT_EQ(VelmoraWS::convertDictToURL(&d), "&a=b");
+    // A value cannot add parameters of its own or change the meaning of the query.
+    d.SetValue("x&token=1", "1&2=3+4 5\n/\xC3\xB1~");
+    EXPECT_EQ(VelmoraWS::convertDictToURL(&d), "&a=b&x%26token%3D1=1%262%3D3%2B4%205%0A%2F%C3%B1~");
+}
+
+TEST(VelmoraWSToken, OnlyATenCharacterKeyGivesATokenOfTenNumbers) {
+    const std::vector<std::pair<std::string, bool>> keys = {
+        {"", false},
+        {"No Connection", false},
+        {"123456789", false},
+        {"12345678901", false},
+        {"abcdefghij", true},
+        // Ten characters, fourteen bytes: the length counts characters.
+        {"\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1" "abcdef", true},
+    };
+    for (const auto& [key, usable] : keys) {
+        SCOPED_TRACE(key);
+        const std::string token = VelmoraWS::deriveTokenFromKey(key);
+        if (!usable) {
+            EXPECT_EQ(token, VelmoraWS::kNoConnection);
+            continue;
+        }
+        EXPECT_GE(token.size(), 10u);
+        EXPECT_EQ(token.find_first_not_of("0123456789"), std::string::npos);
+        EXPECT_NE(token[0], '0');
+    }
+    EXPECT_EQ(VelmoraWS::deriveTokenFromKey("abcdefghij"), VelmoraWS::deriveTokenFromKey("abcdefghij"));
+    EXPECT_NE(VelmoraWS::deriveTokenFromKey("abcdefghij"), VelmoraWS::deriveTokenFromKey("abcdefghik"));
+}
+
+// The whole URL counts, scheme and host included: 256 characters still go as a GET.
+TEST(VelmoraWSRequest, LongRequestsGoAsAFormPost) {
+    const std::string host = "h.example";
+    const std::string fixed = "https://h.example/WebServices/interface.php?request_type=t&p=";
+    for (size_t length : {size_t(256), size_t(257)}) {
+        SCOPED_TRACE(length);
+        Dictionary params;
+        params.SetValue("p", std::string(length - fixed.size(), 'v'));
+        const auto request = VelmoraWS::buildRequest(host, "t", params);
+        if (length == 256) {
+            EXPECT_FALSE(request.post);
+            EXPECT_EQ(request.url.size(), 256u);
+            EXPECT_FALSE(params.HasKey("request_type"));
+        } else {
+            EXPECT_TRUE(request.post);
+            EXPECT_EQ(request.url, "https://h.example/WebServices/interface.php");
+            EXPECT_EQ(params.Value("request_type"), "t");
+        }
+    }
+    // Encoding counts: one blank is three characters of the URL.
+    Dictionary blanks;
+    blanks.SetValue("p", std::string((256 - fixed.size()) / 3 + 1, ' '));
+    EXPECT_TRUE(VelmoraWS::buildRequest(host, "t", blanks).post);
+}
+
+// A TLS server on loopback that the program trusts through the test CA.
+class WebService : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto& certs = testCertificates();
+        if (!certs.ok)
+            GTEST_SKIP() << "the openssl tool is needed to make the test certificates";
+        ASSERT_TRUE(server.startTls(certs.certFile, certs.keyFile));
+        web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
+        secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
+    }
+
+    // The requests' parameters, query or form.
+    static std::vector<std::pair<std::string, std::string>> paramsOf(const LoopbackHttpServer::Request& r) {
+        return parseUrlEncoded(r.method == "POST" ? r.body : r.query);
+    }
+
+    LoopbackHttpServer server;
+    std::unique_ptr<ScopedEnv> web, secure;
+};
+
+TEST_F(WebService, AGetCarriesTypeVersionAndAFreshTokenAndReturnsTheBody) {
+    int keys = 0;
+    server.setHandler([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Reply reply;
+        const auto params = parseUrlEncoded(r.query);
+        if (valueOf(params, "request_type") == "authRequest")
+            reply.body = ++keys == 1 ? "abcdefghij" : "klmnopqrst";
+        else
+            reply.body = "reply of " + valueOf(params, "request_type");
+        return reply;
+    });
+    Dictionary params;
+    params.SetValue("q", "a&b=c");
+    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "reply of ping");
+    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "reply of ping");
+
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 4u);
+    EXPECT_EQ(requests[0].target, kServicePath + "?request_type=authRequest") << "the key request carries nothing else";
+    const auto first = paramsOf(requests[1]);
+    EXPECT_EQ(requests[1].method, "GET");
+    EXPECT_EQ(requests[1].path, kServicePath);
+    EXPECT_EQ(first.front().first, "request_type");
+    EXPECT_EQ(valueOf(first, "q"), "a&b=c");
+    EXPECT_EQ(valueOf(first, "version"), VelmoraWS::versionText());
+    EXPECT_EQ(valueOf(first, "token"), VelmoraWS::deriveTokenFromKey("abcdefghij"));
+    // The second request asked for its own key and carries its own token.
+    EXPECT_EQ(valueOf(paramsOf(requests[3]), "token"), VelmoraWS::deriveTokenFromKey("klmnopqrst"));
+    EXPECT_EQ(params.Value("token"), VelmoraWS::deriveTokenFromKey("klmnopqrst"));
+}
+
+TEST_F(WebService, AnUnusableKeyIsSentAsNoConnectionAndALongRequestAsAForm) {
+    server.setHandler([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Reply reply;
+        reply.body = r.method == "GET" ? "123456789" : "OK";
+        return reply;
+    });
+    Dictionary params;
+    params.SetValue("data", std::string(300, 'x') + "&=+\n");
+    EXPECT_EQ(VelmoraWS::performWSRequest("sendUsageStats", params), "OK");
+    const auto requests = server.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, "POST");
+    EXPECT_EQ(requests[1].target, kServicePath);
+    const auto form = paramsOf(requests[1]);
+    EXPECT_EQ(valueOf(form, "token"), "No Connection");
+    EXPECT_EQ(valueOf(form, "request_type"), "sendUsageStats");
+    EXPECT_EQ(valueOf(form, "data"), std::string(300, 'x') + "&=+\n");
+}
+
+TEST_F(WebService, AFailedRequestGivesTheEmptyText) {
+    Dictionary params;
+    ScopedEnv closed("CONCHIVA_WEB_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
+    EXPECT_EQ(params.Value("token"), "No Connection");
+}
+
+TEST_F(WebService, TheProbeConnectsWithoutSendingARequest) {
+    EXPECT_TRUE(VelmoraWS::checkConnection());
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return server.connectionCount() >= 1; }, 2000));
+    EXPECT_TRUE(server.requests().empty()) << "the probe only connects";
+}
+
+TEST_F(WebService, TheProbeFailsWhereNothingListensOrTheCertificateIsNotTrusted) {
+    {
+        ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+        const double started = Microseconds();
+        EXPECT_FALSE(VelmoraWS::checkConnection());
+        EXPECT_LT((Microseconds() - started) / 1e6, 10.0);
+    }
+    // Without the test CA the server's certificate is refused.
+    ScopedEnv noCA("CONCHIVA_EXTRA_CA_FILE", "");
+    EXPECT_FALSE(VelmoraWS::checkConnection());
+}
+
+// The caller learns the verdict only after the probe ends, and a second probe waits for the first.
+TEST_F(WebService, CheckConnectionWaitsForTheProbeThatHoldsTheLock) {
+    auto lock = std::make_shared<CriticalSection>();
+    App::get().connectionCheckCriticalSection = lock;
+    bool released = false;
+    auto holder = std::make_shared<Thread>();
+    holder->Body = [&] {
+        lock->Enter();
+        const int64_t start = Ticks();
+        while (Ticks() - start < 30)
+            YieldPoint();
+        released = true;
+        lock->Leave();
+    };
+    holder->Run();
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return lock->IsHeld(); }, 2000));
+    EXPECT_TRUE(VelmoraWS::checkConnection());
+    EXPECT_TRUE(released);
+    EXPECT_FALSE(lock->IsHeld());
+
+    // A probe's own result is false until it has run.
+    ConnectionCheckThread probe(lock);
+    probe.s = std::make_shared<ConnectionCheckSocket>();
+    EXPECT_FALSE(probe.connected);
+}

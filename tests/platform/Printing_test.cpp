@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+
+#include <string>
+
+#include "common/TestSupport.h"
+#include "platform/Graphics.h"
+#include "platform/Printing.h"
+
+namespace {
+// pdfinfo's "Pages:" and "Page size:" lines.
+std::string pdfInfo(const std::string& path) {
+    QProcess p;
+    p.start("pdfinfo", {QString::fromStdString(path)});
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().toStdString();
+}
+} // namespace
+
+TEST(Printing, PagesGoToTheRedirectedPDF) {
+    TempDir dir;
+    const std::string pdf = dir.file("out.pdf");
+    Printing::setPrintToPDF(pdf, 2, 3);
+    PrinterSetup setup;
+    {
+        auto g = OpenPrinterDialog(setup);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->Width(), 612);
+        EXPECT_EQ(g->Height(), 792);
+        EXPECT_EQ(g->FirstPage, 2);
+        EXPECT_EQ(g->LastPage, 3);
+        g->DrawString("first page", 72, 72);
+        g->NextPage();
+        g->FillRect(72, 72, 100, 100);
+    } // released: the job ends and the file is written
+    const std::string info = pdfInfo(pdf);
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
+    EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
+
+    // A redirection serves one dialog only; A4 landscape swaps the page's sides.
+    Printing::setPrintToPDF(dir.file("a4.pdf"));
+    PrinterSetup a4;
+    a4.setA4();
+    a4.Landscape = true;
+    {
+        auto g = OpenPrinterDialog(a4);
+        ASSERT_TRUE(g);
+        EXPECT_NEAR(g->Width(), 842, 1); // whole device pixels
+        EXPECT_NEAR(g->Height(), 595, 1);
+        EXPECT_EQ(g->FirstPage, 1);
+        EXPECT_EQ(g->LastPage, 9999);
+    }
+    EXPECT_NE(pdfInfo(dir.file("a4.pdf")).find("Pages:           1"), std::string::npos);
+}
+
+TEST(Printing, CancelGivesNoGraphics) {
+    Printing::setNextPrintCancelled();
+    PrinterSetup setup;
+    EXPECT_EQ(OpenPrinterDialog(setup), nullptr);
+}

@@ -1,0 +1,257 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "WindowsTestSupport.h"
+#include "common/TestSupport.h"
+#include "core/App.h"
+#include "core/Pictures.h"
+#include "core/myIconCanvas.h"
+#include "platform/Desktop.h"
+#include "platform/FolderItem.h"
+#include "platform/Label.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/TextArea.h"
+#include "windows/MainWindowLink.h"
+#include "windows/NotesEditWindow.h"
+
+using namespace windows_test;
+
+namespace {
+struct Row {
+    int64_t itemId;
+    std::string itemType;
+    std::string value;
+    bool operator==(const Row&) const = default;
+};
+
+// A notes database as the main window's set-up makes it, an editor of its own, and the seams the
+// editor talks to: the message box and the main window's reload.
+class NotesEditorTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        loadSmallLangTables();
+        db = std::make_shared<SQLDatabase>();
+        db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
+        db->EncryptionKey = "testkey1";
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        ASSERT_TRUE(
+            db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
+                        "item_id INTEGER, value TEXT)",
+                        {}));
+        App::get().notesDB = db;
+        savedLink = MainWindowLink::get();
+        MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
+        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
+        editor = &Window::create(slot);
+    }
+    void TearDown() override {
+        Desktop::setMsgBoxHandler(nullptr);
+        MainWindowLink::get() = savedLink;
+        App::get().notesDB.reset();
+        db->Close();
+    }
+
+    std::vector<Row> rows() {
+        std::vector<Row> out;
+        auto rs = db->Select("SELECT item_id, item_type, value FROM notes ORDER BY id", {});
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            out.push_back({rs->Field("item_id")->IntegerValue(), rs->Field("item_type")->StringValue(),
+                           rs->Field("value")->StringValue()});
+        return out;
+    }
+    void open(int32_t id, const std::string& type) {
+        editor->loadNoteFromItemIDAndType(id, type);
+        editor->Show();
+    }
+    void type(const std::string& text) { editor->NotesTextArea->setText(text); }
+    bool pressSave() { return editor->SaveIcon->Event_MouseDown(10, 10); }
+    bool pressCancel() { return editor->CancelIcon->Event_MouseDown(10, 10); }
+
+    TempDir dir;
+    std::shared_ptr<SQLDatabase> db;
+    MainWindowLink savedLink;
+    std::unique_ptr<NotesEditWindow> slot;
+    NotesEditWindow* editor = nullptr;
+    int reloads = 0;
+    std::vector<std::string> messages;
+};
+} // namespace
+
+TEST_F(NotesEditorTest, LoadsTheNoteOfTheEntryAndNothingElse) {
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (12, 'Points', 'Shen Men first'), "
+                    "(12, 'Charts', 'a chart note'), (13, 'Points', '')",
+                    {}));
+    struct Case {
+        int32_t id;
+        const char* type;
+        const char* expected;
+    };
+    const std::vector<Case> cases = {
+        {12, "Points", "Shen Men first"},
+        {12, "Charts", "a chart note"},
+        {12, "Protocols", ""},
+        {13, "Points", ""},
+        {99, "Points", ""},
+    };
+    for (const auto& c : cases) {
+        type("left over from before");
+        editor->loadNoteFromItemIDAndType(c.id, c.type);
+        EXPECT_EQ(editor->NotesTextArea->Text(), c.expected) << c.id << " " << c.type;
+        EXPECT_EQ(editor->currItemID, c.id);
+        EXPECT_EQ(editor->currType, c.type);
+    }
+}
+
+TEST_F(NotesEditorTest, SaveInsertsOneRowThenUpdatesIt) {
+    open(12, "Points");
+    EXPECT_EQ(editor->NotesTextArea->Text(), "");
+    type("first text");
+    EXPECT_FALSE(pressSave());
+    EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "first text"}}));
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(editor->NotesTextArea->Text(), "");
+    EXPECT_EQ(editor->currItemID, -1);
+    EXPECT_EQ(editor->currType, "");
+    EXPECT_EQ(reloads, 1);
+
+    open(12, "Points");
+    EXPECT_EQ(editor->NotesTextArea->Text(), "first text");
+    type("second text");
+    pressSave();
+    EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "second text"}}));
+    EXPECT_EQ(reloads, 2);
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST_F(NotesEditorTest, AnEmptyNoteIsStoredAsAnEmptyValue) {
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'old')", {}));
+    open(5, "Charts");
+    type("");
+    pressSave();
+    open(7, "Protocols");
+    pressSave();
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", ""}, {7, "Protocols", ""}}));
+}
+
+TEST_F(NotesEditorTest, CancelWritesNothingAndDoesNotReload) {
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'kept')", {}));
+    for (auto [id, kind] : {std::pair{5, "Charts"}, std::pair{6, "Points"}}) {
+        open(id, kind);
+        type("typed but cancelled");
+        EXPECT_FALSE(pressCancel());
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(editor->NotesTextArea->Text(), "");
+    }
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
+    EXPECT_EQ(reloads, 0);
+}
+
+// Note text is outside input: it goes to the database as typed and comes back unchanged.
+TEST_F(NotesEditorTest, NotesAreStoredVerbatim) {
+    const std::vector<std::string> notes = {
+        "O'Brien's",          "<b>bold</b> & \"quoted\"",       "'); DROP TABLE notes; --",
+        "line one\nline two", "Espa\xC3\xB1ol: coraz\xC3\xB3n", "100% _sure_ \\ ?1",
+    };
+    int32_t id = 1;
+    for (const auto& note : notes) {
+        open(id, "Points");
+        type(note);
+        pressSave();
+        open(id, "Points");
+        EXPECT_EQ(editor->NotesTextArea->Text(), note);
+        pressCancel();
+        ++id;
+    }
+    const auto stored = rows();
+    ASSERT_EQ(stored.size(), notes.size());
+    for (size_t i = 0; i < notes.size(); ++i)
+        EXPECT_EQ(stored[i].value, notes[i]);
+}
+
+// A save that fails keeps the editor open with what was typed and says so; nothing half-written stays.
+TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'before')", {}));
+    ASSERT_TRUE(db->Execute(
+        "CREATE TRIGGER full BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
+    ASSERT_TRUE(db->Execute(
+        "CREATE TRIGGER full2 BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
+    for (auto [id, kind] : {std::pair{3, "Points"}, std::pair{4, "Charts"}}) {
+        messages.clear();
+        open(id, kind);
+        type("precious words");
+        pressSave();
+        ASSERT_EQ(messages.size(), 1u);
+        EXPECT_EQ(messages[0], "Notes problem");
+        EXPECT_TRUE(editor->Visible());
+        EXPECT_EQ(editor->NotesTextArea->Text(), "precious words");
+        EXPECT_EQ(editor->currItemID, id);
+        EXPECT_EQ(editor->currType, kind);
+    }
+    EXPECT_EQ(reloads, 0);
+    EXPECT_EQ(rows(), (std::vector<Row>{{3, "Points", "before"}}));
+
+    // No transaction was left open: once the database works again the same press saves.
+    ASSERT_TRUE(db->Execute("DROP TRIGGER full2", {}));
+    pressSave();
+    EXPECT_EQ(rows(), (std::vector<Row>{{3, "Points", "before"}, {4, "Charts", "precious words"}}));
+    EXPECT_EQ(reloads, 1);
+}
+
+TEST_F(NotesEditorTest, AMissingOrClosedDatabaseKeepsTheText) {
+    open(8, "Points");
+    type("typed while the database is gone");
+    App::get().notesDB.reset();
+    pressSave();
+    db->Close();
+    App::get().notesDB = db;
+    pressSave();
+    EXPECT_EQ(messages.size(), 2u);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->NotesTextArea->Text(), "typed while the database is gone");
+    EXPECT_EQ(reloads, 0);
+}
+
+TEST_F(NotesEditorTest, ButtonsFollowTheLanguageAtEachActivation) {
+    if (!Pictures::save_icon() || !Pictures::save_icon_es())
+        GTEST_SKIP() << "no button pictures in the bundle";
+    {
+        LanguageScope spanish(kSpanish);
+        editor->SaveIcon->showIcon(2);
+        editor->Event_Activate();
+        EXPECT_EQ(editor->StaticText1->Text(), "Escriba sus notas");
+        EXPECT_EQ(editor->SaveIcon->icon, Pictures::save_icon_es());
+        EXPECT_EQ(editor->SaveIcon->overIcon, Pictures::save_over_es());
+        EXPECT_EQ(editor->CancelIcon->icon, Pictures::cancel_icon_es());
+        EXPECT_EQ(editor->CancelIcon->overIcon, Pictures::cancel_over_es());
+        EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon_es())
+            << "activation resets the hover picture";
+    }
+    LanguageScope english("English");
+    editor->Event_Activate();
+    EXPECT_EQ(editor->StaticText1->Text(), "Enter notes");
+    EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon());
+    EXPECT_EQ(editor->CancelIcon->currImage, Pictures::cancel_icon());
+    EXPECT_EQ(editor->SaveIcon->bgImage, Pictures::BkgFade());
+    EXPECT_EQ(editor->SaveIcon->parentWindowInterface, editor);
+}
+
+TEST_F(NotesEditorTest, ButtonsKeepToTheLowerRightWhenTheWindowGrows) {
+    EXPECT_EQ(editor->getBGHeight(), 351);
+    EXPECT_EQ(editor->getBGTopOffset(288), -288);
+    editor->setWidth(700);
+    editor->setHeight(451);
+    EXPECT_EQ(editor->getBGHeight(), 451);
+    EXPECT_EQ(editor->SaveIcon->Left(), 585);
+    EXPECT_EQ(editor->SaveIcon->Top(), 388);
+    EXPECT_EQ(editor->CancelIcon->Left(), 478);
+    EXPECT_EQ(editor->NotesTextArea->Width(), 660);
+    EXPECT_EQ(editor->NotesTextArea->Height(), 338);
+    EXPECT_EQ(editor->StaticText1->Width(), 660);
+    EXPECT_EQ(editor->StaticText1->Top(), 13);
+}

@@ -1,0 +1,52 @@
+// Shared set-up of the secondary windows' tests: small language tables and the current language.
+#pragma once
+
+#include <string>
+
+#include "core/App.h"
+#include "core/Strings.h"
+#include "platform/Text.h"
+
+namespace windows_test {
+
+inline const std::string kSpanish = "Espa\xC3\xB1ol";
+
+// The keys these windows look up, in both languages; "VERSION" only in English.
+inline void loadSmallLangTables() {
+    const std::string xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+        "<Languages>\n"
+        " <English>\n"
+        "  <VERSION>Version</VERSION>\n"
+        "  <CLOSE>Close</CLOSE>\n"
+        "  <LICENSE_AGREEMENT>Conchiva PC License Agreement</LICENSE_AGREEMENT>\n"
+        "  <EULA>English licence text.</EULA>\n"
+        "  <CONCHIVA_WEBSITE>Conchiva Website</CONCHIVA_WEBSITE>\n"
+        "  <CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS>Other "
+        "products</CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS>\n"
+        "  <ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE>Enter "
+        "notes</ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE>\n"
+        "  <SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_>Notes problem"
+        "</SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_>\n"
+        " </English>\n"
+        " <Espa\xC3\xB1ol>\n"
+        "  <CLOSE>Cerrar</CLOSE>\n"
+        "  <LICENSE_AGREEMENT>Acuerdo de licencia</LICENSE_AGREEMENT>\n"
+        "  <EULA>Texto de la licencia.</EULA>\n"
+        "  <CONCHIVA_WEBSITE>Sitio web</CONCHIVA_WEBSITE>\n"
+        "  <CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS>Otros "
+        "productos</CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS>\n"
+        "  <ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE>Escriba sus "
+        "notas</ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE>\n"
+        " </Espa\xC3\xB1ol>\n"
+        "</Languages>\n";
+    Strings::loadLangTables(EncodeBase64(xml, 76));
+}
+
+struct LanguageScope {
+    std::string saved = App::get().currLang;
+    explicit LanguageScope(const std::string& lang) { App::get().currLang = lang; }
+    ~LanguageScope() { App::get().currLang = saved; }
+};
+
+} // namespace windows_test

@@ -1,0 +1,6 @@
+#include "windows/MainWindowLink.h"
+
+MainWindowLink& MainWindowLink::get() {
+    static MainWindowLink link;
+    return link;
+}

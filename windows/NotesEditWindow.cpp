@@ -1,0 +1,223 @@
+#include "windows/NotesEditWindow.h"
+
+#include "core/App.h"
+#include "core/Pictures.h"
+#include "core/Strings.h"
+#include "core/myIconCanvas.h"
+#include "platform/Desktop.h"
+#include "platform/Graphics.h"
+#include "platform/Label.h"
+#include "platform/Picture.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/TextArea.h"
+#include "windows/MainWindowLink.h"
+
+namespace {
+const char* const kNotesDatabaseProblem =
+    "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+} // namespace
+
+namespace Notes {
+
+std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
+    auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
+                        {SQLValue(int64_t(itemId)), SQLValue(itemType)});
+    if (!rs)
+        return std::nullopt;
+    // Of several rows for one entry the first one counts.
+    if (rs->IsEOF())
+        return std::string();
+    auto field = rs->Field("value");
+    return field ? field->StringValue() : std::string();
+}
+
+bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
+    if (!db.Execute("BEGIN TRANSACTION", {}))
+        return false;
+    const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
+    bool ok = false;
+    // Counted inside the transaction, so an entry never gets a second row.
+    if (auto rs =
+            db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
+        auto count = rs->Field("count");
+        if (count && count->IntegerValue() == 0)
+            ok = db.Execute("insert into notes(item_id, item_type, value) values (?1, ?2, ?3)",
+                            {entry[0], entry[1], SQLValue(value)});
+        else if (count)
+            ok = db.Execute("update notes set value = ?3 where item_id = ?1 and item_type = ?2",
+                            {entry[0], entry[1], SQLValue(value)});
+    }
+    if (ok && db.Execute("COMMIT", {}))
+        return true;
+    db.Execute("ROLLBACK", {});
+    return false;
+}
+
+} // namespace Notes
+
+NotesEditWindow& NotesEditWindow::instance() {
+    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
+    static auto* slot = new std::unique_ptr<NotesEditWindow>();
+    return Window::create(*slot);
+}
+
+void NotesEditWindow::Layout() {
+    setWidth(600);
+    setHeight(351);
+    MinWidth = 64;
+    MinHeight = 64;
+    MaxWidth = 32000;
+    MaxHeight = 32000;
+    setFrame(PlainBox);
+    setTitle("Untitled");
+    HasBackColor = false;
+    Resizeable = true;
+    setVisible(true);
+}
+
+void NotesEditWindow::CreateControls() {
+    _CreateControls0();
+}
+
+void NotesEditWindow::_CreateControls0() {
+    NotesTextArea = add<TextArea>("NotesTextArea", 20, 45, 560, 238);
+    NotesTextArea->LockLeft = NotesTextArea->LockTop = NotesTextArea->LockRight = NotesTextArea->LockBottom =
+        true;
+    NotesTextArea->setTextFont("Arial");
+    NotesTextArea->setTextSize(14);
+    NotesTextArea->setTextColor(Color::fromHex(0x000000));
+    NotesTextArea->setBackColor(Color::fromHex(0xFFFFFF));
+    NotesTextArea->setScrollBarVertical(true);
+    NotesTextArea->setMultiline(true);
+    NotesTextArea->setReadOnly(false);
+    NotesTextArea->setText("");
+
+    auto makeIcon = [this](const char* name, int left, std::shared_ptr<Picture> backdrop) {
+        auto icon = add<myIconCanvas>(name, left, 288, 95, 55);
+        icon->LockLeft = icon->LockTop = false;
+        icon->LockRight = icon->LockBottom = true;
+        icon->Backdrop = std::move(backdrop);
+        icon->bgColor = Color::fromHex(0x000000);
+        return icon;
+    };
+    SaveIcon = makeIcon("SaveIcon", 485, Pictures::save_icon());
+    myIconCanvas* save = SaveIcon.get();
+    SaveIcon->Open = [this, save] { SaveIcon_Open(*save); };
+    SaveIcon->MouseDown = [this, save](int x, int y) { return SaveIcon_MouseDown(*save, x, y); };
+
+    CancelIcon = makeIcon("CancelIcon", 378, Pictures::cancel_icon());
+    myIconCanvas* cancel = CancelIcon.get();
+    CancelIcon->Open = [this, cancel] { CancelIcon_Open(*cancel); };
+    CancelIcon->MouseDown = [this, cancel](int x, int y) { return CancelIcon_MouseDown(*cancel, x, y); };
+
+    StaticText1 = add<Label>("StaticText1", 20, 13, 560, 20);
+    StaticText1->LockLeft = StaticText1->LockTop = StaticText1->LockRight = true;
+    StaticText1->setText(Strings::ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE());
+    StaticText1->setTextAlign(Label::Align::Center);
+    StaticText1->setTextFont("Arial");
+    StaticText1->setTextSize(16);
+    StaticText1->setTextColor(Color::fromHex(0x000000));
+    StaticText1->setMultiline(false);
+}
+
+namespace {
+void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture> icon,
+               std::shared_ptr<Picture> over) {
+    me.icon = std::move(icon);
+    me.overIcon = std::move(over);
+    const MainWindowLink& link = MainWindowLink::get();
+    me.bgColor = link.bgColor ? link.bgColor() : Color::fromHex(0x000000);
+    me.bgImage = Pictures::BkgFade();
+    me.parentWindowInterface = &host;
+    me.showIcon(1);
+    me.lockIcon = false;
+}
+} // namespace
+
+void NotesEditWindow::SaveIcon_Open(myIconCanvas& me) {
+    setUpIcon(me, *this, Pictures::save_icon(), Pictures::save_over());
+}
+
+void NotesEditWindow::CancelIcon_Open(myIconCanvas& me) {
+    setUpIcon(me, *this, Pictures::cancel_icon(), Pictures::cancel_over());
+}
+
+// A save that does not reach the database keeps the editor open with the text, so nothing typed is
+// lost; the user is told and can try again or cancel.
+bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y) {
+    (void)me;
+    (void)x;
+    (void)y;
+    if (!SaveNoteForItemIDAndType(currItemID, currType)) {
+        Desktop::MsgBox(Strings::translate(kNotesDatabaseProblem));
+        return false;
+    }
+    NotesTextArea->setText("");
+    currItemID = -1;
+    currType = "";
+    Hide();
+    if (const MainWindowLink& link = MainWindowLink::get(); link.loadCurrListItem)
+        link.loadCurrListItem();
+    return false;
+}
+
+bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y) {
+    (void)me;
+    (void)x;
+    (void)y;
+    NotesTextArea->setText("");
+    Hide();
+    return false;
+}
+
+void NotesEditWindow::Event_Paint(Graphics& g) {
+    auto background = Pictures::BkgFade();
+    if (!background)
+        return;
+    g.DrawPicture(*background, 0, 0, g.Width(), g.Height(), 0, 0, background->Width(), background->Height());
+}
+
+void NotesEditWindow::Event_Activate() {
+    TranslateUI();
+}
+
+void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& type) {
+    currItemID = id;
+    currType = type;
+    std::optional<std::string> note;
+    if (auto db = App::get().notesDB)
+        note = Notes::read(*db, id, type);
+    NotesTextArea->setText(note.value_or(std::string()));
+}
+
+// The note is stored as typed; the description page escapes it when it shows it.
+bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
+    auto db = App::get().notesDB;
+    return db && Notes::write(*db, id, type, NotesTextArea->Text());
+}
+
+int32_t NotesEditWindow::getBGHeight() {
+    return Height();
+}
+
+int32_t NotesEditWindow::getBGTopOffset(int32_t top) {
+    return 0 - top;
+}
+
+void NotesEditWindow::TranslateUI() {
+    StaticText1->setText(Strings::translate("ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE"));
+    if (App::get().currLang == Strings::kSpanish) {
+        CancelIcon->icon = Pictures::cancel_icon_es();
+        CancelIcon->overIcon = Pictures::cancel_over_es();
+        SaveIcon->icon = Pictures::save_icon_es();
+        SaveIcon->overIcon = Pictures::save_over_es();
+    } else {
+        CancelIcon->icon = Pictures::cancel_icon();
+        CancelIcon->overIcon = Pictures::cancel_over();
+        SaveIcon->icon = Pictures::save_icon();
+        SaveIcon->overIcon = Pictures::save_over();
+    }
+    CancelIcon->showIcon(1);
+    SaveIcon->showIcon(1);
+}

@@ -1,0 +1,60 @@
+// The notes editor: one private note per chart, protocol or point, kept in App.notesDB's table
+// `notes`. The main window loads it for the selected entry and shows it modally within itself.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/myIconCanvasInterface.h"
+#include "platform/Window.h"
+
+class Label;
+class SQLDatabase;
+class TextArea;
+class myIconCanvas;
+
+class NotesEditWindow : public Window, public myIconCanvasInterface {
+  public:
+    // The single instance, made (visible) on first use; the program uses only this one.
+    static NotesEditWindow& instance();
+
+    // The entry being edited: 0 and "" before the first load, -1 and "" after a save.
+    int32_t currItemID = 0;
+    std::string currType;
+
+    std::shared_ptr<TextArea> NotesTextArea;
+    std::shared_ptr<myIconCanvas> SaveIcon;
+    std::shared_ptr<myIconCanvas> CancelIcon;
+    std::shared_ptr<Label> StaticText1;
+
+    virtual void SaveIcon_Open(myIconCanvas& me);
+    virtual bool SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void CancelIcon_Open(myIconCanvas& me);
+    virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    void Event_Paint(Graphics& g) override;
+    void Event_Activate() override;
+
+    // Fills the text area with the entry's note (empty when it has none or the database cannot
+    // be read).
+    virtual void loadNoteFromItemIDAndType(int32_t id, const std::string& type);
+    // Stores the text area's text as the entry's note, as typed; true when it is committed.
+    virtual bool SaveNoteForItemIDAndType(int32_t id, const std::string& type);
+    int32_t getBGHeight() override;
+    int32_t getBGTopOffset(int32_t top) override;
+    virtual void TranslateUI();
+
+  protected:
+    void Layout() override;
+    void CreateControls() override;
+    virtual void _CreateControls0();
+};
+
+namespace Notes {
+// The note of an entry; empty when it has none. None when the database cannot be read.
+std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType);
+// Writes the note in one transaction: an update of the entry's rows when it has any, else one new
+// row. An empty note is stored as an empty value. False (and nothing changed) when any step fails.
+bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value);
+} // namespace Notes
