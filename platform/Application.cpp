@@ -1,5 +1,7 @@
 #include "platform/Application.h"
 
+#include "platform/GraphicsImpl.h"
+
 #include <QApplication>
 #include <QEventLoop>
 #include <QTimer>
@@ -73,10 +75,17 @@ namespace Runtime {
 void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
     if (!QApplication::instance()) {
+        // The HTML viewer's engine shares its GL contexts; the toolkit wants that said first.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         g_qtApp = std::make_unique<GuardedApplication>(argc, argv);
         // The program ends only by quitting (the main window's Close event does it), never because
         // its last visible window went away, as the splash screen does before the main window shows.
         QApplication::setQuitOnLastWindowClosed(false);
+        // The desktop font is the same on every machine, sized in pixels like every text the
+        // program sizes itself, so layouts measured in points at 72 per inch fit.
+        QFont font(GraphicsText::familyFor("System"));
+        font.setPixelSize(13);
+        QApplication::setFont(font);
     }
 }
 

@@ -1,27 +1,166 @@
 #include "platform/HTMLViewer.h"
 
-#include <QWidget>
+#include <QDir>
+#include <QEvent>
+#include <QFile>
+#include <QKeyEvent>
+#include <QSaveFile>
+#include <QUrl>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
+#include <QWebEngineView>
+
+#include <memory>
+#include <optional>
+
+#include "platform/Desktop.h"
+#include "platform/FolderItem.h"
+#include "platform/Thread.h"
+#include "platform/WindowWidget.h"
+
+namespace {
+// setHtml refuses pages over 2 MB; bigger ones go through a file in the base folder.
+constexpr qsizetype kInlineLimit = 1024 * 1024;
+
+// Pages are the program's: a click on a link never navigates the view; web and mail links open
+// outside, any other link does nothing.
+struct ViewerPage : QWebEnginePage {
+    using QWebEnginePage::QWebEnginePage;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override {
+        if (type == NavigationTypeLinkClicked || type == NavigationTypeFormSubmitted) {
+            const QString scheme = url.scheme().toLower();
+            if (scheme == "http" || scheme == "https" || scheme == "mailto")
+                Desktop::ShowURL(url.toString().toStdString());
+            return false;
+        }
+        return isMainFrame ? type == NavigationTypeTyped || type == NavigationTypeReload || type == NavigationTypeOther
+                           : true;
+    }
+    // A link that asks for a new window opens nothing here.
+    QWebEnginePage* createWindow(WebWindowType) override { return nullptr; }
+};
+
+struct KeyFilter : QObject {
+    HTMLViewer* viewer = nullptr;
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        if (e->type() == QEvent::KeyPress) {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const std::string key = keyDownText(k->key(), k->text());
+            if (!key.empty() && viewer->Event_KeyDown(key))
+                return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+};
+
+QString scratchFolder() {
+    auto temp = SpecialFolder::Temporary();
+    return temp ? QString::fromStdString(temp->AbsolutePath()) + "/Conchiva PC" : QDir::tempPath();
+}
+} // namespace
 
 struct HTMLViewer::Impl {
+    QWebEngineView* view = nullptr;
+    ViewerPage* page = nullptr;
+    KeyFilter filter;
+    QObject* filtered = nullptr;
     std::string html;
+    std::string baseURL;
+    bool loading = false;
+    bool ok = false;
+    int finished = 0;
 };
 
 HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int width, int height)
-    : Control(window, std::move(name), new QWidget), m_impl(std::make_unique<Impl>()) {
+    : Control(window, std::move(name), new QWebEngineView), m_impl(std::make_unique<Impl>()) {
+    Impl& d = *m_impl;
+    d.view = static_cast<QWebEngineView*>(widget());
+    d.page = new ViewerPage(d.view);
+    d.view->setPage(d.page);
+    QWebEngineSettings* s = d.page->settings();
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    d.filter.viewer = this;
+    QObject::connect(d.page, &QWebEnginePage::loadFinished, [this](bool ok) {
+        Impl& d = *m_impl;
+        d.loading = false;
+        d.ok = ok;
+        ++d.finished;
+        // The widget that takes the keys exists only once a page is shown.
+        if (QWidget* proxy = d.view->focusProxy(); proxy && proxy != d.filtered) {
+            proxy->installEventFilter(&d.filter);
+            d.filtered = proxy;
+        }
+        Event_LoadFinished(ok);
+    });
     setBounds(left, top, width, height);
 }
-HTMLViewer::~HTMLViewer() = default;
-void HTMLViewer::setBaseURL(const std::string&) {}
-std::string HTMLViewer::BaseURL() const { return {}; }
-void HTMLViewer::LoadPage(const std::string& html) { m_impl->html = html; }
-void HTMLViewer::LoadPage(const std::string& html, const std::string&) { m_impl->html = html; }
+
+HTMLViewer::~HTMLViewer() {
+    if (m_impl->view) {
+        QObject::disconnect(m_impl->page, nullptr, nullptr, nullptr);
+        if (m_impl->filtered)
+            m_impl->filtered->removeEventFilter(&m_impl->filter);
+    }
+}
+
+void HTMLViewer::setBaseURL(const std::string& url) { m_impl->baseURL = url; }
+std::string HTMLViewer::BaseURL() const {
+    if (!m_impl->baseURL.empty())
+        return m_impl->baseURL;
+    return QUrl::fromLocalFile(scratchFolder() + "/").toString().toStdString();
+}
+
+void HTMLViewer::LoadPage(const std::string& html) { LoadPage(html, BaseURL()); }
+
+void HTMLViewer::LoadPage(const std::string& html, const std::string& baseURL) {
+    Impl& d = *m_impl;
+    d.html = html;
+    if (!d.view)
+        return;
+    d.loading = true;
+    d.ok = false;
+    const QUrl base(QString::fromStdString(baseURL));
+    const QByteArray bytes = QByteArray::fromStdString(html);
+    if (bytes.size() <= kInlineLimit || !base.isLocalFile()) {
+        d.page->setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), base);
+        return;
+    }
+    QSaveFile file(QDir(base.toLocalFile()).filePath(QStringLiteral("conchiva-page.html")));
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
+        d.page->setContent(bytes.left(kInlineLimit), QStringLiteral("text/html;charset=UTF-8"), base);
+        return;
+    }
+    d.page->load(QUrl::fromLocalFile(file.fileName()));
+}
+
 const std::string& HTMLViewer::lastHTML() const { return m_impl->html; }
-bool HTMLViewer::isLoading() const { return false; }
-bool HTMLViewer::lastLoadOK() const { return false; }
-int HTMLViewer::loadsFinished() const { return 0; }
-std::string HTMLViewer::pageText(int) const { return {}; }
-void HTMLViewer::Copy() {}
-void HTMLViewer::SelectAll() {}
+bool HTMLViewer::isLoading() const { return m_impl->loading; }
+bool HTMLViewer::lastLoadOK() const { return m_impl->ok; }
+int HTMLViewer::loadsFinished() const { return m_impl->finished; }
+
+std::string HTMLViewer::pageText(int timeoutMs) const {
+    if (!m_impl->view)
+        return {};
+    auto result = std::make_shared<std::optional<QString>>();
+    m_impl->page->toPlainText([result](const QString& text) { *result = text; });
+    WaitUntil([result] { return result->has_value(); }, timeoutMs);
+    return result->has_value() ? (*result)->toStdString() : std::string();
+}
+
+void HTMLViewer::Copy() {
+    if (m_impl->view)
+        m_impl->page->triggerAction(QWebEnginePage::Copy);
+}
+void HTMLViewer::SelectAll() {
+    if (m_impl->view)
+        m_impl->page->triggerAction(QWebEnginePage::SelectAll);
+}
+
 bool HTMLViewer::Event_KeyDown(const std::string& key) { return KeyDown ? KeyDown(key) : false; }
 void HTMLViewer::Event_LoadFinished(bool ok) {
     if (LoadFinished)

@@ -1,5 +1,7 @@
 #include "platform/Label.h"
 
+#include "platform/WidgetFont.h"
+
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
@@ -51,23 +53,9 @@ void Label::setTextColor(Color c) {
     widget()->setPalette(palette);
 }
 
-// "System" is the desktop's own font.
-void Label::setTextFont(const std::string& font) {
-    if (!widget())
-        return;
-    QFont f = widget()->font();
-    f.setFamily(font == "System" || font.empty() ? QApplication::font().family() : QString::fromStdString(font));
-    widget()->setFont(f);
-}
+void Label::setTextFont(const std::string& font) { WidgetFont::setFamily(widget(), font); }
 
-// Size 0 is the desktop's own size.
-void Label::setTextSize(double points) {
-    if (!widget())
-        return;
-    QFont f = widget()->font();
-    f.setPointSizeF(points > 0 ? points : QApplication::font().pointSizeF());
-    widget()->setFont(f);
-}
+void Label::setTextSize(double points) { WidgetFont::setPointSize(widget(), points); }
 
 void Label::setBold(bool bold) {
     if (!widget())

@@ -82,6 +82,7 @@ struct LoopbackHttpServer::Impl {
     Handler handler;
     std::vector<Request> requests;
     int connections = 0;
+    bool tls = false;
     std::vector<QPointer<QTcpSocket>> sockets;
 
     Reply replyFor(const Request& r) {
@@ -111,7 +112,8 @@ struct LoopbackHttpServer::Impl {
             QTcpSocket* socket = server->nextPendingConnection();
             if (!socket)
                 break;
-            ++connections;
+            if (!tls)
+                ++connections;
             sockets.emplace_back(socket);
             auto buffer = std::make_shared<std::string>();
             QObject::connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
@@ -145,6 +147,7 @@ LoopbackHttpServer::~LoopbackHttpServer() { stop(); }
 
 bool LoopbackHttpServer::start() {
     stop();
+    m_impl->tls = false;
     m_impl->server = std::make_unique<QTcpServer>();
     QObject::connect(m_impl->server.get(), &QTcpServer::pendingConnectionAvailable, [this] { m_impl->accept(); });
     return m_impl->server->listen(QHostAddress(QHostAddress::LocalHost), 0);
@@ -167,6 +170,12 @@ bool LoopbackHttpServer::startTls(const std::string& certPemPath, const std::str
     config.setPeerVerifyMode(QSslSocket::VerifyNone);
     auto server = std::make_unique<QSslServer>();
     server->setSslConfiguration(config);
+    m_impl->tls = true;
+    // A client that only probes may hang up right after its side of the handshake, before the
+    // server would hand the connection on: count it when it arrives.
+    QObject::connect(server.get(), &QSslServer::startedEncryptionHandshake, [this](QSslSocket*) {
+        ++m_impl->connections;
+    });
     m_impl->server = std::move(server);
     QObject::connect(m_impl->server.get(), &QTcpServer::pendingConnectionAvailable, [this] { m_impl->accept(); });
     return m_impl->server->listen(QHostAddress(QHostAddress::LocalHost), 0);

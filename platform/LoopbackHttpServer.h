@@ -56,7 +56,7 @@ public:
     std::vector<Request> requests() const;
     int requestCount(const std::string& path) const;
     void clearRequests();
-    // Connections accepted (for TLS: handshakes finished).
+    // Connections accepted (for TLS: handshakes begun).
     int connectionCount() const;
 
     struct Impl;

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QWidget>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 
 #include "platform/Color.h"
@@ -22,12 +24,13 @@ inline void setFamily(QWidget* w, const std::string& font) {
     f.setFamily(font == "System" || font.empty() ? QApplication::font().family() : GraphicsText::familyFor(font));
     w->setFont(f);
 }
-// Size 0 is the desktop's own size.
+// The program's text sizes are points at 72 per inch, as its layouts were measured: a size of N is
+// N pixels, on every screen. Size 0 is the application's own size.
 inline void setPointSize(QWidget* w, double points) {
     if (!w)
         return;
     QFont f = w->font();
-    f.setPointSizeF(points > 0 ? points : QApplication::font().pointSizeF());
+    f.setPixelSize(points > 0 ? std::max(1, int(std::lround(points))) : QApplication::font().pixelSize());
     w->setFont(f);
 }
 inline QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }

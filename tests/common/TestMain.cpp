@@ -2,6 +2,9 @@
 // test discovery (which only lists the tests) never starts it.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <unistd.h>
+
 #include "platform/Application.h"
 
 namespace {
@@ -17,6 +20,10 @@ public:
 } // namespace
 
 int main(int argc, char** argv) {
+    // The HTML viewer's engine refuses its sandbox as root and has no GPU here.
+    if (geteuid() == 0)
+        setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
+    setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
     return RUN_ALL_TESTS();

@@ -168,7 +168,7 @@ TEST_F(WebService, AFailedRequestGivesTheEmptyText) {
 
 TEST_F(WebService, TheProbeConnectsWithoutSendingARequest) {
     EXPECT_TRUE(VelmoraWS::checkConnection());
-    EXPECT_GE(server.connectionCount(), 1);
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return server.connectionCount() >= 1; }, 2000));
     EXPECT_TRUE(server.requests().empty()) << "the probe only connects";
 }
 

@@ -241,7 +241,7 @@ TEST(Label, ShowsItsTextAsPlainText) {
     l.setTextSize(11);
     l.setBold(true);
     EXPECT_TRUE(l.widget()->font().bold());
-    EXPECT_DOUBLE_EQ(l.widget()->font().pointSizeF(), 11);
+    EXPECT_EQ(l.widget()->font().pixelSize(), 11); // sizes are points at 72 per inch
 }
 
 #if __has_include("platform/GraphicsImpl.h")
