@@ -117,10 +117,15 @@ std::string contains(const std::vector<std::string>& columns) {
     return sql;
 }
 
-std::vector<SQLValue> params(const std::string& t) {
+// The blank-bounded statements use ?1 to ?4 only, and the engine refuses a value for a parameter
+// that the statement does not have.
+std::vector<SQLValue> params(const std::string& t, int breadth) {
     const std::string e = escapeLike(t);
-    return {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"), SQLValue(t),
-            SQLValue("%" + e + "%")};
+    std::vector<SQLValue> p = {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"),
+                               SQLValue(t), SQLValue("%" + e + "%")};
+    if (breadth == 0)
+        p.pop_back();
+    return p;
 }
 } // namespace
 
@@ -145,7 +150,7 @@ Query charts(const std::string& t, int breadth) {
         where = contains({"name"});
     else
         where = contains({"name", "description"});
-    return {"SELECT * FROM chartinfo WHERE " + where + " ORDER BY name ASC", params(t)};
+    return {"SELECT * FROM chartinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
 }
 
 Query protocols(const std::string& t, int breadth) {
@@ -156,7 +161,7 @@ Query protocols(const std::string& t, int breadth) {
         where = contains({"name"});
     else
         where = contains({"name", "description", "causes", "treatment", "complications"});
-    return {"SELECT * FROM protocolinfo WHERE " + where + " ORDER BY name ASC", params(t)};
+    return {"SELECT * FROM protocolinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
 }
 
 Query points(const std::string& t, int breadth) {
@@ -168,7 +173,7 @@ Query points(const std::string& t, int breadth) {
     } else {
         where = contains(columns);
     }
-    return {"SELECT * FROM pointinfo WHERE " + where + " ORDER BY name ASC", params(t)};
+    return {"SELECT * FROM pointinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
 }
 
 Query linkedProtocols(const std::string& t, int32_t pointID) {

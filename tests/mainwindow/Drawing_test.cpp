@@ -44,7 +44,7 @@ int pdfPages(const std::string& path) {
 } // namespace
 
 TEST_F(MainWindowTest, CanvasDrawsTitleFooterHintAndBorder) {
-    const int row = firstRow("Charts", [](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
     ASSERT_GE(row, 0);
     selectRow(row);
     ASSERT_FALSE(App::get().currMessage.empty());
@@ -111,7 +111,7 @@ TEST_F(MainWindowTest, ListRowsAreTintedByGroupOrStripedDuringASearch) {
 }
 
 TEST_F(MainWindowTest, PrintingWritesPicturePagesAndTheTextToPDF) {
-    const int row = firstRow("Charts", [](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
     ASSERT_GE(row, 0);
     selectRow(row);
     w->freqZoneIcon->Event_MouseDown(5, 5); // the legend is printed while the overlay is on

@@ -110,8 +110,9 @@ TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
     search(pointName, 1);
     auto protocolName = App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
                                                  "protocolinfo WHERE id = ?1", {SQLValue(protocolID)});
-    if (!containsText(protocolName->Field("name")->StringValue(), Uppercase(pointName)))
+    if (!containsText(protocolName->Field("name")->StringValue(), Uppercase(pointName))) {
         EXPECT_FALSE(listedIDs("Protocols").count(protocolID));
+    }
 }
 
 TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselves) {

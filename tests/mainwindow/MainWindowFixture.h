@@ -79,8 +79,9 @@ protected:
     void selectRow(int row) {
         const int before = w->webViewer->loadsFinished();
         w->namesListbox->setListIndex(row);
-        if (row >= 0)
+        if (row >= 0) {
             ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+        }
     }
     void waitForPage(int before) {
         ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
@@ -104,6 +105,12 @@ protected:
                 return r;
         }
         return -1;
+    }
+    // The first chart or protocol row whose entry satisfies `pred`.
+    template <class Pred>
+    int firstViewRow(Pred pred) const {
+        const int chart = firstRow("Charts", pred);
+        return chart >= 0 ? chart : firstRow("Protocols", pred);
     }
     std::vector<std::string> listedNames(const std::string& type) const {
         std::vector<std::string> out;

@@ -80,8 +80,8 @@ TEST_F(MainWindowTest, SelectingAChartShowsItsPictureButtonsHintAndPage) {
     EXPECT_EQ(w->AntPostIcon->Visible(), (item->HasAntLeft() && item->HasPostLeft()) ||
                                              (item->HasAntRight() && item->HasPostRight()));
     EXPECT_TRUE(w->webViewer->lastLoadOK());
-    const std::string text = w->webViewer->pageText();
-    EXPECT_NE(text.find(item->Name.substr(2)), std::string::npos) << text;
+    EXPECT_EQ(w->webViewer->lastHTML(), item->GetText());
+    EXPECT_FALSE(w->webViewer->pageText().empty());
 
     // A header row: no picture, every view button hidden, the previous page stays.
     w->namesListbox->setListIndex(App::get().chartsRowIndex);
@@ -100,7 +100,7 @@ TEST_F(MainWindowTest, PointsShowTheFlipButtonButNeverTheSideButton) {
 }
 
 TEST_F(MainWindowTest, SideButtonSwitchesViewHintAndPicturesAndBackAgain) {
-    const int row = firstRow("Charts", [](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
     if (row < 0)
         GTEST_SKIP() << "the bundle has no chart with both sides";
     auto item = w->itemOfRow(row);
