@@ -56,7 +56,9 @@ bool isGroupWord(const std::string& title) {
     return title == "Information" || title == "Charts" || title == "Protocols" || title == "Points";
 }
 
-bool isSpanish() { return App::get().currLang == Strings::kSpanish; }
+bool isSpanish() {
+    return App::get().currLang == Strings::kSpanish;
+}
 
 std::shared_ptr<FolderItem> resourcesFolder() {
     App& app = App::get();
@@ -103,8 +105,8 @@ namespace EntrySearch {
 namespace {
 std::string blankBounded(const std::string& column) {
     const std::string u = "upper(" + column + ")";
-    return u + " LIKE ?1 ESCAPE '\\' OR " + u + " LIKE ?2 ESCAPE '\\' OR " + u + " LIKE ?3 ESCAPE '\\' OR " + u +
-           " = ?4";
+    return u + " LIKE ?1 ESCAPE '\\' OR " + u + " LIKE ?2 ESCAPE '\\' OR " + u + " LIKE ?3 ESCAPE '\\' OR " +
+           u + " = ?4";
 }
 
 std::string contains(const std::vector<std::string>& columns) {
@@ -129,7 +131,9 @@ std::vector<SQLValue> params(const std::string& t, int breadth) {
 }
 } // namespace
 
-std::string normalise(const std::string& s) { return Trim(Uppercase(s)); }
+std::string normalise(const std::string& s) {
+    return Trim(Uppercase(s));
+}
 
 std::string escapeLike(const std::string& text) {
     std::string out;
@@ -191,9 +195,13 @@ Query notes(const std::string& t) {
 // ---------------------------------------------------------------------------------------------------
 // Instance and construction
 
-Window1& Window1::instance() { return Window::create(*windowSlot()); }
+Window1& Window1::instance() {
+    return Window::create(*windowSlot());
+}
 
-bool Window1::exists() { return bool(*windowSlot()); }
+bool Window1::exists() {
+    return bool(*windowSlot());
+}
 
 void Window1::registerWithSecondaryWindows() {
     MainWindowLink& link = MainWindowLink::get();
@@ -280,7 +288,9 @@ void Window1::_CreateControls0() {
     ClearSearchIcon = add<myIconCanvas>("ClearSearchIcon", 256, 34, 22, 22);
     lock(*ClearSearchIcon, true, true, false, false);
     ClearSearchIcon->Open = [this] { ClearSearchIcon_Open(*ClearSearchIcon); };
-    ClearSearchIcon->MouseDown = [this](int x, int y) { return ClearSearchIcon_MouseDown(*ClearSearchIcon, x, y); };
+    ClearSearchIcon->MouseDown = [this](int x, int y) {
+        return ClearSearchIcon_MouseDown(*ClearSearchIcon, x, y);
+    };
 
     FlipButton = iconButton("FlipButton", 680, 607, 95, 55, false, Pictures::flip_image_icon());
     FlipButton->Open = [this] { FlipButton_Open(*FlipButton); };
@@ -299,10 +309,14 @@ void Window1::_CreateControls0() {
 
     ShowTextButton = iconButton("ShowTextButton", 929, 607, 95, 55, false, Pictures::show_text_icon());
     ShowTextButton->Open = [this] { ShowTextButton_Open(*ShowTextButton); };
-    ShowTextButton->MouseDown = [this](int x, int y) { return ShowTextButton_MouseDown(*ShowTextButton, x, y); };
+    ShowTextButton->MouseDown = [this](int x, int y) {
+        return ShowTextButton_MouseDown(*ShowTextButton, x, y);
+    };
 
     PulsendaButton = iconButton("PulsendaButton", 20, 607, 95, 55, true, Pictures::pulsenda_icon());
-    PulsendaButton->MouseDown = [this](int x, int y) { return PulsendaButton_MouseDown(*PulsendaButton, x, y); };
+    PulsendaButton->MouseDown = [this](int x, int y) {
+        return PulsendaButton_MouseDown(*PulsendaButton, x, y);
+    };
     PulsendaButton->Open = [this] { PulsendaButton_Open(*PulsendaButton); };
 
     NotesIcon = iconButton("NotesIcon", 585, 607, 95, 55, false, Pictures::notes_icon());
@@ -336,13 +350,15 @@ void Window1::_CreateControls0() {
     broadLabel->setTextAlign(Label::Align::Left);
     broadLabel->setText("Broad");
 
-    freqZoneNextIcon = iconButton("freqZoneNextIcon", 446, 663, 30, 16, false, Pictures::FrequencyModeSelectorNext());
+    freqZoneNextIcon =
+        iconButton("freqZoneNextIcon", 446, 663, 30, 16, false, Pictures::FrequencyModeSelectorNext());
     freqZoneNextIcon->Open = [this] { freqZoneNextIcon_Open(*freqZoneNextIcon); };
     freqZoneNextIcon->MouseDown = [this](int x, int y) {
         return freqZoneNextIcon_MouseDown(*freqZoneNextIcon, x, y);
     };
 
-    freqZonePrevIcon = iconButton("freqZonePrevIcon", 404, 663, 30, 16, false, Pictures::FrequencyModeSelectorPrev());
+    freqZonePrevIcon =
+        iconButton("freqZonePrevIcon", 404, 663, 30, 16, false, Pictures::FrequencyModeSelectorPrev());
     freqZonePrevIcon->Open = [this] { freqZonePrevIcon_Open(*freqZonePrevIcon); };
     freqZonePrevIcon->MouseDown = [this](int x, int y) {
         return freqZonePrevIcon_MouseDown(*freqZonePrevIcon, x, y);
@@ -365,12 +381,18 @@ void Window1::_CreateControls0() {
 // ---------------------------------------------------------------------------------------------------
 // Menus
 
-std::shared_ptr<MenuItem> Window1::FileMenu() { return MenuBar_ ? MenuBar_->find("FileMenu") : nullptr; }
-std::shared_ptr<MenuItem> Window1::FileQuit() { return MenuBar_ ? MenuBar_->find("FileQuit") : nullptr; }
+std::shared_ptr<MenuItem> Window1::FileMenu() {
+    return MenuBar_ ? MenuBar_->find("FileMenu") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::FileQuit() {
+    return MenuBar_ ? MenuBar_->find("FileQuit") : nullptr;
+}
 std::shared_ptr<MenuItem> Window1::UntitledSeparator() {
     return MenuBar_ ? MenuBar_->find("UntitledSeparator") : nullptr;
 }
-std::shared_ptr<MenuItem> Window1::FilePrint() { return MenuBar_ ? MenuBar_->find("FilePrint") : nullptr; }
+std::shared_ptr<MenuItem> Window1::FilePrint() {
+    return MenuBar_ ? MenuBar_->find("FilePrint") : nullptr;
+}
 std::shared_ptr<MenuItem> Window1::FileCheckForUpdates() {
     return MenuBar_ ? MenuBar_->find("FileCheckForUpdates") : nullptr;
 }
@@ -421,7 +443,9 @@ void Window1::TranslateUI() {
 // ---------------------------------------------------------------------------------------------------
 // Life cycle
 
-void Window1::Event_Open() { UsageStats::startUsageStats(); }
+void Window1::Event_Open() {
+    UsageStats::startUsageStats();
+}
 
 void Window1::Event_Activate() {
     App& app = App::get();
@@ -447,7 +471,9 @@ void Window1::Event_Close() {
     quitProgram();
 }
 
-std::string Window1::statisticsIdentifier() { return UsageStats::installationID(); }
+std::string Window1::statisticsIdentifier() {
+    return UsageStats::installationID();
+}
 
 void Window1::PopupMenu1_Change(PopupMenu& me) {
     App::get().currLang = me.Text();
@@ -510,9 +536,9 @@ void Window1::setup(bool reload) {
             quitProgram();
             return;
         }
-        app.notesDB->SQLExecute(
-            "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type text, item_id integer, "
-            "value text)");
+        app.notesDB->SQLExecute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
+                                "text, item_id integer, "
+                                "value text)");
         app.notesDB->SQLExecute("Commit");
     }
 
@@ -547,7 +573,8 @@ void Window1::setup(bool reload) {
             scratch->CreateAsFolder();
         if (auto stimulator = Pictures::pulsendaProSmall())
             stimulator->SaveAsJPEG(*scratch->Child("pulsendaProSmall.jpg"));
-        for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
+        for (const char* legend :
+             {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
             if (auto picture = app.getImage(legend))
                 picture->SaveAsJPEG(*scratch->Child(std::string(legend) + ".jpg"));
         }
@@ -562,7 +589,8 @@ void Window1::setup(bool reload) {
     HandleResize();
     setVisible(true);
 
-    if (const char* quit = std::getenv(kQuitAfterMainWindowVariable); !reload && quit && std::string(quit) == "1") {
+    if (const char* quit = std::getenv(kQuitAfterMainWindowVariable);
+        !reload && quit && std::string(quit) == "1") {
         m_quitTimer.setPeriod(500);
         m_quitTimer.Action = [this] { Close(); };
         m_quitTimer.setMode(Timer::ModeSingle);
@@ -618,7 +646,8 @@ void Window1::FillNamesListBox(const std::string& s) {
             return db ? db->Select(q.sql, q.params) : nullptr;
         };
         showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), "Charts", "id");
-        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), "Protocols", "id");
+        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), "Protocols",
+                    "id");
 
         auto rs = select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value()));
         while (rs && !rs->IsEOF()) {
@@ -717,9 +746,12 @@ std::shared_ptr<ListItem> Window1::itemOfRow(int32_t row) const {
     return items[size_t(index)];
 }
 
-std::shared_ptr<ListItem> Window1::selectedItem() const { return itemOfRow(namesListbox->ListIndex()); }
+std::shared_ptr<ListItem> Window1::selectedItem() const {
+    return itemOfRow(namesListbox->ListIndex());
+}
 
-bool Window1::namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t, int32_t) {
+bool Window1::namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t,
+                                         int32_t) {
     g.Bold = false;
     if (auto item = itemOfRow(row); item && item->IsBold)
         g.Bold = true;
@@ -747,7 +779,9 @@ bool Window1::namesListbox_CellBackgroundPaint(Listbox&, Graphics& g, int32_t ro
     return false;
 }
 
-void Window1::namesListbox_Change(Listbox&) { loadCurrListItem(); }
+void Window1::namesListbox_Change(Listbox&) {
+    loadCurrListItem();
+}
 
 bool Window1::Event_KeyDown(const std::string& key) {
     if (key.size() != 1)
@@ -760,7 +794,9 @@ bool Window1::Event_KeyDown(const std::string& key) {
     return false;
 }
 
-bool Window1::webViewer_KeyDown(HTMLViewer&, const std::string&) { return false; }
+bool Window1::webViewer_KeyDown(HTMLViewer&, const std::string&) {
+    return false;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Selection and views
@@ -840,7 +876,9 @@ void Window1::loadCurrListItemDescription() {
     webViewer->LoadPage(page);
 }
 
-void Window1::redrawCanvas() { Canvas1->Refresh(false); }
+void Window1::redrawCanvas() {
+    Canvas1->Refresh(false);
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Layout
@@ -862,17 +900,26 @@ void Window1::HandleResize() {
         FlipButton->setLeft(ShowTextButton->Left() - FlipButton->Width() - 3);
     AntPostIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width());
     NotesIcon->setLeft(FlipButton->Left() - NotesIcon->Width());
-    freqZoneIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width() - freqZoneIcon->Width());
+    freqZoneIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width() -
+                          freqZoneIcon->Width());
     freqZoneNextIcon->setLeft(int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 + 2));
     freqZonePrevIcon->setLeft(
         int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 - freqZonePrevIcon->Width() - 2));
 }
 
-void Window1::Event_Resized() { HandleResize(); }
-void Window1::Event_Resizing() { HandleResize(); }
+void Window1::Event_Resized() {
+    HandleResize();
+}
+void Window1::Event_Resizing() {
+    HandleResize();
+}
 
-int32_t Window1::getBGHeight() { return Height(); }
-int32_t Window1::getBGTopOffset(int32_t top) { return 0 - top; }
+int32_t Window1::getBGHeight() {
+    return Height();
+}
+int32_t Window1::getBGTopOffset(int32_t top) {
+    return 0 - top;
+}
 
 // ---------------------------------------------------------------------------------------------------
 // Drawing
@@ -882,13 +929,16 @@ void Window1::Event_Paint(Graphics& g) {
         g.DrawPicture(*bkg, 0, 0, g.Width(), g.Height(), 0, 0, bkg->Width(), bkg->Height());
 }
 
-void Window1::Canvas1_Paint(Canvas&, Graphics& g) { drawCurrPictureToGraphics(g, true, true); }
+void Window1::Canvas1_Paint(Canvas&, Graphics& g) {
+    drawCurrPictureToGraphics(g, true, true);
+}
 
 void Window1::drawCurrPictureToGraphics(Graphics& g, bool border, bool buffered) {
     drawCurrPictureToGraphicsWithPrintOption(g, border, buffered, false);
 }
 
-void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool border, bool buffered, bool print) {
+void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool border, bool buffered,
+                                                       bool print) {
     std::shared_ptr<Picture> buffer;
     Graphics* g = &target;
     if (buffered) {
@@ -1000,11 +1050,20 @@ void Window1::DoPrinting() {
     std::shared_ptr<Picture> otherPicture;
     int32_t otherView = -1;
     switch (item->CurrPicture) {
-    case 0: otherView = item->HasPostLeft() ? 2 : -1; break;
-    case 1: otherView = item->HasPostRight() ? 3 : -1; break;
-    case 2: otherView = item->HasAntLeft() ? 0 : -1; break;
-    case 3: otherView = item->HasAntRight() ? 1 : -1; break;
-    default: break;
+    case 0:
+        otherView = item->HasPostLeft() ? 2 : -1;
+        break;
+    case 1:
+        otherView = item->HasPostRight() ? 3 : -1;
+        break;
+    case 2:
+        otherView = item->HasAntLeft() ? 0 : -1;
+        break;
+    case 3:
+        otherView = item->HasAntRight() ? 1 : -1;
+        break;
+    default:
+        break;
     }
     if (otherView >= 0) {
         const int32_t kept = item->CurrPicture;
@@ -1120,11 +1179,24 @@ bool Window1::PrintButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
 bool Window1::FlipButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
     for (auto& item : App::get().ListItems) {
         switch (item->CurrPicture) {
-        case 0: if (item->HasAntRight()) item->CurrPicture = 1; break;
-        case 1: if (item->HasAntLeft()) item->CurrPicture = 0; break;
-        case 2: if (item->HasPostRight()) item->CurrPicture = 3; break;
-        case 3: if (item->HasPostLeft()) item->CurrPicture = 2; break;
-        default: break;
+        case 0:
+            if (item->HasAntRight())
+                item->CurrPicture = 1;
+            break;
+        case 1:
+            if (item->HasAntLeft())
+                item->CurrPicture = 0;
+            break;
+        case 2:
+            if (item->HasPostRight())
+                item->CurrPicture = 3;
+            break;
+        case 3:
+            if (item->HasPostLeft())
+                item->CurrPicture = 2;
+            break;
+        default:
+            break;
         }
         YieldPoint();
     }
@@ -1141,11 +1213,20 @@ bool Window1::AntPostIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
     if (!item)
         return false;
     switch (item->CurrPicture) {
-    case 0: item->CurrPicture = 2; break;
-    case 1: item->CurrPicture = 3; break;
-    case 2: item->CurrPicture = 0; break;
-    case 3: item->CurrPicture = 1; break;
-    default: break;
+    case 0:
+        item->CurrPicture = 2;
+        break;
+    case 1:
+        item->CurrPicture = 3;
+        break;
+    case 2:
+        item->CurrPicture = 0;
+        break;
+    case 3:
+        item->CurrPicture = 1;
+        break;
+    default:
+        break;
     }
     updateAntPostButtonCaption(item->CurrPicture);
     App::get().currImage = item->GetPicture(true);
@@ -1180,9 +1261,10 @@ bool Window1::freqZoneIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
         } else {
             arrow->setVisible(true);
             const bool next = arrow == freqZoneNextIcon.get();
-            arrow->icon = next ? Pictures::FrequencyModeSelectorNext() : Pictures::FrequencyModeSelectorPrev();
-            arrow->overIcon =
-                next ? Pictures::FrequencyModeSelectorNext_over() : Pictures::FrequencyModeSelectorPrev_over();
+            arrow->icon =
+                next ? Pictures::FrequencyModeSelectorNext() : Pictures::FrequencyModeSelectorPrev();
+            arrow->overIcon = next ? Pictures::FrequencyModeSelectorNext_over()
+                                   : Pictures::FrequencyModeSelectorPrev_over();
             arrow->showIcon(1);
             arrow->setEnabled(true);
         }
@@ -1197,9 +1279,15 @@ bool Window1::freqZoneIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
 
 bool Window1::freqZoneNextIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
     switch (currOverlayType) {
-    case 0: currOverlayType = 1; break;
-    case 1: currOverlayType = 2; break;
-    default: currOverlayType = 0; break;
+    case 0:
+        currOverlayType = 1;
+        break;
+    case 1:
+        currOverlayType = 2;
+        break;
+    default:
+        currOverlayType = 0;
+        break;
     }
     loadCurrListItemDescription();
     return false;
@@ -1207,10 +1295,18 @@ bool Window1::freqZoneNextIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
 
 bool Window1::freqZonePrevIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
     switch (currOverlayType) {
-    case 0: currOverlayType = 2; break;
-    case 1: currOverlayType = 0; break;
-    case 2: currOverlayType = 1; break;
-    default: currOverlayType = 0; break;
+    case 0:
+        currOverlayType = 2;
+        break;
+    case 1:
+        currOverlayType = 0;
+        break;
+    case 2:
+        currOverlayType = 1;
+        break;
+    default:
+        currOverlayType = 0;
+        break;
     }
     loadCurrListItemDescription();
     return false;

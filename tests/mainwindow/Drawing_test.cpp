@@ -14,8 +14,8 @@ using namespace mainwindow_test;
 namespace {
 bool near(uint32_t argb, uint32_t rgb, int tolerance) {
     auto ch = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
-    return std::abs(ch(argb, 16) - ch(rgb, 16)) <= tolerance && std::abs(ch(argb, 8) - ch(rgb, 8)) <= tolerance &&
-           std::abs(ch(argb, 0) - ch(rgb, 0)) <= tolerance;
+    return std::abs(ch(argb, 16) - ch(rgb, 16)) <= tolerance &&
+           std::abs(ch(argb, 8) - ch(rgb, 8)) <= tolerance && std::abs(ch(argb, 0) - ch(rgb, 0)) <= tolerance;
 }
 // How many pixels of the rows [y0, y1) are within `tolerance` of `rgb`.
 int countNear(const Picture& p, int y0, int y1, uint32_t rgb, int tolerance) {
@@ -52,9 +52,9 @@ TEST_F(MainWindowTest, CanvasDrawsTitleFooterHintAndBorder) {
     w->drawCurrPictureToGraphics(pic->graphics(), true, true);
     const int H = 566;
     const int top = int(0.08 * H);
-    EXPECT_EQ(pic->pixel(0, 0) & 0xFFFFFF, 0u);        // border
-    EXPECT_EQ(pic->pixel(240, H - 1) & 0xFFFFFF, 0u);  // border
-    EXPECT_GT(countNear(*pic, top - 40, top - 4, 0x000000, 40), 50); // the title
+    EXPECT_EQ(pic->pixel(0, 0) & 0xFFFFFF, 0u);                             // border
+    EXPECT_EQ(pic->pixel(240, H - 1) & 0xFFFFFF, 0u);                       // border
+    EXPECT_GT(countNear(*pic, top - 40, top - 4, 0x000000, 40), 50);        // the title
     EXPECT_GT(countNear(*pic, int(H * 0.94) - 2, H - 2, 0x4B4B4B, 30), 20); // the footer lines
     // The hint sits just above the first footer line, in blue.
     EXPECT_GT(countNear(*pic, int(H * 0.94) - 40, int(H * 0.94) + 2, 0x2222BB, 40), 20);
@@ -89,9 +89,14 @@ TEST_F(MainWindowTest, ListRowsAreTintedByGroupOrStripedDuringASearch) {
         uint32_t colour;
     };
     const std::vector<Case> cases = {
-        {0, 0xFFF0F0}, {1, 0xFFFFFF}, {2, 0xF0F0FF}, {3, 0xFFFFFF},
-        {p + (p % 2 == 0 ? 1 : 0), 0xF0FFF0}, {p + (p % 2 == 0 ? 0 : 1), 0xFFFFFF},
-        {q + (q % 2 == 0 ? 1 : 0), 0xF0F0FF}, {q + (q % 2 == 0 ? 2 : 1), 0xFFFFFF},
+        {0, 0xFFF0F0},
+        {1, 0xFFFFFF},
+        {2, 0xF0F0FF},
+        {3, 0xFFFFFF},
+        {p + (p % 2 == 0 ? 1 : 0), 0xF0FFF0},
+        {p + (p % 2 == 0 ? 0 : 1), 0xFFFFFF},
+        {q + (q % 2 == 0 ? 1 : 0), 0xF0F0FF},
+        {q + (q % 2 == 0 ? 2 : 1), 0xFFFFFF},
     };
     for (const auto& k : cases)
         EXPECT_EQ(colourOf(k.row), k.colour) << k.row;

@@ -35,7 +35,7 @@ std::vector<Row> chartRows() {
 }
 
 class SearchTest : public MainWindowTest {
-protected:
+  protected:
     std::set<int64_t> listedIDs(const std::string& type) const {
         std::set<int64_t> ids;
         for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
@@ -49,8 +49,9 @@ protected:
         w->FillNamesListBox(text);
     }
     void addNote(const std::string& type, int64_t id, const std::string& value) {
-        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                                {SQLValue(type), SQLValue(id), SQLValue(value)}));
+        ASSERT_TRUE(
+            App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                        {SQLValue(type), SQLValue(id), SQLValue(value)}));
     }
 };
 } // namespace
@@ -99,17 +100,19 @@ TEST_F(SearchTest, HeadersStayCountIsShownAndRowsKeepListOrder) {
 
 TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
     // A point whose name matches, and the protocols that hold it.
-    auto rs = App::get().txtDB->SQLSelect(
-        "SELECT p.name AS name, ptp.protocol_id AS pid FROM PointInfo p, ProtocolToPoint ptp WHERE ptp.point_id = p.id "
-        "ORDER BY p.id LIMIT 1");
+    auto rs = App::get().txtDB->SQLSelect("SELECT p.name AS name, ptp.protocol_id AS pid FROM PointInfo p, "
+                                          "ProtocolToPoint ptp WHERE ptp.point_id = p.id "
+                                          "ORDER BY p.id LIMIT 1");
     ASSERT_TRUE(rs && !rs->IsEOF());
     const std::string pointName = rs->Field("name")->StringValue();
     const int64_t protocolID = rs->Field("pid")->IntegerValue();
     search(pointName, 3);
     EXPECT_TRUE(listedIDs("Protocols").count(protocolID)) << pointName;
     search(pointName, 1);
-    auto protocolName = App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
-                                                 "protocolinfo WHERE id = ?1", {SQLValue(protocolID)});
+    auto protocolName =
+        App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
+                                 "protocolinfo WHERE id = ?1",
+                                 {SQLValue(protocolID)});
     if (!containsText(protocolName->Field("name")->StringValue(), Uppercase(pointName))) {
         EXPECT_FALSE(listedIDs("Protocols").count(protocolID));
     }
@@ -118,7 +121,8 @@ TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
 TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselves) {
     auto& items = App::get().ListItems;
     auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
-    auto protocol = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
+    auto protocol =
+        *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
     auto point = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
     addNote("Charts", chart->ID, "Asked o'brien about it');DROP TABLE notes;--");
     addNote("Protocols", protocol->ID, "improved 50% after two weeks");
@@ -129,13 +133,10 @@ TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselv
         bool chart, protocol, point;
     };
     const std::vector<Case> cases = {
-        {"o'brien", true, false, false},
-        {"');drop table notes;--", true, false, false},
-        {"50%", false, true, false},
-        {"5_%", false, false, false},     // "_" is no wildcard
-        {"improved %", false, false, false}, // "%" is no wildcard
-        {"a_c", false, false, true},
-        {"abc", false, false, false},
+        {"o'brien", true, false, false},     {"');drop table notes;--", true, false, false},
+        {"50%", false, true, false},         {"5_%", false, false, false}, // "_" is no wildcard
+        {"improved %", false, false, false},                               // "%" is no wildcard
+        {"a_c", false, false, true},         {"abc", false, false, false},
         {"a\\c", false, false, false},
     };
     for (const auto& c : cases) {

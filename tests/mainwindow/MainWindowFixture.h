@@ -14,12 +14,12 @@
 #include "core/App.h"
 #include "core/Strings.h"
 #include "core/myIconCanvas.h"
-#include "platform/MenuBar.h"
 #include "mainwindow/Window1.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/HTMLViewer.h"
 #include "platform/Listbox.h"
+#include "platform/MenuBar.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Slider.h"
@@ -54,7 +54,7 @@ inline Window1& startedWindow() {
 }
 
 class MainWindowTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         w = &startedWindow();
         App& app = App::get();
@@ -80,11 +80,13 @@ protected:
         const int before = w->webViewer->loadsFinished();
         w->namesListbox->setListIndex(row);
         if (row >= 0) {
-            ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+            ASSERT_TRUE(
+                Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
         }
     }
     void waitForPage(int before) {
-        ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+        ASSERT_TRUE(
+            Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
     }
 
     // The row that shows the entry of this type and name (without its two leading blanks).
@@ -97,8 +99,7 @@ protected:
         return -1;
     }
     // The first row of an entry of this type that satisfies `pred`.
-    template <class Pred>
-    int firstRow(const std::string& type, Pred pred) const {
+    template <class Pred> int firstRow(const std::string& type, Pred pred) const {
         for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
             auto item = w->itemOfRow(r);
             if (item && item->ItemType == type && pred(*item))
@@ -107,8 +108,7 @@ protected:
         return -1;
     }
     // The first chart or protocol row whose entry satisfies `pred`.
-    template <class Pred>
-    int firstViewRow(Pred pred) const {
+    template <class Pred> int firstViewRow(Pred pred) const {
         const int chart = firstRow("Charts", pred);
         return chart >= 0 ? chart : firstRow("Protocols", pred);
     }

@@ -77,8 +77,8 @@ TEST_F(MainWindowTest, SelectingAChartShowsItsPictureButtonsHintAndPage) {
     EXPECT_TRUE(w->FlipButton->Visible());
     EXPECT_TRUE(w->NotesIcon->Visible());
     EXPECT_TRUE(w->freqZoneIcon->Visible());
-    EXPECT_EQ(w->AntPostIcon->Visible(), (item->HasAntLeft() && item->HasPostLeft()) ||
-                                             (item->HasAntRight() && item->HasPostRight()));
+    EXPECT_EQ(w->AntPostIcon->Visible(),
+              (item->HasAntLeft() && item->HasPostLeft()) || (item->HasAntRight() && item->HasPostRight()));
     EXPECT_TRUE(w->webViewer->lastLoadOK());
     EXPECT_EQ(w->webViewer->lastHTML(), item->GetText());
     EXPECT_FALSE(w->webViewer->pageText().empty());
@@ -234,7 +234,8 @@ TEST_F(MainWindowTest, AMissingContentDatabaseAfterALanguageChangeKeepsTheWindow
     w->setup(true);
     app.resourcesFolder = saved;
     ASSERT_EQ(messages().size(), 1u);
-    EXPECT_EQ(messages()[0], Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"));
+    EXPECT_EQ(messages()[0],
+              Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"));
     EXPECT_EQ(app.ListItems.size(), count);
     EXPECT_TRUE(w->Visible());
     // The next test's set-up reconnects.
