@@ -369,9 +369,20 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
                     for (const PointInfoPtr& p : mapper.points) {
                         columns[p->labelX > width / 2].push_back(p);
                         std::istringstream words(p->pointLabel);
+                        std::vector<std::string> lines;
                         for (std::string word; words >> word;) {
                             if (g.StringWidth(word) > column)
                                 faults << where << "\"" << word << "\" is wider than its column\n";
+                            if (!lines.empty() && g.StringWidth(lines.back() + " " + word) <= column)
+                                lines.back() += " " + word;
+                            else
+                                lines.push_back(word);
+                        }
+                        // A wrapped label of the left column is placed by its first line, so a wider
+                        // line below it runs past the leader line into the ear.
+                        for (size_t i = 1; p->labelX < width / 2 && i < lines.size(); ++i) {
+                            if (g.StringWidth(lines[i]) > g.StringWidth(lines[0]) + 5)
+                                faults << where << "\"" << p->pointLabel << "\" has a line wider than its first\n";
                         }
                     }
                     // A leader line that crosses another point's marker seems to name that point.
