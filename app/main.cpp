@@ -1,18 +1,21 @@
 // Program entry: start the toolkit, make the application object and run until it quits.
-// Set CONCHIVA_QUIT_AFTER_OPEN=1 to quit right after the start-up (start-up tests).
+// Set CONCHIVA_QUIT_AFTER_OPEN=1 to quit right after the start-up, or CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1
+// to quit (closing the main window) half a second after the main window has been shown.
 #include "core/App.h"
+#include "mainwindow/Window1.h"
 #include "online/UpdateCheck.h"
 #include "windows/DefaultMenuBar.h"
 #include "windows/SplashScreen.h"
 
 int main(int argc, char** argv) {
     Runtime::init(argc, argv);
-    // The windows that the start-up opens register here once their libraries exist:
-    // App::hooks().splashScreen, splashTimer, updateWindow and defaultMenuBar.
+    // The windows that the start-up opens register here.
     App::hooks().splashScreen = []() -> Window& { return SplashScreen::instance(); };
     App::hooks().splashTimer = []() -> Timer& { return SplashScreen::instance().mainWindowTimer; };
     App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
     App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
+    // The splash screen hands over to the main window, and the notes editor reloads its entry.
+    Window1::registerWithSecondaryWindows();
     const int code = Runtime::run(NewAppInstance());
     // The toolkit goes before main's argc, which it refers to.
     Runtime::shutdown();

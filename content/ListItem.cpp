@@ -4,7 +4,7 @@
 #include "content/EntryPicture.h"
 #include "content/EntrySections.h"
 #include "core/App.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -121,7 +121,7 @@ PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) {
 
 PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
-    bool overlayWanted = Window1::instance().overlayFreqZones;
+    bool overlayWanted = OverlayState::get().overlayFreqZones;
 
     if (Name == kInformation)
         return app.getImage("Legend");
@@ -265,7 +265,7 @@ std::string ListItem::GetText() {
     if (Name == kInformation)
         return DescriptionPage::informationPage(app.txtDB, scratchURL("pulsendaProSmall.jpg"));
 
-    const Window1& window = Window1::instance();
+    const OverlayState& window = OverlayState::get();
     std::string body = DescriptionPage::legendBlock(CurrPicture, window.overlayFreqZones, window.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));

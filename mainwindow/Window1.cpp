@@ -1,10 +1,1452 @@
 #include "mainwindow/Window1.h"
 
-#include <memory>
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+#include "content/EntryList.h"
+#include "content/ListItem.h"
+#include "core/App.h"
+#include "core/Pictures.h"
+#include "core/Strings.h"
+#include "core/Utilities.h"
+#include "core/myIconCanvas.h"
+#include "mainwindow/MainWindowMenuBar.h"
+#include "online/UpdateCheck.h"
+#include "online/UpdateCheckThread.h"
+#include "online/UsageStats.h"
+#include "platform/Canvas.h"
+#include "platform/Desktop.h"
+#include "platform/FolderItem.h"
+#include "platform/Graphics.h"
+#include "platform/HTMLViewer.h"
+#include "platform/Label.h"
+#include "platform/Listbox.h"
+#include "platform/MenuBar.h"
+#include "platform/Picture.h"
+#include "platform/PopupMenu.h"
+#include "platform/Printing.h"
+#include "platform/ProgressWheel.h"
+#include "platform/RecordSet.h"
+#include "platform/Settings.h"
+#include "platform/Slider.h"
+#include "platform/Text.h"
+#include "platform/TextField.h"
+#include "platform/Thread.h"
+#include "windows/AboutBox.h"
+#include "windows/MainWindowLink.h"
+#include "windows/NotesEditWindow.h"
+
+namespace {
+constexpr Color kPlaceholderGrey = Color(102, 102, 102);
+constexpr Color kTypedBlack = Color(0, 0, 0);
+constexpr Color kPrintGreen = Color(34, 119, 34);
+constexpr int32_t kMinimumSearchLength = 2;
+// The left edge of printed text, in points. The page's Graphics covers the whole sheet, so the text
+// keeps this margin on both sides instead of running to the sheet's right edge.
+constexpr int32_t kPrintLeft = 36;
+
+std::unique_ptr<Window1>*& windowSlot() {
+    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
+    static auto* slot = new std::unique_ptr<Window1>();
+    return slot;
+}
+
+bool isGroupWord(const std::string& title) {
+    return title == "Information" || title == "Charts" || title == "Protocols" || title == "Points";
+}
+
+bool isSpanish() {
+    return App::get().currLang == Strings::kSpanish;
+}
+
+std::shared_ptr<FolderItem> resourcesFolder() {
+    App& app = App::get();
+    if (!app.resourcesFolder)
+        app.resourcesFolder = App::getResourcesFolder();
+    return app.resourcesFolder;
+}
+
+std::shared_ptr<SQLDatabase> newDatabase(const std::shared_ptr<FolderItem>& file) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = file;
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
+
+void quitProgram() {
+    if (Application* app = Application::instance())
+        app->Quit();
+}
+
+// Marks visible every entry of `type` whose ID is the integer of `field` in each record.
+void showMatches(const std::shared_ptr<RecordSet>& rs, const std::string& type, const std::string& field) {
+    auto& items = App::get().ListItems;
+    while (rs && !rs->IsEOF()) {
+        auto f = rs->Field(field);
+        const int64_t id = f ? f->IntegerValue() : 0;
+        for (auto& item : items) {
+            if (item->ItemType == type && item->ID == id)
+                item->IsVisible = true;
+            YieldPoint();
+        }
+        rs->MoveNext();
+        YieldPoint();
+    }
+}
+} // namespace
+
+// ---------------------------------------------------------------------------------------------------
+// The search statements. The text goes in as bound parameters: ?1 to ?3 are the blank-bounded LIKE
+// patterns, ?4 the text itself for equality, ?5 the contains pattern. Wildcards typed by the user are
+// escaped, so "%" and "_" match themselves.
+
+namespace EntrySearch {
+namespace {
+std::string blankBounded(const std::string& column) {
+    const std::string u = "upper(" + column + ")";
+    return u + " LIKE ?1 ESCAPE '\\' OR " + u + " LIKE ?2 ESCAPE '\\' OR " + u + " LIKE ?3 ESCAPE '\\' OR " +
+           u + " = ?4";
+}
+
+std::string contains(const std::vector<std::string>& columns) {
+    std::string sql;
+    for (const auto& c : columns) {
+        if (!sql.empty())
+            sql += " OR ";
+        sql += c + " LIKE ?5 ESCAPE '\\'";
+    }
+    return sql;
+}
+
+// The blank-bounded statements use ?1 to ?4 only, and the engine refuses a value for a parameter
+// that the statement does not have.
+std::vector<SQLValue> params(const std::string& t, int breadth) {
+    const std::string e = escapeLike(t);
+    std::vector<SQLValue> p = {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"),
+                               SQLValue(t), SQLValue("%" + e + "%")};
+    if (breadth == 0)
+        p.pop_back();
+    return p;
+}
+} // namespace
+
+std::string normalise(const std::string& s) {
+    return Trim(Uppercase(s));
+}
+
+std::string escapeLike(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '\\' || c == '%' || c == '_')
+            out += '\\';
+        out += c;
+    }
+    return out;
+}
+
+Query charts(const std::string& t, int breadth) {
+    std::string where;
+    if (breadth == 0)
+        where = blankBounded("name");
+    else if (breadth == 1)
+        where = contains({"name"});
+    else
+        where = contains({"name", "description"});
+    return {"SELECT * FROM chartinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
+}
+
+Query protocols(const std::string& t, int breadth) {
+    std::string where;
+    if (breadth == 0)
+        where = blankBounded("name");
+    else if (breadth == 1)
+        where = contains({"name"});
+    else
+        where = contains({"name", "description", "causes", "treatment", "complications"});
+    return {"SELECT * FROM protocolinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
+}
+
+Query points(const std::string& t, int breadth) {
+    const std::vector<std::string> columns = {"name", "description", "tcm", "aka", "emotions"};
+    std::string where;
+    if (breadth == 0) {
+        for (const auto& c : columns)
+            where += (where.empty() ? "" : " OR ") + blankBounded(c);
+    } else {
+        where = contains(columns);
+    }
+    return {"SELECT * FROM pointinfo WHERE " + where + " ORDER BY name ASC", params(t, breadth)};
+}
+
+Query linkedProtocols(const std::string& t, int32_t pointID) {
+    const std::string e = escapeLike(t);
+    return {"SELECT ptp.protocol_id FROM ProtocolToPoint ptp, PointInfo p WHERE ptp.point_id = ?1 AND "
+            "ptp.point_id = p.id AND (p.description LIKE ?2 ESCAPE '\\' OR p.name LIKE ?2 ESCAPE '\\')",
+            {SQLValue(int64_t(pointID)), SQLValue("%" + e + "%")}};
+}
+
+Query notes(const std::string& t) {
+    return {"SELECT * FROM notes WHERE value LIKE ?1 ESCAPE '\\'", {SQLValue("%" + escapeLike(t) + "%")}};
+}
+} // namespace EntrySearch
+
+// ---------------------------------------------------------------------------------------------------
+// Instance and construction
 
 Window1& Window1::instance() {
-    static std::unique_ptr<Window1> slot;
-    if (!slot)
-        slot.reset(new Window1());
-    return *slot;
+    return Window::create(*windowSlot());
+}
+
+bool Window1::exists() {
+    return bool(*windowSlot());
+}
+
+void Window1::registerWithSecondaryWindows() {
+    MainWindowLink& link = MainWindowLink::get();
+    link.window = []() -> Window& { return Window1::instance(); };
+    link.setup = [](bool reload) { Window1::instance().setup(reload); };
+    link.loadCurrListItem = [] { Window1::instance().loadCurrListItem(); };
+    link.bgColor = [] { return Window1::instance().bgColor; };
+}
+
+void Window1::Layout() {
+    MenuBar_ = MainWindowMenuBar::instance();
+    setWidth(1024);
+    setHeight(689);
+    MinWidth = 800;
+    MinHeight = 600;
+    MaxWidth = 32000;
+    MaxHeight = 32000;
+    setFrame(Document);
+    Resizeable = true;
+    HasBackColor = false;
+    setTitle("Conchiva PC");
+}
+
+void Window1::CreateControls() {
+    _CreateControls0();
+    AddMenuHandlers(*this);
+}
+
+void Window1::_CreateControls0() {
+    auto lock = [](Control& c, bool l, bool t, bool r, bool b) {
+        c.LockLeft = l;
+        c.LockTop = t;
+        c.LockRight = r;
+        c.LockBottom = b;
+    };
+    auto iconButton = [&](const char* name, int left, int top, int width, int height, bool lockLeft,
+                          std::shared_ptr<Picture> backdrop) {
+        auto b = add<myIconCanvas>(name, left, top, width, height);
+        lock(*b, lockLeft, false, !lockLeft, true);
+        b->Backdrop = std::move(backdrop);
+        return b;
+    };
+
+    Canvas1 = add<Canvas>("Canvas1", 282, 34, 493, 566);
+    lock(*Canvas1, true, true, true, true);
+    Canvas1->Paint = [this](Graphics& g) { Canvas1_Paint(*Canvas1, g); };
+
+    namesListbox = add<Listbox>("namesListbox", 20, 84, 258, 516);
+    lock(*namesListbox, true, true, false, true);
+    namesListbox->setTextFont("Helvetica");
+    namesListbox->setTextSize(14);
+    namesListbox->setColumnCount(2);
+    namesListbox->setColumnWidths("*,0");
+    namesListbox->setRowHeight(20);
+    namesListbox->CellTextPaint = [this](Graphics& g, int row, int column, int x, int y) {
+        return namesListbox_CellTextPaint(*namesListbox, g, row, column, x, y);
+    };
+    namesListbox->CellBackgroundPaint = [this](Graphics& g, int row, int column) {
+        return namesListbox_CellBackgroundPaint(*namesListbox, g, row, column);
+    };
+    namesListbox->Change = [this] { namesListbox_Change(*namesListbox); };
+
+    webViewer = add<HTMLViewer>("webViewer", 781, 34, 223, 566);
+    lock(*webViewer, false, true, true, true);
+    webViewer->KeyDown = [this](const std::string& key) { return webViewer_KeyDown(*webViewer, key); };
+
+    Timer1.setMode(Timer::ModeOff);
+    Timer1.setPeriod(5000);
+    Timer1.Action = [this] { Timer1_Action(Timer1); };
+
+    PrintButton = iconButton("PrintButton", 834, 607, 95, 55, false, Pictures::print_icon());
+    PrintButton->Open = [this] { PrintButton_Open(*PrintButton); };
+    PrintButton->MouseDown = [this](int x, int y) { return PrintButton_MouseDown(*PrintButton, x, y); };
+
+    SearchBox = add<TextField>("SearchBox", 21, 34, 236, 22);
+    lock(*SearchBox, true, true, false, false);
+    SearchBox->setTextColor(kPlaceholderGrey);
+    SearchBox->setBackColor(Color(255, 255, 255));
+    SearchBox->setText(Strings::translate("SEARCH_DOT_DOT_DOT"));
+    SearchBox->GotFocus = [this] { SearchBox_GotFocus(*SearchBox); };
+    SearchBox->LostFocus = [this] { SearchBox_LostFocus(*SearchBox); };
+    SearchBox->KeyUp = [this](const std::string& key) { SearchBox_KeyUp(*SearchBox, key); };
+
+    ClearSearchIcon = add<myIconCanvas>("ClearSearchIcon", 256, 34, 22, 22);
+    lock(*ClearSearchIcon, true, true, false, false);
+    ClearSearchIcon->Open = [this] { ClearSearchIcon_Open(*ClearSearchIcon); };
+    ClearSearchIcon->MouseDown = [this](int x, int y) {
+        return ClearSearchIcon_MouseDown(*ClearSearchIcon, x, y);
+    };
+
+    FlipButton = iconButton("FlipButton", 680, 607, 95, 55, false, Pictures::flip_image_icon());
+    FlipButton->Open = [this] { FlipButton_Open(*FlipButton); };
+    FlipButton->MouseDown = [this](int x, int y) { return FlipButton_MouseDown(*FlipButton, x, y); };
+
+    AntPostIcon = iconButton("AntPostIcon", 490, 607, 95, 55, false, Pictures::anterior_icon());
+    AntPostIcon->Open = [this] { AntPostIcon_Open(*AntPostIcon); };
+    AntPostIcon->MouseDown = [this](int x, int y) { return AntPostIcon_MouseDown(*AntPostIcon, x, y); };
+
+    ListItemsCountText = add<Label>("ListItemsCountText", 216, 60, 62, 18);
+    lock(*ListItemsCountText, true, true, false, false);
+    ListItemsCountText->setTextFont("Arial");
+    ListItemsCountText->setTextSize(11);
+    ListItemsCountText->setTextAlign(Label::Align::Right);
+    ListItemsCountText->setText("Untitled");
+
+    ShowTextButton = iconButton("ShowTextButton", 929, 607, 95, 55, false, Pictures::show_text_icon());
+    ShowTextButton->Open = [this] { ShowTextButton_Open(*ShowTextButton); };
+    ShowTextButton->MouseDown = [this](int x, int y) {
+        return ShowTextButton_MouseDown(*ShowTextButton, x, y);
+    };
+
+    PulsendaButton = iconButton("PulsendaButton", 20, 607, 95, 55, true, Pictures::pulsenda_icon());
+    PulsendaButton->MouseDown = [this](int x, int y) {
+        return PulsendaButton_MouseDown(*PulsendaButton, x, y);
+    };
+    PulsendaButton->Open = [this] { PulsendaButton_Open(*PulsendaButton); };
+
+    NotesIcon = iconButton("NotesIcon", 585, 607, 95, 55, false, Pictures::notes_icon());
+    NotesIcon->Open = [this] { NotesIcon_Open(*NotesIcon); };
+    NotesIcon->MouseDown = [this](int x, int y) { return NotesIcon_MouseDown(*NotesIcon, x, y); };
+
+    freqZoneIcon = iconButton("freqZoneIcon", 395, 607, 95, 55, false, Pictures::zones_show());
+    freqZoneIcon->Open = [this] { freqZoneIcon_Open(*freqZoneIcon); };
+    freqZoneIcon->MouseDown = [this](int x, int y) { return freqZoneIcon_MouseDown(*freqZoneIcon, x, y); };
+
+    broadFocusedSlider = add<Slider>("broadFocusedSlider", 98, 59, 58, 20);
+    lock(*broadFocusedSlider, true, true, false, false);
+    broadFocusedSlider->setMinimum(0);
+    broadFocusedSlider->setMaximum(3);
+    broadFocusedSlider->setValue(1);
+    broadFocusedSlider->setLineStep(1);
+    broadFocusedSlider->setPageStep(1);
+    broadFocusedSlider->ValueChanged = [this] { broadFocusedSlider_ValueChanged(*broadFocusedSlider); };
+
+    focusedLabel = add<Label>("focusedLabel", 12, 57, 82, 20);
+    lock(*focusedLabel, true, true, false, false);
+    focusedLabel->setTextFont("Arial");
+    focusedLabel->setTextSize(11);
+    focusedLabel->setTextAlign(Label::Align::Right);
+    focusedLabel->setText("Focused");
+
+    broadLabel = add<Label>("broadLabel", 162, 57, 50, 20);
+    lock(*broadLabel, true, true, false, false);
+    broadLabel->setTextFont("Arial");
+    broadLabel->setTextSize(11);
+    broadLabel->setTextAlign(Label::Align::Left);
+    broadLabel->setText("Broad");
+
+    freqZoneNextIcon =
+        iconButton("freqZoneNextIcon", 446, 663, 30, 16, false, Pictures::FrequencyModeSelectorNext());
+    freqZoneNextIcon->Open = [this] { freqZoneNextIcon_Open(*freqZoneNextIcon); };
+    freqZoneNextIcon->MouseDown = [this](int x, int y) {
+        return freqZoneNextIcon_MouseDown(*freqZoneNextIcon, x, y);
+    };
+
+    freqZonePrevIcon =
+        iconButton("freqZonePrevIcon", 404, 663, 30, 16, false, Pictures::FrequencyModeSelectorPrev());
+    freqZonePrevIcon->Open = [this] { freqZonePrevIcon_Open(*freqZonePrevIcon); };
+    freqZonePrevIcon->MouseDown = [this](int x, int y) {
+        return freqZonePrevIcon_MouseDown(*freqZonePrevIcon, x, y);
+    };
+
+    LanguageSelectorLabel = add<Label>("LanguageSelectorLabel", 737, 6, 124, 20);
+    lock(*LanguageSelectorLabel, false, true, true, false);
+    LanguageSelectorLabel->setTextAlign(Label::Align::Right);
+    LanguageSelectorLabel->setText("Select Language:");
+
+    PopupMenu1 = add<PopupMenu>("PopupMenu1", 866, 7, 138, 20);
+    lock(*PopupMenu1, false, true, true, false);
+    PopupMenu1->AddRow(Strings::kEnglish);
+    PopupMenu1->AddRow(Strings::kSpanish);
+    PopupMenu1->setListIndex(0);
+    // Bound after the first item is chosen: choosing it at creation is no language change.
+    PopupMenu1->Change = [this] { PopupMenu1_Change(*PopupMenu1); };
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Menus
+
+std::shared_ptr<MenuItem> Window1::FileMenu() {
+    return MenuBar_ ? MenuBar_->find("FileMenu") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::FileQuit() {
+    return MenuBar_ ? MenuBar_->find("FileQuit") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::UntitledSeparator() {
+    return MenuBar_ ? MenuBar_->find("UntitledSeparator") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::FilePrint() {
+    return MenuBar_ ? MenuBar_->find("FilePrint") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::FileCheckForUpdates() {
+    return MenuBar_ ? MenuBar_->find("FileCheckForUpdates") : nullptr;
+}
+std::shared_ptr<MenuItem> Window1::FileAboutConchiva() {
+    return MenuBar_ ? MenuBar_->find("FileAboutConchiva") : nullptr;
+}
+
+void Window1::AddMenuHandlers(Window& w) {
+    auto* self = static_cast<Window1*>(&w);
+    if (auto item = FileAboutConchiva())
+        item->Action = [self] { return self->_FileAboutConchiva_Action(); };
+    if (auto item = FileCheckForUpdates())
+        item->Action = [self] { return self->_FileCheckForUpdates_Action(); };
+    if (auto item = FilePrint())
+        item->Action = [self] { return self->_FilePrint_Action(); };
+}
+
+bool Window1::_FileAboutConchiva_Action() {
+    AboutBox::instance().Show();
+    return true;
+}
+
+bool Window1::_FileCheckForUpdates_Action() {
+    UpdateCheck& update = UpdateCheck::instance();
+    update.Show();
+    update.ProgressWheel1->setVisible(true);
+    update.Timer1.setPeriod(1000);
+    update.Timer1.setMode(Timer::ModeSingle);
+    update.Timer1.setEnabled(true);
+    return true;
+}
+
+bool Window1::_FilePrint_Action() {
+    DoPrinting();
+    return true;
+}
+
+void Window1::Event_EnableMenuItems() {}
+
+void Window1::TranslateUI() {
+    SearchBox->setText(Strings::translate("SEARCH_DOT_DOT_DOT"));
+    focusedLabel->setText(Strings::translate("FOCUSED"));
+    broadLabel->setText(Strings::translate("BROAD"));
+    ListItemsCountText->setText("");
+    LanguageSelectorLabel->setText(Strings::translate("SELECT_LANGUAGE"));
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Life cycle
+
+void Window1::Event_Open() {
+    UsageStats::startUsageStats();
+}
+
+void Window1::Event_Activate() {
+    App& app = App::get();
+    if (app.updateRequested)
+        return;
+    app.updateRequested = true;
+    Timer1.setMode(Timer::ModeSingle);
+    Timer1.setEnabled(true);
+}
+
+void Window1::Timer1_Action(Timer&) {
+    auto check = std::make_shared<UpdateCheckThread>();
+    App::get().debugLog("checking for new updates...");
+    check->Run();
+}
+
+void Window1::Event_Close() {
+    UsageStats::finishUsageStats(statisticsIdentifier());
+    // A set-up that failed at start never opened the notes database.
+    if (App::get().notesDB)
+        App::get().notesDB->Close();
+    Utilities::recursiveDelete(App::scratchFolder());
+    quitProgram();
+}
+
+std::string Window1::statisticsIdentifier() {
+    return UsageStats::installationID();
+}
+
+void Window1::PopupMenu1_Change(PopupMenu& me) {
+    App::get().currLang = me.Text();
+    setup(true);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Set-up
+
+void Window1::setup(bool reload) {
+    App& app = App::get();
+    int32_t selectedRow = 0;
+    int32_t rememberedID = 0;
+    std::string rememberedType;
+    if (!reload) {
+        setVisible(false);
+    } else {
+        selectedRow = namesListbox->ListIndex();
+        if (selectedRow > 0) {
+            if (auto item = itemOfRow(selectedRow)) {
+                rememberedID = item->ID;
+                rememberedType = item->ItemType;
+            }
+        }
+    }
+
+    const bool spanish = isSpanish();
+    auto resources = resourcesFolder();
+    auto resource = [&](const std::string& name) {
+        return resources ? resources->Child(name) : std::make_shared<FolderItem>(name);
+    };
+    app.imgDB = newDatabase(resource("hinh.dat"));
+    app.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
+    if (!app.imgDB->Connect() || !app.imgDBLocalized->Connect()) {
+        MsgBox(Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"));
+        return;
+    }
+    app.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
+    if (!app.txtDB->Connect()) {
+        MsgBox(Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE"));
+        return;
+    }
+
+    auto perUser = App::perUserFolder();
+    if (perUser && !perUser->Exists())
+        perUser->CreateAsFolder();
+    auto notesFile = perUser ? perUser->Child("notes.db") : nullptr;
+    app.notesDB = newDatabase(notesFile);
+    if (notesFile && notesFile->Exists()) {
+        if (!app.notesDB->Connect()) {
+            MsgBox(Strings::translate(
+                "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_"));
+            quitProgram();
+            return;
+        }
+    } else {
+        if (!notesFile || !app.notesDB->CreateDatabaseFile()) {
+            MsgBox(Strings::translate(
+                "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"));
+            quitProgram();
+            return;
+        }
+        app.notesDB->SQLExecute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
+                                "text, item_id integer, "
+                                "value text)");
+        app.notesDB->SQLExecute("Commit");
+    }
+
+    app.ListItems.clear();
+    AddListItems(nullptr, "Information");
+    AddListItems(app.txtDB->SQLSelect("SELECT * FROM ChartInfo order by name asc"), "Charts");
+    AddListItems(app.txtDB->SQLSelect("SELECT * FROM ProtocolInfo order by name asc"), "Protocols");
+    AddListItems(app.txtDB->SQLSelect("SELECT * FROM PointInfo order by name asc"), "Points");
+
+    FillNamesListBox("");
+
+    if (!reload) {
+        ClearSearchIcon->setVisible(false);
+        SearchBox->setWidth(SearchBox->Width() + ClearSearchIcon->Width());
+        app.fontToUse = "Helvetica";
+    }
+
+    if (selectedRow > 0) {
+        // No break: the last match in list order wins (all four headers share ID 0 and "Header").
+        for (size_t i = 0; i < app.ListItems.size(); ++i) {
+            const auto& item = app.ListItems[i];
+            if (item->ID == rememberedID && item->ItemType == rememberedType)
+                selectedRow = int32_t(i);
+            YieldPoint();
+        }
+    }
+    namesListbox->setListIndex(selectedRow);
+
+    if (auto scratch = App::scratchFolder()) {
+        // The start-up made it; it is made again should something have removed it since.
+        if (!scratch->Exists())
+            scratch->CreateAsFolder();
+        if (auto stimulator = Pictures::pulsendaProSmall())
+            stimulator->SaveAsJPEG(*scratch->Child("pulsendaProSmall.jpg"));
+        for (const char* legend :
+             {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
+            if (auto picture = app.getImage(legend))
+                picture->SaveAsJPEG(*scratch->Child(std::string(legend) + ".jpg"));
+        }
+    }
+
+    UpdateFrequencyZonesIcon();
+    UpdateNotesButtonIcon();
+    UpdateFlipButton();
+    UpdatePrintButton();
+    UpdateShowTextButton();
+    TranslateUI();
+    HandleResize();
+    setVisible(true);
+
+    if (const char* quit = std::getenv(kQuitAfterMainWindowVariable);
+        !reload && quit && std::string(quit) == "1") {
+        m_quitTimer.setPeriod(500);
+        m_quitTimer.Action = [this] { Close(); };
+        m_quitTimer.setMode(Timer::ModeSingle);
+        m_quitTimer.setEnabled(true);
+    }
+}
+
+void Window1::AddListItems(const std::shared_ptr<RecordSet>& rs, const std::string& type) {
+    EntryList::addListItems(App::get().ListItems, rs, type);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Search and list filling
+
+void Window1::FillNamesListBox(const std::string& s) {
+    App& app = App::get();
+    auto& items = app.ListItems;
+    app.searchText = s;
+    const std::string t = EntrySearch::normalise(s);
+    namesListbox->DeleteAllRows();
+
+    auto addRow = [&](size_t i) {
+        namesListbox->AddRow(items[i]->Name);
+        const int row = namesListbox->ListCount() - 1;
+        namesListbox->setCell(row, 1, Str(int64_t(i)));
+        return row;
+    };
+
+    if (t.empty()) {
+        for (size_t i = 0; i < items.size(); ++i) {
+            items[i]->IsVisible = true;
+            items[i]->IsNameMatch = false;
+            const int row = addRow(i);
+            if (items[i]->Name == "Charts")
+                app.chartsRowIndex = row;
+            if (items[i]->Name == "Protocols")
+                app.protocolsRowIndex = row;
+            if (items[i]->Name == "Points")
+                app.pointsRowIndex = row;
+            YieldPoint();
+        }
+    } else {
+        for (auto& item : items) {
+            if (item->ItemType == "Header") {
+                item->IsVisible = true;
+            } else {
+                item->IsVisible = false;
+                item->IsNameMatch = false;
+            }
+            YieldPoint();
+        }
+        auto select = [](const std::shared_ptr<SQLDatabase>& db, const EntrySearch::Query& q) {
+            return db ? db->Select(q.sql, q.params) : nullptr;
+        };
+        showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), "Charts", "id");
+        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), "Protocols",
+                    "id");
+
+        auto rs = select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value()));
+        while (rs && !rs->IsEOF()) {
+            auto f = rs->Field("id");
+            const int64_t id = f ? f->IntegerValue() : 0;
+            for (auto& item : items) {
+                if (item->ItemType == "Points" && item->ID == id) {
+                    item->IsVisible = true;
+                    if (broadFocusedSlider->Value() == 3)
+                        showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t, item->ID)), "Protocols",
+                                    "protocol_id");
+                }
+                YieldPoint();
+            }
+            rs->MoveNext();
+            YieldPoint();
+        }
+
+        auto notes = select(app.notesDB, EntrySearch::notes(t));
+        while (notes && !notes->IsEOF()) {
+            auto type = notes->Field("item_type");
+            auto id = notes->Field("item_id");
+            for (auto& item : items) {
+                if (type && id && item->ItemType == type->StringValue() && item->ID == id->IntegerValue())
+                    item->IsVisible = true;
+                YieldPoint();
+            }
+            notes->MoveNext();
+            YieldPoint();
+        }
+
+        for (size_t i = 0; i < items.size(); ++i) {
+            if (items[i]->IsVisible)
+                addRow(i);
+            YieldPoint();
+        }
+    }
+
+    // The four header rows are always listed and are no entries.
+    ListItemsCountText->setText(Str(int64_t(namesListbox->ListCount() - 4)) + Strings::translate("ITEMS"));
+}
+
+void Window1::SearchBox_GotFocus(TextField& me) {
+    if (me.Text() == Strings::translate("SEARCH_DOT_DOT_DOT")) {
+        me.setTextColor(kTypedBlack);
+        me.setText("");
+    }
+}
+
+void Window1::SearchBox_LostFocus(TextField& me) {
+    if (me.Text().empty()) {
+        me.setTextColor(kPlaceholderGrey);
+        me.setText(Strings::translate("SEARCH_DOT_DOT_DOT"));
+    }
+}
+
+void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
+    const std::string text = me.Text();
+    if (!text.empty() && !ClearSearchIcon->Visible()) {
+        ClearSearchIcon->setVisible(true);
+        me.setWidth(me.Width() - ClearSearchIcon->Width());
+    } else if (text.empty() && ClearSearchIcon->Visible()) {
+        ClearSearchIcon->setVisible(false);
+        me.setWidth(me.Width() + ClearSearchIcon->Width());
+    }
+    FillNamesListBox(Len(text) >= kMinimumSearchLength ? text : "");
+}
+
+bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
+    SearchBox->setText("");
+    FillNamesListBox("");
+    namesListbox->setListIndex(0);
+    me.setVisible(false);
+    SearchBox->setWidth(SearchBox->Width() + me.Width());
+    return false;
+}
+
+void Window1::broadFocusedSlider_ValueChanged(Slider&) {
+    const std::string text = SearchBox->Text();
+    if (Len(text) >= kMinimumSearchLength && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
+        FillNamesListBox(text);
+    else
+        FillNamesListBox("");
+}
+
+// ---------------------------------------------------------------------------------------------------
+// List painting and keys
+
+std::shared_ptr<ListItem> Window1::itemOfRow(int32_t row) const {
+    if (row < 0 || row >= namesListbox->ListCount())
+        return nullptr;
+    const auto index = int64_t(Val(namesListbox->Cell(row, 1)));
+    const auto& items = App::get().ListItems;
+    if (index < 0 || index >= int64_t(items.size()))
+        return nullptr;
+    return items[size_t(index)];
+}
+
+std::shared_ptr<ListItem> Window1::selectedItem() const {
+    return itemOfRow(namesListbox->ListIndex());
+}
+
+bool Window1::namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t,
+                                         int32_t) {
+    g.Bold = false;
+    if (auto item = itemOfRow(row); item && item->IsBold)
+        g.Bold = true;
+    g.DrawString(me.Cell(row, column), 0, g.Height() - 5, 0, true);
+    return true;
+}
+
+bool Window1::namesListbox_CellBackgroundPaint(Listbox&, Graphics& g, int32_t row, int32_t) {
+    const App& app = App::get();
+    g.ForeColor = Color(255, 255, 255);
+    const bool even = row % 2 == 0;
+    if (app.searchText.empty()) {
+        if (row == 0)
+            g.ForeColor = Color(255, 240, 240);
+        else if (row >= 2 && even && app.chartsRowIndex <= row && row < app.protocolsRowIndex)
+            g.ForeColor = Color(240, 240, 255);
+        else if (row >= 2 && !even && app.protocolsRowIndex <= row && row < app.pointsRowIndex)
+            g.ForeColor = Color(240, 255, 240);
+        else if (row >= 2 && !even && row >= app.pointsRowIndex)
+            g.ForeColor = Color(240, 240, 255);
+    } else if (even) {
+        g.ForeColor = Color(255, 255, 224);
+    }
+    g.FillRect(0, 0, g.Width(), g.Height());
+    return false;
+}
+
+void Window1::namesListbox_Change(Listbox&) {
+    loadCurrListItem();
+}
+
+bool Window1::Event_KeyDown(const std::string& key) {
+    if (key.size() != 1)
+        return false;
+    const int index = namesListbox->ListIndex();
+    if (key[0] == char(31) && index < namesListbox->ListCount() - 1)
+        namesListbox->setListIndex(index + 1);
+    else if (key[0] == char(30) && index > 0)
+        namesListbox->setListIndex(index - 1);
+    return false;
+}
+
+bool Window1::webViewer_KeyDown(HTMLViewer&, const std::string&) {
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Selection and views
+
+void Window1::loadCurrListItem() {
+    auto item = selectedItem();
+    if (!item)
+        return;
+    if (item->CurrPicture == -1) {
+        if (item->PictureIDs[1] != 0) {
+            item->CurrPicture = 1;
+        } else {
+            for (int32_t v = 0; v < 4; ++v) {
+                if (item->PictureIDs[size_t(v)] != 0) {
+                    item->CurrPicture = v;
+                    break;
+                }
+            }
+        }
+    }
+    App::get().currImage = item->GetPicture(true);
+    updateAntPostButtonCaption(item->CurrPicture);
+
+    if (item->ItemType == "Points") {
+        FlipButton->setVisible(true);
+        AntPostIcon->setVisible(false);
+    } else {
+        FlipButton->setVisible((item->HasAntLeft() && item->HasAntRight()) ||
+                               (item->HasPostLeft() && item->HasPostRight()));
+        AntPostIcon->setVisible((item->HasAntLeft() && item->HasPostLeft()) ||
+                                (item->HasAntRight() && item->HasPostRight()));
+    }
+
+    if (item->ItemType == "Charts" || item->ItemType == "Protocols" || item->ItemType == "Points") {
+        NotesIcon->setVisible(true);
+        freqZoneIcon->setVisible(true);
+    } else {
+        NotesIcon->setVisible(false);
+        freqZoneIcon->setVisible(false);
+        freqZoneNextIcon->setVisible(false);
+        freqZonePrevIcon->setVisible(false);
+    }
+
+    loadCurrListItemDescription();
+    SetCurrMessage(*item);
+    redrawCanvas();
+}
+
+void Window1::updateAntPostButtonCaption(int32_t view) {
+    const bool spanish = isSpanish();
+    if (view == 0 || view == 1) {
+        AntPostIcon->icon = spanish ? Pictures::posterior_icon_es() : Pictures::posterior_icon();
+        AntPostIcon->overIcon = spanish ? Pictures::posterior_over_es() : Pictures::posterior_over();
+    } else if (view == 2 || view == 3) {
+        AntPostIcon->icon = spanish ? Pictures::anterior_icon_es() : Pictures::anterior_icon();
+        AntPostIcon->overIcon = spanish ? Pictures::anterior_over_es() : Pictures::anterior_over();
+    }
+    AntPostIcon->showIcon(1);
+}
+
+void Window1::SetCurrMessage(ListItem& item) {
+    const auto& ids = item.PictureIDs;
+    std::string message;
+    if ((item.CurrPicture == 0 || item.CurrPicture == 1) && (ids[2] != 0 || ids[3] != 0))
+        message = Strings::translate("SEE_ALSO_POSTERIOR_VIEW");
+    else if ((item.CurrPicture == 2 || item.CurrPicture == 3) && (ids[0] != 0 || ids[1] != 0))
+        message = Strings::translate("SEE_ALSO_ANTERIOR_VIEW");
+    App::get().currMessage = message;
+}
+
+void Window1::loadCurrListItemDescription() {
+    auto item = selectedItem();
+    if (!item)
+        return;
+    const std::string page = item->GetText();
+    HandleResize();
+    webViewer->LoadPage(page);
+}
+
+void Window1::redrawCanvas() {
+    Canvas1->Refresh(false);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Layout
+
+void Window1::HandleResize() {
+    const int32_t w = Width();
+    const int32_t freeWidth = w - namesListbox->Width() - namesListbox->Left() - 5;
+    const int32_t canvasWidth = App::get().ShowText ? int32_t(freeWidth * 0.65) : freeWidth - 10;
+    const int32_t textWidth = freeWidth - canvasWidth - 10 - 5;
+    Canvas1->setWidth(canvasWidth);
+    webViewer->setLeft((w - 10) - textWidth);
+    // The pane is hidden while its width would be negative; the toolkit takes no negative width.
+    webViewer->setWidth(std::max(0, w - webViewer->Left() - 10));
+
+    FlipButton->setLeft(Canvas1->Left() + Canvas1->Width() + 21 - FlipButton->Width());
+    if (PrintButton->Left() < FlipButton->Left() + FlipButton->Width())
+        FlipButton->setLeft(PrintButton->Left() - FlipButton->Width() - 3);
+    if (ShowTextButton->Left() < FlipButton->Left() + FlipButton->Width())
+        FlipButton->setLeft(ShowTextButton->Left() - FlipButton->Width() - 3);
+    AntPostIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width());
+    NotesIcon->setLeft(FlipButton->Left() - NotesIcon->Width());
+    freqZoneIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width() -
+                          freqZoneIcon->Width());
+    freqZoneNextIcon->setLeft(int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 + 2));
+    freqZonePrevIcon->setLeft(
+        int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 - freqZonePrevIcon->Width() - 2));
+}
+
+void Window1::Event_Resized() {
+    HandleResize();
+}
+void Window1::Event_Resizing() {
+    HandleResize();
+}
+
+int32_t Window1::getBGHeight() {
+    return Height();
+}
+int32_t Window1::getBGTopOffset(int32_t top) {
+    return 0 - top;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Drawing
+
+void Window1::Event_Paint(Graphics& g) {
+    if (auto bkg = Pictures::BkgFade())
+        g.DrawPicture(*bkg, 0, 0, g.Width(), g.Height(), 0, 0, bkg->Width(), bkg->Height());
+}
+
+void Window1::Canvas1_Paint(Canvas&, Graphics& g) {
+    drawCurrPictureToGraphics(g, true, true);
+}
+
+void Window1::drawCurrPictureToGraphics(Graphics& g, bool border, bool buffered) {
+    drawCurrPictureToGraphicsWithPrintOption(g, border, buffered, false);
+}
+
+void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool border, bool buffered,
+                                                       bool print) {
+    std::shared_ptr<Picture> buffer;
+    Graphics* g = &target;
+    if (buffered) {
+        buffer = Picture::New(std::max(1, target.Width()), std::max(1, target.Height()), 32);
+        g = &buffer->graphics();
+    }
+    const double W = g->Width();
+    const double H = g->Height();
+    g->ForeColor = Color(255, 255, 255);
+    g->FillRect(0, 0, int(W), int(H));
+    g->ForeColor = Color(0, 0, 0);
+    const double top = 0.08 * H;
+    const double bottom = 0.025 * H;
+
+    const int32_t row = namesListbox->ListIndex();
+    const std::string title = row >= 0 ? Trim(namesListbox->Cell(row, 0)) : std::string();
+    // A new title is recorded and drawn at once: every caller expects the selected entry on screen.
+    prevTitle = title;
+
+    const App& app = App::get();
+    if (const auto picture = app.currImage; picture && picture->Width() > 0 && picture->Height() > 0) {
+        const double a = print ? H - H / 20 - top - bottom : H - top - bottom;
+        const double r = double(picture->Width()) / picture->Height();
+        const double q = W / a;
+        double w, h;
+        if (r <= q) {
+            h = a;
+            w = a * r;
+        } else {
+            w = print ? W - W / 20 : W;
+            h = w / r;
+        }
+        const double x = W / 2 - w / 2;
+        const double y = a / 2 - h / 2 + top;
+        g->DrawPicture(*picture, int(x), int(y), int(w), int(h), 0, 0, picture->Width(), picture->Height());
+
+        if (row != -1) {
+            g->TextFont = "Helvetica";
+            g->TextSize = 35;
+            g->Bold = false;
+            double s = g->StringWidth(title);
+            // The size floor only keeps a long title on a tiny surface from shrinking forever.
+            while (s > w - 20 && s > 100 && g->TextSize > 1) {
+                g->TextSize -= 1;
+                s = g->StringWidth(title);
+            }
+            if (!isGroupWord(title)) {
+                g->ForeColor = Color(0, 0, 0);
+                g->DrawString(title, W / 2 - s / 2, top - 5);
+            }
+        }
+
+        g->ForeColor = Color::fromHex(0x4B4B4B);
+        g->TextFont = "Helvetica";
+        g->TextSize = 9;
+        g->Bold = false;
+        const std::string line1 = Strings::translate("COPYRIGHT_CONCHIVA_ALL_RIGHTS_RESERVED");
+        const std::string line2 = Strings::translate("ANY_REPRODUCTION_OR_DUPLICATION_IS_A_VIOLATION_OF_LAW");
+        const double f1 = std::trunc(H - 0.06 * H + g->TextAscent());
+        const double f2 = f1 + g->StringHeight(line1, W);
+        double s1 = g->StringWidth(line1);
+        while (s1 > w - 20 && g->TextSize > 1) {
+            g->TextSize -= 1;
+            s1 = g->StringWidth(line1);
+        }
+        const double s2 = g->StringWidth(line2);
+        if (print) {
+            g->DrawString(line1, W / 2 - s1 / 2, f1 - H / 20);
+            g->DrawString(line2, W / 2 - s2 / 2, f2 - H / 20);
+        } else {
+            g->DrawString(line1, W / 2 - s1 / 2, f1);
+            g->DrawString(line2, W / 2 - s2 / 2, f2);
+            if (!Trim(app.currMessage).empty()) {
+                g->ForeColor = Color::fromHex(0x2222BB);
+                g->TextSize += 5;
+                g->Bold = true;
+                const double m = g->StringWidth(app.currMessage);
+                const double k = g->StringHeight(app.currMessage, W);
+                g->DrawString(app.currMessage, W / 2 - m / 2, f1 - k);
+                g->Bold = false;
+                g->TextSize -= 5;
+            }
+        }
+        g->ForeColor = Color(0, 0, 0);
+    }
+
+    if (border) {
+        g->ForeColor = Color(0, 0, 0);
+        g->DrawRect(0, 0, int(W), int(H));
+    }
+    if (buffered)
+        target.DrawPicture(*buffer, 0, 0);
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Printing
+
+void Window1::DoPrinting() {
+    // Nothing to print without a selected entry; the dialog is not even shown.
+    auto item = selectedItem();
+    if (!item)
+        return;
+    PrinterSetup setup;
+    auto page = OpenPrinterDialog(setup, this);
+    if (!page)
+        return;
+    const int32_t left = kPrintLeft;
+
+    std::shared_ptr<Picture> otherPicture;
+    int32_t otherView = -1;
+    switch (item->CurrPicture) {
+    case 0:
+        otherView = item->HasPostLeft() ? 2 : -1;
+        break;
+    case 1:
+        otherView = item->HasPostRight() ? 3 : -1;
+        break;
+    case 2:
+        otherView = item->HasAntLeft() ? 0 : -1;
+        break;
+    case 3:
+        otherView = item->HasAntRight() ? 1 : -1;
+        break;
+    default:
+        break;
+    }
+    if (otherView >= 0) {
+        const int32_t kept = item->CurrPicture;
+        item->CurrPicture = otherView;
+        otherPicture = item->GetPicture(true);
+        item->CurrPicture = kept;
+    }
+
+    App& app = App::get();
+    bool pageUsed = false;
+    if (page->FirstPage == 1) {
+        drawCurrPictureToGraphicsWithPrintOption(*page, false, false, true);
+        pageUsed = true;
+        if (page->LastPage >= 2 && otherPicture) {
+            page->NextPage();
+            auto kept = app.currImage;
+            app.currImage = otherPicture;
+            drawCurrPictureToGraphicsWithPrintOption(*page, false, false, true);
+            app.currImage = kept;
+        }
+    }
+
+    if (app.ShowText && page->LastPage >= 2) {
+        // The text never starts on a page that already holds a picture.
+        if (pageUsed)
+            page->NextPage();
+        int32_t y = 0;
+        if (overlayFreqZones) {
+            static const char* const kLegends[3][2] = {
+                {"ELECTRICAL_BR_FREQUENCIES", "ElectricalFrequencyLegend.jpg"},
+                {"TREATMENT_BR_COLORS", "ChromaticFrequencyLegend.jpg"},
+                {"LASER_BR_FREQUENCIES", "LaserFrequencyLegend.jpg"},
+            };
+            const int type = currOverlayType >= 0 && currOverlayType <= 2 ? currOverlayType : 0;
+            const std::string caption = ReplaceAll(Strings::translate(kLegends[type][0]), "<BR>", " ");
+            auto scratch = App::scratchFolder();
+            auto legendFile = scratch ? scratch->Child(kLegends[type][1]) : nullptr;
+            auto legend = legendFile ? legendFile->OpenAsPicture() : nullptr;
+            page->TextFont = "Arial";
+            page->TextSize = 14;
+            page->Bold = true;
+            page->ForeColor = kPrintGreen;
+            const double wrap = page->Width() - 2 * left;
+            y = y + int32_t(page->StringHeight(caption, wrap)) + 3;
+            page->DrawString(caption, left, y, wrap);
+            y = y + 5;
+            // A legend file that cannot be read leaves its caption alone on the page.
+            if (legend) {
+                const int hw = legend->Width() / 2, hh = legend->Height() / 2;
+                page->DrawPicture(*legend, 2 * left, y, hw, hh, 0, 0, legend->Width(), legend->Height());
+                y = y + hh + 5;
+            }
+        }
+        const auto headings = item->getHeadings();
+        const auto contents = item->getSectionContents();
+        for (size_t i = 0; i < headings.size(); ++i)
+            y = printSection(headings[i], i < contents.size() ? contents[i] : std::string(), *page, y, left);
+    }
+    page.reset(); // sends the job
+    redrawCanvas();
+}
+
+int32_t Window1::printSection(const std::string& heading, const std::string& content, Graphics& g, int32_t y,
+                              int32_t left) {
+    const double w = g.Width() - 2 * left;
+    const int32_t bottom = g.Height();
+    std::string h = heading;
+    g.TextFont = "Arial";
+    if (h.rfind("<h2>", 0) == 0) {
+        h = h.substr(4);
+        g.TextSize = 14;
+    } else if (h.rfind("<h3>", 0) == 0) {
+        h = h.substr(4);
+        g.TextSize = 12;
+    }
+    g.ForeColor = kPrintGreen;
+    g.Bold = true;
+    const int32_t hNeed = int32_t(g.StringHeight(h, w)) + 2;
+    const double headingSize = g.TextSize;
+    g.TextSize = 10;
+    int32_t need = hNeed;
+    const bool hasContent = !Trim(content).empty();
+    if (hasContent)
+        need += int32_t(g.StringHeight(content, w)) + 10;
+    g.TextSize = headingSize;
+
+    if (y > 0 && bottom - y < need) {
+        g.NextPage();
+        y = hNeed;
+    }
+    y = y + int32_t(g.StringHeight(h, w)) + 2;
+    g.DrawString(h, left, y, w);
+    if (hasContent) {
+        y = y + int32_t(g.StringHeight(h, w));
+        g.TextFont = "Arial";
+        g.TextSize = 10;
+        g.ForeColor = Color(0, 0, 0);
+        g.Bold = false;
+        g.DrawString(content, left, y, w);
+        y = y + int32_t(g.StringHeight(content, w)) + 2;
+    }
+    return y;
+}
+
+bool Window1::PrintButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    DoPrinting();
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Icon buttons: actions
+
+bool Window1::FlipButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    for (auto& item : App::get().ListItems) {
+        switch (item->CurrPicture) {
+        case 0:
+            if (item->HasAntRight())
+                item->CurrPicture = 1;
+            break;
+        case 1:
+            if (item->HasAntLeft())
+                item->CurrPicture = 0;
+            break;
+        case 2:
+            if (item->HasPostRight())
+                item->CurrPicture = 3;
+            break;
+        case 3:
+            if (item->HasPostLeft())
+                item->CurrPicture = 2;
+            break;
+        default:
+            break;
+        }
+        YieldPoint();
+    }
+    // Every entry flips; the picture follows only while an entry is selected.
+    if (auto item = selectedItem()) {
+        App::get().currImage = item->GetPicture(true);
+        redrawCanvas();
+    }
+    return false;
+}
+
+bool Window1::AntPostIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    auto item = selectedItem();
+    if (!item)
+        return false;
+    switch (item->CurrPicture) {
+    case 0:
+        item->CurrPicture = 2;
+        break;
+    case 1:
+        item->CurrPicture = 3;
+        break;
+    case 2:
+        item->CurrPicture = 0;
+        break;
+    case 3:
+        item->CurrPicture = 1;
+        break;
+    default:
+        break;
+    }
+    updateAntPostButtonCaption(item->CurrPicture);
+    App::get().currImage = item->GetPicture(true);
+    SetCurrMessage(*item);
+    redrawCanvas();
+    loadCurrListItemDescription();
+    return false;
+}
+
+bool Window1::ShowTextButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    App& app = App::get();
+    if (app.ShowText) {
+        webViewer->setVisible(false);
+        app.ShowText = false;
+    } else {
+        webViewer->setVisible(true);
+        app.ShowText = true;
+    }
+    UpdateShowTextButton();
+    HandleResize();
+    return false;
+}
+
+bool Window1::freqZoneIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    overlayFreqZones = !overlayFreqZones;
+    for (auto* arrow : {freqZoneNextIcon.get(), freqZonePrevIcon.get()}) {
+        if (!overlayFreqZones) {
+            arrow->icon = nullptr;
+            arrow->overIcon = nullptr;
+            arrow->showIcon(1);
+            arrow->setEnabled(false);
+        } else {
+            arrow->setVisible(true);
+            const bool next = arrow == freqZoneNextIcon.get();
+            arrow->icon =
+                next ? Pictures::FrequencyModeSelectorNext() : Pictures::FrequencyModeSelectorPrev();
+            arrow->overIcon = next ? Pictures::FrequencyModeSelectorNext_over()
+                                   : Pictures::FrequencyModeSelectorPrev_over();
+            arrow->showIcon(1);
+            arrow->setEnabled(true);
+        }
+    }
+    freqZoneNextIcon->setLeft(int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 + 2));
+    freqZonePrevIcon->setLeft(
+        int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 - freqZonePrevIcon->Width() - 2));
+    UpdateFrequencyZonesIcon();
+    loadCurrListItem();
+    return false;
+}
+
+bool Window1::freqZoneNextIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    switch (currOverlayType) {
+    case 0:
+        currOverlayType = 1;
+        break;
+    case 1:
+        currOverlayType = 2;
+        break;
+    default:
+        currOverlayType = 0;
+        break;
+    }
+    loadCurrListItemDescription();
+    return false;
+}
+
+bool Window1::freqZonePrevIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    switch (currOverlayType) {
+    case 0:
+        currOverlayType = 2;
+        break;
+    case 1:
+        currOverlayType = 0;
+        break;
+    case 2:
+        currOverlayType = 1;
+        break;
+    default:
+        currOverlayType = 0;
+        break;
+    }
+    loadCurrListItemDescription();
+    return false;
+}
+
+bool Window1::NotesIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    auto item = selectedItem();
+    if (!item)
+        return false;
+    NotesEditWindow& editor = NotesEditWindow::instance();
+    editor.loadNoteFromItemIDAndType(item->ID, item->ItemType);
+    editor.ShowModalWithin(this);
+    return false;
+}
+
+bool Window1::PulsendaButton_MouseDown(myIconCanvas&, int32_t, int32_t) {
+    ShowURL("http://" + Settings::WebHost() + "/desktop-redirects/conchiva-desktop.php?product=Pulsenda");
+    return false;
+}
+
+// ---------------------------------------------------------------------------------------------------
+// Icon buttons: pictures
+
+void Window1::iconOpen(myIconCanvas& me) {
+    me.bgColor = bgColor;
+    me.bgImage = Pictures::BkgFade();
+    me.parentWindowInterface = this;
+    me.showIcon(1);
+    me.lockIcon = false;
+}
+
+void Window1::PrintButton_Open(myIconCanvas& me) {
+    me.icon = Pictures::print_icon();
+    me.overIcon = Pictures::print_over();
+    me.disabledIcon = Pictures::print_icon_grey();
+    iconOpen(me);
+}
+
+void Window1::ClearSearchIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::clear_search_light();
+    me.overIcon = Pictures::clear_search_dark();
+    me.disabledIcon = Pictures::clear_search_light();
+    iconOpen(me);
+}
+
+void Window1::FlipButton_Open(myIconCanvas& me) {
+    me.icon = Pictures::flip_image_icon();
+    me.overIcon = Pictures::flip_image_over();
+    me.disabledIcon = Pictures::flip_image_icon();
+    iconOpen(me);
+}
+
+void Window1::AntPostIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::anterior_icon();
+    me.overIcon = Pictures::anterior_over();
+    me.disabledIcon = Pictures::anterior_icon();
+    iconOpen(me);
+}
+
+void Window1::ShowTextButton_Open(myIconCanvas& me) {
+    me.icon = Pictures::hide_text_icon();
+    me.overIcon = Pictures::hide_text_over();
+    iconOpen(me);
+}
+
+void Window1::PulsendaButton_Open(myIconCanvas& me) {
+    me.icon = Pictures::pulsenda_icon();
+    me.overIcon = Pictures::pulsenda_over();
+    iconOpen(me);
+}
+
+void Window1::NotesIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::notes_icon();
+    me.overIcon = Pictures::notes_icon_over();
+    me.disabledIcon = Pictures::notes_icon_grey();
+    iconOpen(me);
+}
+
+void Window1::freqZoneIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::zones_show();
+    me.overIcon = Pictures::zones_show_over();
+    iconOpen(me);
+}
+
+void Window1::freqZoneNextIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::FrequencyModeSelectorNext();
+    me.overIcon = Pictures::FrequencyModeSelectorNext_over();
+    iconOpen(me);
+}
+
+void Window1::freqZonePrevIcon_Open(myIconCanvas& me) {
+    me.icon = Pictures::FrequencyModeSelectorPrev();
+    me.overIcon = Pictures::FrequencyModeSelectorPrev_over();
+    iconOpen(me);
+}
+
+void Window1::UpdateFrequencyZonesIcon() {
+    const bool es = isSpanish();
+    if (overlayFreqZones) {
+        freqZoneIcon->icon = es ? Pictures::zones_hide_es() : Pictures::zones_hide();
+        freqZoneIcon->overIcon = es ? Pictures::zones_hide_over_es() : Pictures::zones_hide_over();
+    } else {
+        freqZoneIcon->icon = es ? Pictures::zones_show_es() : Pictures::zones_show();
+        freqZoneIcon->overIcon = es ? Pictures::zones_show_over_es() : Pictures::zones_show_over();
+    }
+    freqZoneIcon->showIcon(1);
+}
+
+void Window1::UpdateNotesButtonIcon() {
+    const bool es = isSpanish();
+    NotesIcon->icon = es ? Pictures::notes_icon_es() : Pictures::notes_icon();
+    NotesIcon->overIcon = es ? Pictures::notes_icon_over_es() : Pictures::notes_icon_over();
+    NotesIcon->disabledIcon = es ? Pictures::notes_icon_grey_es() : Pictures::notes_icon_grey();
+    NotesIcon->showIcon(1);
+}
+
+void Window1::UpdateFlipButton() {
+    const bool es = isSpanish();
+    FlipButton->icon = es ? Pictures::flip_image_icon_es() : Pictures::flip_image_icon();
+    FlipButton->overIcon = es ? Pictures::flip_image_over_es() : Pictures::flip_image_over();
+    FlipButton->disabledIcon = FlipButton->icon;
+    FlipButton->showIcon(1);
+}
+
+void Window1::UpdatePrintButton() {
+    const bool es = isSpanish();
+    PrintButton->icon = es ? Pictures::print_icon_es() : Pictures::print_icon();
+    PrintButton->overIcon = es ? Pictures::print_over_es() : Pictures::print_over();
+    PrintButton->disabledIcon = es ? Pictures::print_icon_grey_es() : Pictures::print_icon_grey();
+    PrintButton->showIcon(1);
+}
+
+void Window1::UpdateShowTextButton() {
+    const bool es = isSpanish();
+    if (App::get().ShowText) {
+        ShowTextButton->icon = es ? Pictures::show_text_icon_es() : Pictures::show_text_icon();
+        ShowTextButton->overIcon = es ? Pictures::show_text_over_es() : Pictures::show_text_over();
+    } else {
+        ShowTextButton->icon = es ? Pictures::hide_text_icon_es() : Pictures::hide_text_icon();
+        ShowTextButton->overIcon = es ? Pictures::hide_text_over_es() : Pictures::hide_text_over();
+    }
+    ShowTextButton->showIcon(1);
 }

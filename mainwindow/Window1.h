@@ -1,22 +1,194 @@
-// The main window. For now it carries the frequency-zone overlay state that the content items read;
-// the window itself grows here.
+// The main window: the searchable entry list, the selected entry's picture and description, the
+// row of icon buttons under the picture, the language chooser, printing and the File menu.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
 
-class Window1 {
-public:
-    // The single instance, made on first use.
+#include "core/myIconCanvasInterface.h"
+#include "mainwindow/OverlayState.h"
+#include "platform/Color.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Timer.h"
+#include "platform/Window.h"
+
+class Canvas;
+class Graphics;
+class HTMLViewer;
+class Label;
+class ListItem;
+class Listbox;
+class MenuItem;
+class PopupMenu;
+class RecordSet;
+class Slider;
+class TextField;
+class myIconCanvas;
+
+// Set to 1 in the environment, the program closes its main window (and so quits, through the usual
+// Close event) half a second after the first set-up has shown it: the whole-program tests use it.
+inline constexpr const char* kQuitAfterMainWindowVariable = "CONCHIVA_QUIT_AFTER_MAIN_WINDOW";
+
+class Window1 : public Window, public myIconCanvasInterface {
+  public:
+    // The single instance, made (hidden) on first use.
     static Window1& instance();
+    // Whether the instance has been made; nothing else creates it.
+    static bool exists();
+    // Lets the splash screen and the notes editor reach this window (they live in an earlier library).
+    static void registerWithSecondaryWindows();
 
-    // Whether the frequency-zone overlay is shown; only the overlay button changes it.
-    bool overlayFreqZones = false;
-    // 0 electrical frequencies, 1 treatment colours, 2 laser frequencies.
-    int32_t currOverlayType = 0;
+    // Copied into every icon button; nothing assigns it, so it stays black.
+    Color bgColor = Color(0, 0, 0);
+    // The overlay state that the content items read (see OverlayState).
+    bool& overlayFreqZones = OverlayState::get().overlayFreqZones;
+    int32_t& currOverlayType = OverlayState::get().currOverlayType;
+    // The last picture title that the canvas drawing saw.
+    std::string prevTitle;
 
-    Window1(const Window1&) = delete;
-    Window1& operator=(const Window1&) = delete;
+    // Controls, in the order of creation.
+    std::shared_ptr<Canvas> Canvas1;
+    std::shared_ptr<Listbox> namesListbox;
+    std::shared_ptr<HTMLViewer> webViewer;
+    Timer Timer1;
+    std::shared_ptr<myIconCanvas> PrintButton;
+    std::shared_ptr<TextField> SearchBox;
+    std::shared_ptr<myIconCanvas> ClearSearchIcon;
+    std::shared_ptr<myIconCanvas> FlipButton;
+    std::shared_ptr<myIconCanvas> AntPostIcon;
+    std::shared_ptr<Label> ListItemsCountText;
+    std::shared_ptr<myIconCanvas> ShowTextButton;
+    std::shared_ptr<myIconCanvas> PulsendaButton;
+    std::shared_ptr<myIconCanvas> NotesIcon;
+    std::shared_ptr<myIconCanvas> freqZoneIcon;
+    std::shared_ptr<Slider> broadFocusedSlider;
+    std::shared_ptr<Label> focusedLabel;
+    std::shared_ptr<Label> broadLabel;
+    std::shared_ptr<myIconCanvas> freqZoneNextIcon;
+    std::shared_ptr<myIconCanvas> freqZonePrevIcon;
+    std::shared_ptr<Label> LanguageSelectorLabel;
+    std::shared_ptr<PopupMenu> PopupMenu1;
 
-private:
+    // Control handlers.
+    virtual void Canvas1_Paint(Canvas& me, Graphics& g);
+    virtual bool namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t x,
+                                            int32_t y);
+    virtual bool namesListbox_CellBackgroundPaint(Listbox& me, Graphics& g, int32_t row, int32_t column);
+    virtual void namesListbox_Change(Listbox& me);
+    virtual bool webViewer_KeyDown(HTMLViewer& me, const std::string& key);
+    virtual void Timer1_Action(Timer& me);
+    virtual void PrintButton_Open(myIconCanvas& me);
+    virtual bool PrintButton_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void SearchBox_GotFocus(TextField& me);
+    virtual void SearchBox_LostFocus(TextField& me);
+    virtual void SearchBox_KeyUp(TextField& me, const std::string& key);
+    virtual void ClearSearchIcon_Open(myIconCanvas& me);
+    virtual bool ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void FlipButton_Open(myIconCanvas& me);
+    virtual bool FlipButton_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void AntPostIcon_Open(myIconCanvas& me);
+    virtual bool AntPostIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void ShowTextButton_Open(myIconCanvas& me);
+    virtual bool ShowTextButton_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual bool PulsendaButton_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void PulsendaButton_Open(myIconCanvas& me);
+    virtual void NotesIcon_Open(myIconCanvas& me);
+    virtual bool NotesIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void freqZoneIcon_Open(myIconCanvas& me);
+    virtual bool freqZoneIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void broadFocusedSlider_ValueChanged(Slider& me);
+    virtual void freqZoneNextIcon_Open(myIconCanvas& me);
+    virtual bool freqZoneNextIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void freqZonePrevIcon_Open(myIconCanvas& me);
+    virtual bool freqZonePrevIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
+    virtual void PopupMenu1_Change(PopupMenu& me);
+
+    // Menu items of the window's menu bar, found by name.
+    std::shared_ptr<MenuItem> FileMenu();
+    std::shared_ptr<MenuItem> FileQuit();
+    std::shared_ptr<MenuItem> UntitledSeparator();
+    std::shared_ptr<MenuItem> FilePrint();
+    std::shared_ptr<MenuItem> FileCheckForUpdates();
+    std::shared_ptr<MenuItem> FileAboutConchiva();
+    virtual void AddMenuHandlers(Window& w);
+
+    // Window events.
+    void Event_Activate() override;
+    void Event_Close() override;
+    bool Event_KeyDown(const std::string& key) override;
+    void Event_Paint(Graphics& g) override;
+    void Event_Resized() override;
+    void Event_Resizing() override;
+    void Event_Open() override;
+    void Event_EnableMenuItems() override;
+    virtual bool _FileAboutConchiva_Action();
+    virtual bool _FileCheckForUpdates_Action();
+    virtual bool _FilePrint_Action();
+
+    virtual void drawCurrPictureToGraphics(Graphics& g, bool border, bool buffered);
+    int32_t getBGHeight() override;
+    int32_t getBGTopOffset(int32_t top) override;
+    // Appends a group's header and one entry per record (none: the header alone).
+    virtual void AddListItems(const std::shared_ptr<RecordSet>& rs, const std::string& type);
+    virtual void updateAntPostButtonCaption(int32_t view);
+    // Opens the databases, rebuilds and fills the list, selects a row and shows the window. reload:
+    // after a language change, keeping the selected entry selected.
+    virtual void setup(bool reload);
+    virtual void FillNamesListBox(const std::string& s);
+    virtual void HandleResize();
+    virtual void loadCurrListItem();
+    virtual int32_t printSection(const std::string& heading, const std::string& content, Graphics& g,
+                                 int32_t y, int32_t left);
+    virtual void DoPrinting();
+    virtual void drawCurrPictureToGraphicsWithPrintOption(Graphics& g, bool border, bool buffered,
+                                                          bool print);
+    virtual void loadCurrListItemDescription();
+    virtual void SetCurrMessage(ListItem& item);
+    virtual void UpdateFrequencyZonesIcon();
+    virtual void UpdateNotesButtonIcon();
+    virtual void UpdateFlipButton();
+    virtual void UpdatePrintButton();
+    virtual void UpdateShowTextButton();
+    virtual void TranslateUI();
+
+    // The entry of the selected row; none while no row is selected.
+    std::shared_ptr<ListItem> selectedItem() const;
+    // The entry that a list row stands for (its index in the hidden column); none out of range.
+    std::shared_ptr<ListItem> itemOfRow(int32_t row) const;
+    // The statistics identifier that the Close event hands on.
+    virtual std::string statisticsIdentifier();
+
+  protected:
+    void Layout() override;
+    void CreateControls() override;
+    virtual void _CreateControls0();
+
+  private:
+    friend class Window;
     Window1() = default;
+    // Redraws the picture canvas now.
+    void redrawCanvas();
+    Timer m_quitTimer;
+    void iconOpen(myIconCanvas& me);
 };
+
+// The search statements: the list filling's SQL with its parameters, kept apart so that a test can
+// read what goes to the database.
+namespace EntrySearch {
+struct Query {
+    std::string sql;
+    std::vector<SQLValue> params;
+};
+// The normalised search text: upper-cased and trimmed.
+std::string normalise(const std::string& s);
+// `text` with the LIKE wildcards and the escape character itself escaped by a backslash.
+std::string escapeLike(const std::string& text);
+// The statements for a normalised text T; breadth as the slider gives it.
+Query charts(const std::string& t, int breadth);
+Query protocols(const std::string& t, int breadth);
+Query points(const std::string& t, int breadth);
+Query linkedProtocols(const std::string& t, int32_t pointID);
+Query notes(const std::string& t);
+} // namespace EntrySearch

@@ -11,7 +11,7 @@
 
 #include "common/TestSupport.h"
 #include "core/App.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -93,16 +93,16 @@ inline PicturePtr block(int w, int h, int x, int y, int bw, int bh, const Color&
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Window1::instance().overlayFreqZones = false;
-        Window1::instance().currOverlayType = 0;
+        OverlayState::get().overlayFreqZones = false;
+        OverlayState::get().currOverlayType = 0;
         Desktop::setShiftKeyDown(0);
         app.searchText.clear();
         app.notesDB = makeNotesDatabase(dir.file("notes.db"));
         ASSERT_TRUE(app.notesDB);
     }
     void TearDown() override {
-        Window1::instance().overlayFreqZones = false;
-        Window1::instance().currOverlayType = 0;
+        OverlayState::get().overlayFreqZones = false;
+        OverlayState::get().currOverlayType = 0;
         Desktop::setShiftKeyDown(-1);
     }
 

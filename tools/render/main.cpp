@@ -16,7 +16,7 @@
 #include "core/App.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
-#include "mainwindow/Window1.h"
+#include "mainwindow/OverlayState.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/FolderItem.h"
@@ -200,8 +200,8 @@ int main(int argc, char** argv) {
         if (!setUp(app)) {
             status = 1;
         } else {
-            Window1::instance().overlayFreqZones = options.overlay >= 0;
-            Window1::instance().currOverlayType = options.overlay >= 0 ? options.overlay : 0;
+            OverlayState::get().overlayFreqZones = options.overlay >= 0;
+            OverlayState::get().currOverlayType = options.overlay >= 0 ? options.overlay : 0;
             app.searchText = options.search;
 
             std::vector<Rendered> sheet;

@@ -1,0 +1,28 @@
+#include "hostwrappers/CFMutableString.h"
+
+namespace CoreFoundation {
+
+CFMutableString::CFMutableString(int32_t capacity) {
+    Constructor(cfhost::CFStringCreateMutable(nullptr, capacity), true);
+}
+
+CFMutableString::CFMutableString(const std::string& text) : CFMutableString(0) { Append(text); }
+
+void CFMutableString::Append(const std::string& text) {
+    CFStringRef appended(text);
+    cfhost::CFStringAppend(Reference(), appended.get());
+}
+
+void CFMutableString::ToLowercase() {
+    CFRef locale = cfhost::CFLocaleGetSystem();
+    if (locale)
+        cfhost::CFStringLowercase(Reference(), locale);
+}
+
+void CFMutableString::ToUppercase() {
+    CFRef locale = cfhost::CFLocaleGetSystem();
+    if (locale)
+        cfhost::CFStringUppercase(Reference(), locale);
+}
+
+} // namespace CoreFoundation

@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+
+#include "MainWindowFixture.h"
+#include "platform/Graphics.h"
+#include "platform/Picture.h"
+#include "platform/Printing.h"
+
+using namespace mainwindow_test;
+
+namespace {
+bool near(uint32_t argb, uint32_t rgb, int tolerance) {
+    auto ch = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
+    return std::abs(ch(argb, 16) - ch(rgb, 16)) <= tolerance &&
+           std::abs(ch(argb, 8) - ch(rgb, 8)) <= tolerance && std::abs(ch(argb, 0) - ch(rgb, 0)) <= tolerance;
+}
+// How many pixels of the rows [y0, y1) are within `tolerance` of `rgb`.
+int countNear(const Picture& p, int y0, int y1, uint32_t rgb, int tolerance) {
+    int n = 0;
+    for (int y = std::max(0, y0); y < std::min(p.Height(), y1); ++y)
+        for (int x = 0; x < p.Width(); ++x)
+            n += near(p.pixel(x, y), rgb, tolerance);
+    return n;
+}
+
+std::string run(const std::string& command) {
+    std::string out;
+    if (FILE* f = popen(command.c_str(), "r")) {
+        char buf[512];
+        while (size_t n = fread(buf, 1, sizeof buf, f))
+            out.append(buf, n);
+        pclose(f);
+    }
+    return out;
+}
+int pdfPages(const std::string& path) {
+    const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
+    const auto at = info.find("Pages:");
+    return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
+}
+} // namespace
+
+TEST_F(MainWindowTest, CanvasDrawsTitleFooterHintAndBorder) {
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    ASSERT_FALSE(App::get().currMessage.empty());
+    auto pic = Picture::New(481, 566);
+    w->drawCurrPictureToGraphics(pic->graphics(), true, true);
+    const int H = 566;
+    const int top = int(0.08 * H);
+    EXPECT_EQ(pic->pixel(0, 0) & 0xFFFFFF, 0u);                             // border
+    EXPECT_EQ(pic->pixel(240, H - 1) & 0xFFFFFF, 0u);                       // border
+    EXPECT_GT(countNear(*pic, top - 40, top - 4, 0x000000, 40), 50);        // the title
+    EXPECT_GT(countNear(*pic, int(H * 0.94) - 2, H - 2, 0x4B4B4B, 30), 20); // the footer lines
+    // The hint sits just above the first footer line, in blue.
+    EXPECT_GT(countNear(*pic, int(H * 0.94) - 40, int(H * 0.94) + 2, 0x2222BB, 40), 20);
+    EXPECT_EQ(w->prevTitle, w->itemOfRow(row)->Name.substr(2));
+
+    // A header row: white with the border only.
+    w->namesListbox->setListIndex(App::get().chartsRowIndex);
+    w->drawCurrPictureToGraphics(pic->graphics(), true, true);
+    EXPECT_EQ(countNear(*pic, 1, H - 1, 0xFFFFFF, 0), (481 - 2) * (H - 2) + 2 * (H - 2) - 2 * (H - 2));
+}
+
+TEST_F(MainWindowTest, TheInformationPageHasNoTitleAndAHintOfBlanksIsNotDrawn) {
+    auto pic = Picture::New(481, 566);
+    App::get().currMessage = "   ";
+    w->drawCurrPictureToGraphics(pic->graphics(), false, false);
+    EXPECT_EQ(countNear(*pic, 0, int(0.08 * 566) - 4, 0x000000, 60), 0);
+    EXPECT_EQ(countNear(*pic, 0, 566, 0x2222BB, 30), 0);
+    EXPECT_GT(countNear(*pic, int(566 * 0.94) - 2, 566, 0x4B4B4B, 30), 20);
+}
+
+TEST_F(MainWindowTest, ListRowsAreTintedByGroupOrStripedDuringASearch) {
+    const App& app = App::get();
+    auto colourOf = [&](int row) {
+        auto pic = Picture::New(50, 20);
+        w->namesListbox_CellBackgroundPaint(*w->namesListbox, pic->graphics(), row, 0);
+        return pic->pixel(10, 10) & 0xFFFFFF;
+    };
+    const int c = app.chartsRowIndex, p = app.protocolsRowIndex, q = app.pointsRowIndex;
+    ASSERT_EQ(c, 1);
+    struct Case {
+        int row;
+        uint32_t colour;
+    };
+    const std::vector<Case> cases = {
+        {0, 0xFFF0F0},
+        {1, 0xFFFFFF},
+        {2, 0xF0F0FF},
+        {3, 0xFFFFFF},
+        {p + (p % 2 == 0 ? 1 : 0), 0xF0FFF0},
+        {p + (p % 2 == 0 ? 0 : 1), 0xFFFFFF},
+        {q + (q % 2 == 0 ? 1 : 0), 0xF0F0FF},
+        {q + (q % 2 == 0 ? 2 : 1), 0xFFFFFF},
+    };
+    for (const auto& k : cases)
+        EXPECT_EQ(colourOf(k.row), k.colour) << k.row;
+    w->FillNamesListBox("  "); // blanks only: every entry, but striped as a search
+    EXPECT_EQ(w->namesListbox->ListCount(), int(app.ListItems.size()));
+    EXPECT_EQ(colourOf(0), 0xFFFFE0u);
+    EXPECT_EQ(colourOf(1), 0xFFFFFFu);
+    EXPECT_EQ(colourOf(2), 0xFFFFE0u);
+
+    auto pic = Picture::New(200, 20);
+    pic->graphics().TextFont = "Helvetica";
+    pic->graphics().TextSize = 14;
+    EXPECT_TRUE(w->namesListbox_CellTextPaint(*w->namesListbox, pic->graphics(), 0, 0, 0, 15));
+    EXPECT_TRUE(pic->graphics().Bold);
+    w->namesListbox_CellTextPaint(*w->namesListbox, pic->graphics(), 2, 0, 0, 15);
+    EXPECT_FALSE(pic->graphics().Bold);
+}
+
+TEST_F(MainWindowTest, PrintingWritesPicturePagesAndTheTextToPDF) {
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    w->freqZoneIcon->Event_MouseDown(5, 5); // the legend is printed while the overlay is on
+    TempDir dir;
+    struct Case {
+        int first, last;
+        bool pane;
+        std::function<bool(int)> pages;
+    };
+    const std::vector<Case> cases = {
+        {1, 9999, true, [](int n) { return n >= 3; }}, // both sides, then the text
+        {1, 1, true, [](int n) { return n == 1; }},
+        {1, 9999, false, [](int n) { return n == 2; }}, // pictures only
+    };
+    int k = 0;
+    for (const auto& c : cases) {
+        if (App::get().ShowText != c.pane)
+            w->ShowTextButton->Event_MouseDown(5, 5);
+        const std::string path = dir.file("print" + std::to_string(k++) + ".pdf");
+        Printing::setPrintToPDF(path, c.first, c.last);
+        w->DoPrinting();
+        const int pages = pdfPages(path);
+        EXPECT_TRUE(c.pages(pages)) << path << " has " << pages << " pages";
+    }
+    if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
+        run("cp '" + dir.file("print0.pdf") + "' '" + keep + "'");
+
+    // Cancelling prints nothing and changes nothing.
+    Printing::setNextPrintCancelled();
+    const auto image = App::get().currImage;
+    w->DoPrinting();
+    EXPECT_EQ(App::get().currImage, image);
+    EXPECT_EQ(w->itemOfRow(row)->CurrPicture, 1);
+}
+
+TEST_F(MainWindowTest, ASectionThatDoesNotFitStartsOnANewPage) {
+    TempDir dir;
+    Printing::setPrintToPDF(dir.file("s.pdf"));
+    PrinterSetup setup;
+    auto page = OpenPrinterDialog(setup, nullptr);
+    ASSERT_TRUE(page);
+    int y = w->printSection("<h2>Heading", "text", *page, 0, 36);
+    EXPECT_GT(y, 0);
+    const int atBottom = page->Height() - 5;
+    y = w->printSection("<h3>Next", "some text", *page, atBottom, 36);
+    EXPECT_LT(y, atBottom); // it went onto a new page
+    y = w->printSection("<h3>Only a heading", "   ", *page, y, 36);
+    page.reset();
+    EXPECT_EQ(pdfPages(dir.file("s.pdf")), 2);
+}

@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+
+#include "MainWindowFixture.h"
+#include "core/myIconCanvas.h"
+#include "platform/Label.h"
+#include "platform/Text.h"
+
+using namespace mainwindow_test;
+
+namespace {
+// What the blank-bounded and the contains tests mean, written independently of the SQL.
+bool blankBounded(const std::string& column, const std::string& t) {
+    const std::string u = Uppercase(column);
+    return u == t || u.find(" " + t + " ") != std::string::npos || u.find(t + " ") != std::string::npos ||
+           u.find(" " + t) != std::string::npos;
+}
+bool containsText(const std::string& column, const std::string& t) {
+    return Uppercase(column).find(t) != std::string::npos;
+}
+
+struct Row {
+    int64_t id;
+    std::string name, description;
+};
+std::vector<Row> chartRows() {
+    std::vector<Row> rows;
+    auto rs = App::get().txtDB->SQLSelect("SELECT id, name, description FROM chartinfo");
+    for (; rs && !rs->IsEOF(); rs->MoveNext())
+        rows.push_back({rs->Field("id")->IntegerValue(), rs->Field("name")->StringValue(),
+                        rs->Field("description")->StringValue()});
+    return rows;
+}
+
+class SearchTest : public MainWindowTest {
+  protected:
+    std::set<int64_t> listedIDs(const std::string& type) const {
+        std::set<int64_t> ids;
+        for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
+            if (auto item = w->itemOfRow(r); item && item->ItemType == type)
+                ids.insert(item->ID);
+        }
+        return ids;
+    }
+    void search(const std::string& text, int breadth) {
+        w->broadFocusedSlider->setValue(breadth);
+        w->FillNamesListBox(text);
+    }
+    void addNote(const std::string& type, int64_t id, const std::string& value) {
+        ASSERT_TRUE(
+            App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                        {SQLValue(type), SQLValue(id), SQLValue(value)}));
+    }
+};
+} // namespace
+
+TEST_F(SearchTest, ChartsMatchBlankBoundedAtZeroContainsAtOneAndDescriptionsFromTwo) {
+    const auto rows = chartRows();
+    for (const std::string text : {"points", "oint", "ear", "zones"}) {
+        const std::string t = Uppercase(text);
+        for (int breadth = 0; breadth <= 3; ++breadth) {
+            std::set<int64_t> expected;
+            for (const auto& r : rows) {
+                const bool hit = breadth == 0   ? blankBounded(r.name, t)
+                                 : breadth == 1 ? containsText(r.name, t)
+                                                : containsText(r.name, t) || containsText(r.description, t);
+                if (hit)
+                    expected.insert(r.id);
+            }
+            search(text, breadth);
+            EXPECT_EQ(listedIDs("Charts"), expected) << text << " at " << breadth;
+            EXPECT_EQ(App::get().searchText, text);
+        }
+    }
+    // Blank-bounded and contains differ on this content, so the table above shows both rules.
+    search("oint", 0);
+    EXPECT_TRUE(listedIDs("Charts").empty());
+    search("oint", 1);
+    EXPECT_FALSE(listedIDs("Charts").empty());
+}
+
+TEST_F(SearchTest, HeadersStayCountIsShownAndRowsKeepListOrder) {
+    search("zzqq-nothing", 1);
+    EXPECT_EQ(w->namesListbox->ListCount(), 4);
+    EXPECT_EQ(w->ListItemsCountText->Text(), "0" + Strings::translate("ITEMS"));
+    // A filtered fill leaves the header rows of the full list alone.
+    EXPECT_GT(App::get().pointsRowIndex, 3);
+
+    search("pain", 1);
+    std::vector<int64_t> indexes;
+    for (int r = 0; r < w->namesListbox->ListCount(); ++r)
+        indexes.push_back(int64_t(Val(w->namesListbox->Cell(r, 1))));
+    EXPECT_TRUE(std::is_sorted(indexes.begin(), indexes.end()));
+    EXPECT_EQ(w->ListItemsCountText->Text(),
+              Str(int64_t(w->namesListbox->ListCount() - 4)) + Strings::translate("ITEMS"));
+    EXPECT_EQ(w->namesListbox->ListIndex(), -1);
+}
+
+TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
+    // A point whose name matches, and the protocols that hold it.
+    auto rs = App::get().txtDB->SQLSelect("SELECT p.name AS name, ptp.protocol_id AS pid FROM PointInfo p, "
+                                          "ProtocolToPoint ptp WHERE ptp.point_id = p.id "
+                                          "ORDER BY p.id LIMIT 1");
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    const std::string pointName = rs->Field("name")->StringValue();
+    const int64_t protocolID = rs->Field("pid")->IntegerValue();
+    search(pointName, 3);
+    EXPECT_TRUE(listedIDs("Protocols").count(protocolID)) << pointName;
+    search(pointName, 1);
+    auto protocolName =
+        App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
+                                 "protocolinfo WHERE id = ?1",
+                                 {SQLValue(protocolID)});
+    if (!containsText(protocolName->Field("name")->StringValue(), Uppercase(pointName))) {
+        EXPECT_FALSE(listedIDs("Protocols").count(protocolID));
+    }
+}
+
+TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselves) {
+    auto& items = App::get().ListItems;
+    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+    auto protocol =
+        *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
+    auto point = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
+    addNote("Charts", chart->ID, "Asked o'brien about it');DROP TABLE notes;--");
+    addNote("Protocols", protocol->ID, "improved 50% after two weeks");
+    addNote("Points", point->ID, "use a_c here");
+
+    struct Case {
+        std::string text;
+        bool chart, protocol, point;
+    };
+    const std::vector<Case> cases = {
+        {"o'brien", true, false, false},     {"');drop table notes;--", true, false, false},
+        {"50%", false, true, false},         {"5_%", false, false, false}, // "_" is no wildcard
+        {"improved %", false, false, false},                               // "%" is no wildcard
+        {"a_c", false, false, true},         {"abc", false, false, false},
+        {"a\\c", false, false, false},
+    };
+    for (const auto& c : cases) {
+        for (int breadth = 0; breadth <= 3; ++breadth) {
+            search(c.text, breadth);
+            SCOPED_TRACE(c.text + " at " + std::to_string(breadth));
+            EXPECT_EQ(listedIDs("Charts").count(chart->ID) == 1, c.chart);
+            EXPECT_EQ(listedIDs("Protocols").count(protocol->ID) == 1, c.protocol);
+            EXPECT_EQ(listedIDs("Points").count(point->ID) == 1, c.point);
+        }
+    }
+    auto still = App::get().notesDB->SQLSelect("SELECT count(*) AS n FROM notes");
+    ASSERT_TRUE(still);
+    EXPECT_EQ(still->Field("n")->IntegerValue(), 3);
+}
+
+TEST_F(SearchTest, EscapingKeepsTheTextAndEscapesOnlyWildcardsAndTheEscape) {
+    EXPECT_EQ(EntrySearch::escapeLike("o'brien 50%_a\\b"), "o'brien 50\\%\\_a\\\\b");
+    EXPECT_EQ(EntrySearch::normalise("  ear lobe \t"), "EAR LOBE");
+    const auto q = EntrySearch::charts("O'B", 0);
+    EXPECT_EQ(q.sql.find("O'B"), std::string::npos); // never spliced
+}
+
+TEST_F(SearchTest, SearchBoxIconAndSliderDriveTheList) {
+    const int full = w->namesListbox->ListCount();
+    w->SearchBox_GotFocus(*w->SearchBox);
+    EXPECT_EQ(w->SearchBox->Text(), "");
+
+    w->SearchBox->setText("p");
+    w->SearchBox_KeyUp(*w->SearchBox, "p");
+    EXPECT_TRUE(w->ClearSearchIcon->Visible());
+    EXPECT_EQ(w->SearchBox->Width(), 236);
+    EXPECT_EQ(w->namesListbox->ListCount(), full); // one character lists everything
+
+    w->SearchBox->setText("pain");
+    w->SearchBox_KeyUp(*w->SearchBox, "n");
+    const int filtered = w->namesListbox->ListCount();
+    EXPECT_LT(filtered, full);
+    w->broadFocusedSlider->setValue(0);
+    EXPECT_EQ(App::get().searchText, "pain");
+
+    w->ClearSearchIcon->Event_MouseDown(3, 3);
+    EXPECT_EQ(w->SearchBox->Text(), "");
+    EXPECT_FALSE(w->ClearSearchIcon->Visible());
+    EXPECT_EQ(w->SearchBox->Width(), 258);
+    EXPECT_EQ(w->namesListbox->ListCount(), full);
+    EXPECT_EQ(w->namesListbox->ListIndex(), 0);
+
+    w->SearchBox_LostFocus(*w->SearchBox);
+    EXPECT_EQ(w->SearchBox->Text(), "Search...");
+    w->broadFocusedSlider->setValue(2); // the placeholder is no search
+    EXPECT_EQ(w->namesListbox->ListCount(), full);
+    EXPECT_EQ(App::get().searchText, "");
+}

@@ -1,0 +1,127 @@
+// The main window on the bundled content, set up once per test process with private user folders;
+// each test starts from the full list with the information page selected.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "content/ListItem.h"
+#include "core/App.h"
+#include "core/Strings.h"
+#include "core/myIconCanvas.h"
+#include "mainwindow/Window1.h"
+#include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "platform/HTMLViewer.h"
+#include "platform/Listbox.h"
+#include "platform/MenuBar.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Slider.h"
+#include "platform/TextField.h"
+
+namespace mainwindow_test {
+
+inline std::vector<std::string>& messages() {
+    static std::vector<std::string> m;
+    return m;
+}
+
+inline Window1& startedWindow() {
+    static Window1* window = nullptr;
+    if (!window) {
+        // Kept for the whole process: the window outlives every test.
+        static auto* xdg = new PrivateXdg();
+        (void)xdg;
+        // Usage statistics go nowhere: a closed loopback port refuses at once.
+        setenv("CONCHIVA_WEB_HOST", "127.0.0.1:9", 1);
+        setenv("CONCHIVA_SECURE_HOST", "127.0.0.1:9", 1);
+        App& app = App::get();
+        app.resourcesFolder = App::getResourcesFolder();
+        App::prepareScratchFolder();
+        app.currLang = Strings::loadLangFilesFromDisk();
+        Desktop::setMsgBoxHandler([](const std::string& m) { messages().push_back(m); });
+        Window1::registerWithSecondaryWindows();
+        window = &Window1::instance();
+        window->setup(false);
+    }
+    return *window;
+}
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        w = &startedWindow();
+        App& app = App::get();
+        ASSERT_TRUE(app.notesDB);
+        app.notesDB->SQLExecute("DELETE FROM notes");
+        if (app.currLang != Strings::kEnglish) {
+            app.currLang = Strings::kEnglish;
+            w->setup(true);
+        }
+        if (w->overlayFreqZones)
+            w->freqZoneIcon->Event_MouseDown(5, 5);
+        w->currOverlayType = 0;
+        if (!app.ShowText)
+            w->ShowTextButton->Event_MouseDown(5, 5);
+        w->broadFocusedSlider->setValue(1);
+        w->FillNamesListBox("");
+        selectRow(0);
+        messages().clear();
+    }
+
+    // Selects a row and waits until the viewer has loaded the page it was given.
+    void selectRow(int row) {
+        const int before = w->webViewer->loadsFinished();
+        w->namesListbox->setListIndex(row);
+        if (row >= 0) {
+            ASSERT_TRUE(
+                Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+        }
+    }
+    void waitForPage(int before) {
+        ASSERT_TRUE(
+            Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+    }
+
+    // The row that shows the entry of this type and name (without its two leading blanks).
+    int rowOf(const std::string& type, const std::string& name) const {
+        for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
+            auto item = w->itemOfRow(r);
+            if (item && item->ItemType == type && item->Name == "  " + name)
+                return r;
+        }
+        return -1;
+    }
+    // The first row of an entry of this type that satisfies `pred`.
+    template <class Pred> int firstRow(const std::string& type, Pred pred) const {
+        for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
+            auto item = w->itemOfRow(r);
+            if (item && item->ItemType == type && pred(*item))
+                return r;
+        }
+        return -1;
+    }
+    // The first chart or protocol row whose entry satisfies `pred`.
+    template <class Pred> int firstViewRow(Pred pred) const {
+        const int chart = firstRow("Charts", pred);
+        return chart >= 0 ? chart : firstRow("Protocols", pred);
+    }
+    std::vector<std::string> listedNames(const std::string& type) const {
+        std::vector<std::string> out;
+        for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
+            if (auto item = w->itemOfRow(r); item && item->ItemType == type)
+                out.push_back(item->Name.substr(2));
+        }
+        return out;
+    }
+
+    Window1* w = nullptr;
+};
+
+} // namespace mainwindow_test

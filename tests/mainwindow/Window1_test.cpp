@@ -1,0 +1,341 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "MainWindowFixture.h"
+#include "core/Pictures.h"
+#include "core/myIconCanvas.h"
+#include "platform/Canvas.h"
+#include "platform/FolderItem.h"
+#include "platform/Label.h"
+#include "platform/PopupMenu.h"
+
+using namespace mainwindow_test;
+
+TEST_F(MainWindowTest, SetUpOpensTheDatabasesAndListsEveryEntryWithTheInformationPageSelected) {
+    App& app = App::get();
+    for (const auto& db : {app.imgDB, app.imgDBLocalized, app.txtDB, app.notesDB}) {
+        ASSERT_TRUE(db);
+        EXPECT_TRUE(db->IsConnected());
+    }
+    EXPECT_EQ(app.txtDB->DatabaseFile->Name(), "tu.dat");
+    EXPECT_EQ(app.imgDBLocalized->DatabaseFile->Name(), "hinh-en.dat");
+    // First run: the notes file and its table were made in the per-user folder.
+    EXPECT_TRUE(App::perUserFolder()->Child("notes.db")->Exists());
+    EXPECT_TRUE(app.notesDB->Select("SELECT item_type, item_id, value FROM notes", {}));
+
+    // Four headers, each group sorted by name, and one row per entry in list order.
+    std::vector<std::string> headers;
+    for (const auto& item : app.ListItems)
+        if (item->ItemType == "Header")
+            headers.push_back(item->Name);
+    EXPECT_EQ(headers, (std::vector<std::string>{"Information", "Charts", "Protocols", "Points"}));
+    EXPECT_EQ(app.ListItems[0]->Name, "Information");
+    for (const char* group : {"Charts", "Protocols", "Points"}) {
+        const auto names = listedNames(group);
+        EXPECT_FALSE(names.empty()) << group;
+        EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << group;
+    }
+    ASSERT_EQ(w->namesListbox->ListCount(), int(app.ListItems.size()));
+    EXPECT_EQ(w->namesListbox->Cell(app.chartsRowIndex, 0), "Charts");
+    EXPECT_EQ(w->namesListbox->Cell(app.protocolsRowIndex, 0), "Protocols");
+    EXPECT_EQ(w->namesListbox->Cell(app.pointsRowIndex, 0), "Points");
+
+    EXPECT_EQ(w->namesListbox->ListIndex(), 0);
+    EXPECT_TRUE(w->Visible());
+    EXPECT_TRUE(app.currImage);
+    EXPECT_EQ(app.currMessage, "");
+    for (auto* b : {w->FlipButton.get(), w->AntPostIcon.get(), w->NotesIcon.get(), w->freqZoneIcon.get(),
+                    w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()})
+        EXPECT_FALSE(b->Visible()) << b->Name();
+    EXPECT_FALSE(w->ClearSearchIcon->Visible());
+    EXPECT_EQ(w->SearchBox->Width(), 258);
+    EXPECT_EQ(w->SearchBox->Text(), "Search...");
+    EXPECT_EQ(app.fontToUse, "Helvetica");
+
+    auto scratch = App::scratchFolder();
+    for (const char* f : {"pulsendaProSmall.jpg", "ElectricalFrequencyLegend.jpg", "LaserFrequencyLegend.jpg",
+                          "ChromaticFrequencyLegend.jpg"})
+        EXPECT_TRUE(scratch->Child(f)->Exists()) << f;
+    EXPECT_TRUE(messages().empty());
+}
+
+TEST_F(MainWindowTest, TheInformationPageShowsTheStimulatorPictureFromTheScratchFolder) {
+    EXPECT_TRUE(w->webViewer->lastLoadOK());
+    const std::string html = w->webViewer->lastHTML();
+    EXPECT_NE(html.find("pulsendaProSmall.jpg"), std::string::npos);
+    EXPECT_EQ(html.find("[PULSENDAURL]"), std::string::npos);
+}
+
+TEST_F(MainWindowTest, SelectingAChartShowsItsPictureButtonsHintAndPage) {
+    const int row = firstRow("Charts", [](ListItem& i) { return i.HasAntRight() && i.HasAntLeft(); });
+    ASSERT_GE(row, 0);
+    auto item = w->itemOfRow(row);
+    selectRow(row);
+    EXPECT_TRUE(App::get().currImage);
+    EXPECT_EQ(item->CurrPicture, 1);
+    EXPECT_TRUE(w->FlipButton->Visible());
+    EXPECT_TRUE(w->NotesIcon->Visible());
+    EXPECT_TRUE(w->freqZoneIcon->Visible());
+    EXPECT_EQ(w->AntPostIcon->Visible(),
+              (item->HasAntLeft() && item->HasPostLeft()) || (item->HasAntRight() && item->HasPostRight()));
+    EXPECT_TRUE(w->webViewer->lastLoadOK());
+    EXPECT_EQ(w->webViewer->lastHTML(), item->GetText());
+    EXPECT_FALSE(w->webViewer->pageText().empty());
+
+    // A header row: no picture, every view button hidden, the previous page stays.
+    w->namesListbox->setListIndex(App::get().chartsRowIndex);
+    EXPECT_FALSE(App::get().currImage);
+    EXPECT_FALSE(w->NotesIcon->Visible());
+    EXPECT_FALSE(w->FlipButton->Visible());
+}
+
+TEST_F(MainWindowTest, PointsShowTheFlipButtonButNeverTheSideButton) {
+    const int row = firstRow("Points", [](ListItem&) { return true; });
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    EXPECT_TRUE(w->FlipButton->Visible());
+    EXPECT_FALSE(w->AntPostIcon->Visible());
+    EXPECT_TRUE(w->NotesIcon->Visible());
+}
+
+TEST_F(MainWindowTest, SideButtonSwitchesViewHintAndPicturesAndBackAgain) {
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    if (row < 0)
+        GTEST_SKIP() << "the bundle has no chart with both sides";
+    auto item = w->itemOfRow(row);
+    selectRow(row);
+    ASSERT_EQ(item->CurrPicture, 1);
+    EXPECT_EQ(App::get().currMessage, Strings::translate("SEE_ALSO_POSTERIOR_VIEW"));
+    EXPECT_EQ(w->AntPostIcon->icon, Pictures::posterior_icon());
+
+    int before = w->webViewer->loadsFinished();
+    w->AntPostIcon->Event_MouseDown(5, 5);
+    waitForPage(before);
+    EXPECT_EQ(item->CurrPicture, 3);
+    EXPECT_EQ(App::get().currMessage, Strings::translate("SEE_ALSO_ANTERIOR_VIEW"));
+    EXPECT_EQ(w->AntPostIcon->icon, Pictures::anterior_icon());
+
+    before = w->webViewer->loadsFinished();
+    w->AntPostIcon->Event_MouseDown(5, 5);
+    waitForPage(before);
+    EXPECT_EQ(item->CurrPicture, 1);
+}
+
+TEST_F(MainWindowTest, FlipMirrorsEveryEntryThatHasTheOtherEarAndTwiceRestoresAll) {
+    auto& items = App::get().ListItems;
+    std::vector<int32_t> views;
+    for (auto& i : items)
+        views.push_back(i->CurrPicture);
+    const int row = firstRow("Points", [](ListItem& i) { return i.CurrPicture == 1; });
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    auto before = App::get().currImage;
+    w->FlipButton->Event_MouseDown(5, 5);
+    EXPECT_EQ(w->itemOfRow(row)->CurrPicture, 0);
+    EXPECT_NE(App::get().currImage, before);
+    for (size_t k = 0; k < items.size(); ++k) {
+        const auto& i = *items[k];
+        const int32_t v = views[k];
+        const bool hasOther = (v == 0 && i.PictureIDs[1]) || (v == 1 && i.PictureIDs[0]) ||
+                              (v == 2 && i.PictureIDs[3]) || (v == 3 && i.PictureIDs[2]);
+        EXPECT_EQ(i.CurrPicture != v, hasOther) << i.Name;
+    }
+    w->FlipButton->Event_MouseDown(5, 5);
+    for (size_t k = 0; k < items.size(); ++k)
+        EXPECT_EQ(items[k]->CurrPicture, views[k]) << items[k]->Name;
+}
+
+TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
+    const int row = firstRow("Charts", [](ListItem&) { return true; });
+    selectRow(row);
+    int before = w->webViewer->loadsFinished();
+    w->freqZoneIcon->Event_MouseDown(5, 5);
+    waitForPage(before);
+    EXPECT_TRUE(w->overlayFreqZones);
+    EXPECT_TRUE(OverlayState::get().overlayFreqZones);
+    for (auto* arrow : {w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()}) {
+        EXPECT_TRUE(arrow->Visible());
+        EXPECT_TRUE(arrow->Enabled());
+        EXPECT_TRUE(arrow->icon);
+    }
+    EXPECT_EQ(w->freqZoneIcon->icon, Pictures::zones_hide());
+    const int centre = w->freqZoneIcon->Left() + w->freqZoneIcon->Width() / 2;
+    EXPECT_EQ(w->freqZoneNextIcon->Left(), centre + 2);
+    EXPECT_EQ(w->freqZonePrevIcon->Left(), centre - 30 - 2);
+    EXPECT_NE(w->webViewer->lastHTML().find("ElectricalFrequencyLegend.jpg"), std::string::npos);
+
+    const std::vector<int> nextSteps = {1, 2, 0}, prevSteps = {2, 1, 0};
+    for (int expected : nextSteps) {
+        w->freqZoneNextIcon->Event_MouseDown(5, 5);
+        EXPECT_EQ(w->currOverlayType, expected);
+    }
+    for (int expected : prevSteps) {
+        w->freqZonePrevIcon->Event_MouseDown(5, 5);
+        EXPECT_EQ(w->currOverlayType, expected);
+    }
+    before = w->webViewer->loadsFinished();
+    w->freqZonePrevIcon->Event_MouseDown(5, 5);
+    waitForPage(before);
+    EXPECT_NE(w->webViewer->lastHTML().find("LaserFrequencyLegend.jpg"), std::string::npos);
+
+    before = w->webViewer->loadsFinished();
+    w->freqZoneIcon->Event_MouseDown(5, 5);
+    waitForPage(before);
+    EXPECT_FALSE(w->overlayFreqZones);
+    for (auto* arrow : {w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()}) {
+        EXPECT_TRUE(arrow->Visible());
+        EXPECT_FALSE(arrow->Enabled());
+        EXPECT_FALSE(arrow->icon);
+    }
+    EXPECT_EQ(w->freqZoneIcon->icon, Pictures::zones_show());
+}
+
+TEST_F(MainWindowTest, LanguageChangeRebuildsInSpanishAndKeepsTheSelectedEntry) {
+    const int row = firstRow("Protocols", [](ListItem&) { return true; }) + 2;
+    auto item = w->itemOfRow(row);
+    ASSERT_EQ(item->ItemType, "Protocols");
+    const int32_t id = item->ID;
+    selectRow(row);
+    w->SearchBox->setText("xyz");
+
+    const int before = w->webViewer->loadsFinished();
+    w->PopupMenu1->setListIndex(1);
+    waitForPage(before);
+    App& app = App::get();
+    EXPECT_EQ(app.currLang, Strings::kSpanish);
+    EXPECT_EQ(app.txtDB->DatabaseFile->Name(), "tu-es.dat");
+    EXPECT_EQ(app.imgDBLocalized->DatabaseFile->Name(), "hinh-es.dat");
+    auto selected = w->selectedItem();
+    ASSERT_TRUE(selected);
+    EXPECT_EQ(selected->ItemType, "Protocols");
+    EXPECT_EQ(selected->ID, id);
+    EXPECT_NE(selected.get(), item.get()); // the entries were built afresh
+    EXPECT_EQ(w->SearchBox->Text(), Strings::translate("SEARCH_DOT_DOT_DOT"));
+    EXPECT_EQ(w->ListItemsCountText->Text(), "");
+    EXPECT_EQ(w->PrintButton->icon, Pictures::print_icon_es());
+    EXPECT_EQ(w->ShowTextButton->icon, Pictures::show_text_icon_es());
+    EXPECT_EQ(w->FlipButton->icon, Pictures::flip_image_icon_es());
+}
+
+TEST_F(MainWindowTest, LanguageChangeWithAHeaderSelectedSelectsTheLastHeader) {
+    w->namesListbox->setListIndex(App::get().chartsRowIndex);
+    w->PopupMenu1->setListIndex(1);
+    EXPECT_EQ(w->namesListbox->ListIndex(), App::get().pointsRowIndex);
+}
+
+TEST_F(MainWindowTest, AMissingContentDatabaseAfterALanguageChangeKeepsTheWindowAsItWas) {
+    auto& app = App::get();
+    const auto saved = app.resourcesFolder;
+    TempDir empty;
+    app.resourcesFolder = std::make_shared<FolderItem>(empty.path());
+    const size_t count = app.ListItems.size();
+    app.currLang = Strings::kSpanish;
+    w->setup(true);
+    app.resourcesFolder = saved;
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_EQ(messages()[0],
+              Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"));
+    EXPECT_EQ(app.ListItems.size(), count);
+    EXPECT_TRUE(w->Visible());
+    // The next test's set-up reconnects.
+}
+
+TEST_F(MainWindowTest, LayoutFollowsTheWidthAndTheTextPane) {
+    struct Case {
+        int width;
+        bool pane;
+        int canvas, viewerLeft, flip, notes, antPost, overlay, next, prev;
+    };
+    const std::vector<Case> cases = {
+        {1024, true, 481, 769, 689, 594, 499, 404, 453, 419},
+        {1024, false, 731, 1019, 736, 641, 546, 451, 500, 466},
+        {800, true, 336, 624, 512, 417, 322, 227, 276, 242},
+        {1280, true, 648, 936, 856, 761, 666, 571, 620, 586},
+    };
+    for (const auto& c : cases) {
+        if (App::get().ShowText != c.pane)
+            w->ShowTextButton->Event_MouseDown(5, 5);
+        w->setWidth(c.width);
+        Runtime::processEventsUntil([&] { return w->Width() == c.width; }, 2000);
+        ASSERT_EQ(w->Width(), c.width);
+        w->HandleResize();
+        SCOPED_TRACE(c.width);
+        EXPECT_EQ(w->Canvas1->Width(), c.canvas);
+        EXPECT_EQ(w->webViewer->Left(), c.viewerLeft);
+        EXPECT_EQ(w->webViewer->Visible(), c.pane);
+        EXPECT_EQ(w->FlipButton->Left(), c.flip);
+        EXPECT_EQ(w->NotesIcon->Left(), c.notes);
+        EXPECT_EQ(w->AntPostIcon->Left(), c.antPost);
+        EXPECT_EQ(w->freqZoneIcon->Left(), c.overlay);
+        EXPECT_EQ(w->freqZoneNextIcon->Left(), c.next);
+        EXPECT_EQ(w->freqZonePrevIcon->Left(), c.prev);
+        // Locked to the right edge.
+        EXPECT_EQ(w->PrintButton->Left(), c.width - 190);
+        EXPECT_EQ(w->ShowTextButton->Left(), c.width - 95);
+        EXPECT_EQ(w->PopupMenu1->Left(), c.width - 158);
+    }
+    EXPECT_EQ(w->ShowTextButton->icon, Pictures::show_text_icon());
+    w->setWidth(1024);
+    w->setWidth(500);
+    EXPECT_EQ(w->Width(), 800); // the minimum
+}
+
+TEST_F(MainWindowTest, ArrowKeysMoveTheSelectionAndStopAtTheEnds) {
+    const int last = w->namesListbox->ListCount() - 1;
+    const std::string down(1, char(31)), up(1, char(30));
+    w->Event_KeyDown(up);
+    EXPECT_EQ(w->namesListbox->ListIndex(), 0);
+    w->Event_KeyDown(down);
+    EXPECT_EQ(w->namesListbox->ListIndex(), 1);
+    w->namesListbox->setListIndex(last);
+    w->Event_KeyDown(down);
+    EXPECT_EQ(w->namesListbox->ListIndex(), last);
+}
+
+TEST_F(MainWindowTest, ProductButtonOpensTheStimulatorPage) {
+    std::vector<std::string> urls;
+    Desktop::setShowURLHandler([&](const std::string& u) { urls.push_back(u); });
+    w->PulsendaButton->Event_MouseDown(5, 5);
+    Desktop::setShowURLHandler(nullptr);
+    ASSERT_EQ(urls.size(), 1u);
+    EXPECT_EQ(urls[0], "http://127.0.0.1:9/desktop-redirects/conchiva-desktop.php?product=Pulsenda");
+}
+
+TEST_F(MainWindowTest, MenuBarHoldsTheFileItemsBoundToTheWindow) {
+    ASSERT_TRUE(w->FileMenu());
+    std::vector<std::string> names;
+    for (const auto& item : w->FileMenu()->Items)
+        names.push_back(item->Name);
+    EXPECT_EQ(names, (std::vector<std::string>{"FileAboutConchiva", "FileCheckForUpdates", "FilePrint",
+                                               "UntitledSeparator", "FileQuit"}));
+    EXPECT_EQ(w->FilePrint()->Shortcut, "Cmd+P");
+    EXPECT_TRUE(w->FilePrint()->Action);
+    EXPECT_TRUE(w->FileAboutConchiva()->Action);
+    EXPECT_TRUE(w->FileCheckForUpdates()->Action);
+    EXPECT_TRUE(dynamic_cast<QuitMenuItem*>(w->FileQuit().get()));
+}
+
+TEST_F(MainWindowTest, FirstActivationArmsTheUpdateTimerOnce) {
+    App::get().updateRequested = false;
+    w->Timer1.setEnabled(false);
+    w->Event_Activate();
+    EXPECT_TRUE(App::get().updateRequested);
+    EXPECT_EQ(w->Timer1.Mode(), Timer::ModeSingle);
+    EXPECT_TRUE(w->Timer1.Enabled());
+    EXPECT_EQ(w->Timer1.Period(), 5000);
+    w->Timer1.setEnabled(false);
+    w->Event_Activate();
+    EXPECT_FALSE(w->Timer1.Enabled());
+}
+
+// Last: the window's Close ends the program's state.
+TEST_F(MainWindowTest, ZZCloseDeletesTheScratchFolderAndClosesTheNotes) {
+    auto scratch = App::scratchFolder();
+    ASSERT_TRUE(scratch->Exists());
+    w->Close();
+    EXPECT_FALSE(scratch->Exists());
+    EXPECT_FALSE(App::get().notesDB->IsConnected());
+    App::prepareScratchFolder();
+    w->setup(false);
+}
