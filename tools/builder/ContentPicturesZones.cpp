@@ -104,24 +104,8 @@ QImage frequencyZones()
         edge.setAlpha(200);
         p.strokePath(area, QPen(edge, 2));
     }
-    // The zone letters let the legend be read against the picture.
-    QFont font(sansFamily());
-    font.setPixelSize(30);
-    font.setBold(true);
-    p.setFont(font);
-    for (const FrequencyZone& zone : frequencyZoneTable()) {
-        static const std::vector<std::pair<char, QPointF>> places = {{'A', {712, 470}}, {'B', {520, 520}},
-            {'C', {624, 190}}, {'D', {336, 610}}, {'E', {766, 300}}, {'F', {606, 872}}, {'G', {478, 872}}};
-        for (const auto& [letter, at] : places) {
-            if (letter != zone.letter)
-                continue;
-            const QRectF box(at.x() - 20, at.y() - 20, 40, 40);
-            p.setPen(QColor(255, 255, 255, 230));
-            p.drawText(box.translated(2, 2), Qt::AlignCenter, QString(QChar(letter)));
-            p.setPen(zone.colour.darker(180));
-            p.drawText(box, Qt::AlignCenter, QString(QChar(letter)));
-        }
-    }
+    // No zone letters on the overlay: the right-ear views show it mirrored, and mirrored letters
+    // read as a fault. The legend keys the zones by colour and region.
     return image;
 }
 
