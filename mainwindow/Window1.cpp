@@ -1173,8 +1173,30 @@ int32_t Window1::printSection(const std::string& heading, const std::string& con
         g.TextSize = 10;
         g.ForeColor = Color(0, 0, 0);
         g.Bold = false;
-        g.DrawString(content, left, kPrintLeft + y, w);
-        y = y + int32_t(g.StringHeight(content, w)) + 2;
+        const double ascent = g.TextAscent();
+        if (y - ascent + g.StringHeight(content, w) <= bottom) {
+            g.DrawString(content, left, kPrintLeft + y, w);
+            y = y + int32_t(g.StringHeight(content, w)) + 2;
+        } else {
+            // A text longer than the rest of the page goes on over the next pages line by line,
+            // instead of running off the sheet's bottom and being lost.
+            size_t start = 0;
+            while (start <= content.size()) {
+                size_t end = content.find('\n', start);
+                if (end == std::string::npos)
+                    end = content.size();
+                const std::string line = content.substr(start, end - start);
+                const double lineHeight = g.StringHeight(line.empty() ? " " : line, w);
+                if (y - ascent > 0 && y - ascent + lineHeight > bottom) {
+                    g.NextPage();
+                    y = int32_t(ascent);
+                }
+                g.DrawString(line, left, kPrintLeft + y, w);
+                y = y + int32_t(lineHeight);
+                start = end + 1;
+            }
+            y = y + 2;
+        }
     }
     return y;
 }

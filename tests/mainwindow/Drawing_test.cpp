@@ -197,3 +197,23 @@ TEST_F(MainWindowTest, PrintedTextShowsNoMarkup) {
             run("cp '" + path + "' '" + keep + "-" + item->ItemType + ".pdf'");
     }
 }
+
+TEST_F(MainWindowTest, ATextLongerThanAPageGoesOnOverTheNextPages) {
+    TempDir dir;
+    const std::string path = dir.file("long.pdf");
+    Printing::setPrintToPDF(path);
+    PrinterSetup setup;
+    auto page = OpenPrinterDialog(setup, nullptr);
+    ASSERT_TRUE(page);
+    std::string content;
+    for (int i = 1; i <= 150; ++i)
+        content += "Line " + std::to_string(i) + " of a long note\n";
+    const int y = w->printSection("<h2>Notes", content, *page, 0, 36);
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, page->Height());
+    page.reset();
+    EXPECT_GE(pdfPages(path), 2);
+    const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
+    for (const char* line : {"Line 1 of", "Line 75 of", "Line 150 of"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}
