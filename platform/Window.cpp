@@ -132,11 +132,7 @@ struct Window::Impl {
                 addMenuItems(menu->addMenu(QString::fromStdString(item->Text)), item);
             } else {
                 QAction* action = menu->addAction(QString::fromStdString(item->Text));
-                std::string key = item->Shortcut;
-                if (key.rfind("Cmd+", 0) == 0)
-                    key = key.substr(4);
-                if (!key.empty())
-                    action->setShortcut(QKeySequence(QString::fromStdString("Ctrl+" + key)));
+                action->setShortcut(keySequenceOf(item->Shortcut));
                 QObject::connect(action, &QAction::triggered, [this, item] { runMenuItem(item); });
                 menuActions.emplace_back(action, item);
             }
@@ -153,12 +149,47 @@ struct Window::Impl {
         });
     }
 
+    // "Cmd+Q" (or "Q") is Ctrl+Q here; an empty shortcut gives none.
+    static QKeySequence keySequenceOf(std::string key) {
+        if (key.rfind("Cmd+", 0) == 0)
+            key = key.substr(4);
+        return key.empty() ? QKeySequence() : QKeySequence(QString::fromStdString("Ctrl+" + key));
+    }
+
+    // A dialog or a plain box draws no menu bar on Linux, yet the application's menu keeps its
+    // shortcuts while such a window is in front (Ctrl+Q quits from the splash screen or the About
+    // box as it does from the main window).
+    void addShortcuts(const std::vector<std::shared_ptr<MenuItem>>& items) {
+        for (const auto& item : items) {
+            if (!item->Items.empty()) {
+                addShortcuts(item->Items);
+                continue;
+            }
+            const QKeySequence keys = keySequenceOf(item->Shortcut);
+            // An item that does nothing (Copy and Paste of the default bar) leaves its keys to the
+            // text fields, which copy and paste by themselves.
+            if (item->Text == "-" || keys.isEmpty() || !item->Action)
+                continue;
+            auto* action = new QAction(widget);
+            action->setShortcut(keys);
+            action->setShortcutContext(Qt::WindowShortcut);
+            widget->addAction(action);
+            QObject::connect(action, &QAction::triggered, [this, item] { runMenuItem(item); });
+            menuActions.emplace_back(action, item);
+        }
+    }
+
     void buildMenuBar() {
         std::shared_ptr<MenuBar> bar = owner->MenuBar_;
-        if (!bar && owner->m_frame == Document && Application::instance())
+        const bool ownBar = bool(bar);
+        if (!bar && Application::instance())
             bar = Application::instance()->MenuBar_;
         if (!bar)
             return;
+        if (!ownBar && owner->m_frame != Document) {
+            addShortcuts(bar->Menus);
+            return;
+        }
         menuBar = new QMenuBar(widget);
         menuBar->setNativeMenuBar(false);
         for (const auto& menu : bar->Menus)

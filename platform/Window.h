@@ -7,7 +7,7 @@
 // Frames: Document is an ordinary window; MovableModal and ModalDialog are dialogs, a ModalDialog
 // application-modal whenever it shows; Floating is a tool window; PlainBox has no title bar. A
 // window with a menu bar of its own shows it, a Document window without one shows the application's
-// default menu bar, and the other frames show none.
+// default menu bar, and the other frames draw none but answer the shortcuts of the default bar.
 #pragma once
 
 #include <functional>

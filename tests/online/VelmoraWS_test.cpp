@@ -159,10 +159,14 @@ TEST_F(WebService, AnUnusableKeyIsSentAsNoConnectionAndALongRequestAsAForm) {
     EXPECT_EQ(valueOf(form, "data"), std::string(300, 'x') + "&=+\n");
 }
 
-TEST_F(WebService, AFailedRequestGivesTheEmptyText) {
+// A refused connection ends both the token request and the request at once, not at their
+// time-outs of 30 and 15 seconds: the program's shutdown waits for them.
+TEST_F(WebService, AFailedRequestGivesTheEmptyTextWithoutWaitingForTheTimeOuts) {
     Dictionary params;
     ScopedEnv closed("CONCHIVA_WEB_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+    const double started = Microseconds();
     EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
+    EXPECT_LT((Microseconds() - started) / 1e6, 5.0);
     EXPECT_EQ(params.Value("token"), "No Connection");
 }
 

@@ -1,17 +1,22 @@
 // The shipped content, read from the generated resources folder as the program reads it.
 #include "common/TestSupport.h"
+#include "content/EntryPicture.h"
+#include "platform/Fonts.h"
 #include "platform/FolderItem.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Settings.h"
+#include "pointlayout/PointMapper.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
 #include <set>
+#include <sstream>
 
 namespace {
 
@@ -298,6 +303,114 @@ TEST_F(Content, EveryPointLiesOnItsEar)
     std::filesystem::create_directories(out);
     EXPECT_TRUE(plotted[0]->SaveAsPNG(FolderItem(out + "/anterior-points.png")));
     EXPECT_TRUE(plotted[1]->SaveAsPNG(FolderItem(out + "/posterior-points.png")));
+}
+
+// A marker's radius and a little air around it.
+constexpr double kMarkerClearance = 12;
+
+double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+{
+    const double dx = bx - ax, dy = by - ay;
+    const double length2 = dx * dx + dy * dy;
+    const double t = length2 == 0 ? 0 : std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0);
+    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+}
+
+// Labels of a chart or protocol sit in two columns of evenly spaced slots per quadrant. A label needs
+// the height of its wrapped text before the next slot, must stay inside the picture, and no word may be
+// wider than its column (a word is never broken, so it would run off the picture's edge).
+TEST_F(Content, EveryLabelHasRoomInItsColumn)
+{
+    const std::string font = "Helvetica";
+    ASSERT_TRUE(Fonts::hasGlyphs(font, "AZaz áéíóúñ")) << Fonts::resolvedFamily(font);
+    const PicturePtr ant = pictureByName("hinh-en.dat", "Ant");
+    ASSERT_TRUE(ant);
+    const int32_t width = EntryPicture::canvasWidth(ant->Width()), height = ant->Height();
+    const int32_t xOff = EntryPicture::xOffset(width, ant->Width());
+    // Both columns are as wide as a quarter of the canvas less the gap beside the leader line.
+    const double column = width - (width - int32_t(width / 4.0)) - 5;
+
+    std::ostringstream faults;
+    for (const auto& [text, localised] : kLanguages) {
+        std::map<std::string, Row> points;
+        for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns))
+            points[p.at("id")] = p;
+        for (const char* table : {"ChartInfo", "ProtocolInfo"}) {
+            const bool protocol = table[0] == 'P';
+            for (const auto& entry : rows(db(text), std::string("SELECT * FROM ") + table, kViewColumns)) {
+                if (inImageTable(localised, entry.at("ant_left_image_id")) || inImageTable("hinh.dat", entry.at("ant_left_image_id")))
+                    continue; // drawn from its own pictures
+                const auto links = rows(db(text), protocol ? "SELECT point_id, isSecondary FROM ProtocolToPoint WHERE protocol_id = " + entry.at("id")
+                                                           : "SELECT point_id, 0 AS isSecondary FROM ChartToPoint WHERE chart_id = " + entry.at("id"),
+                    {"point_id", "isSecondary"});
+                const char* views[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+                for (int32_t view = 0; view < 4; ++view) {
+                    if (entry.at(views[view]) == "0")
+                        continue;
+                    PointMapper mapper([font] { return font; });
+                    mapper.setImage(Picture::New(width, height));
+                    mapper.protocolID = std::stoi(entry.at("id"));
+                    mapper.setFontSize(EntryPicture::kLabelTextSize);
+                    for (const auto& l : links) {
+                        const Row& p = points.at(l.at("point_id"));
+                        if (protocol && (p.at("is_posterior") == "1") != EntryPicture::isPosterior(view))
+                            continue;
+                        mapper.addPointInfo(std::make_shared<PointInfo>(std::stoi(p.at("x_coord")) + xOff, std::stoi(p.at("y_coord")),
+                            EntryPicture::labelOf(p.at("name")), std::stoi(l.at("isSecondary")), std::stoi(p.at("point_type")), std::stoi(p.at("id"))));
+                    }
+                    if (EntryPicture::isMirrored(view))
+                        mapper.flipXCoords();
+                    mapper.mapPoints(2, false);
+
+                    Graphics& g = mapper.myImage->graphics();
+                    const double line = g.StringHeight("A", column);
+                    const std::string where = text + " " + table + " " + entry.at("id") + " " + entry.at("name") + " view " + std::to_string(view) + ": ";
+                    std::map<bool, std::vector<PointInfoPtr>> columns;
+                    for (const PointInfoPtr& p : mapper.points) {
+                        columns[p->labelX > width / 2].push_back(p);
+                        std::istringstream words(p->pointLabel);
+                        std::vector<std::string> lines;
+                        for (std::string word; words >> word;) {
+                            if (g.StringWidth(word) > column)
+                                faults << where << "\"" << word << "\" is wider than its column\n";
+                            if (!lines.empty() && g.StringWidth(lines.back() + " " + word) <= column)
+                                lines.back() += " " + word;
+                            else
+                                lines.push_back(word);
+                        }
+                        // A wrapped label of the left column is placed by its first line, so a wider
+                        // line below it runs past the leader line into the ear.
+                        for (size_t i = 1; p->labelX < width / 2 && i < lines.size(); ++i) {
+                            if (g.StringWidth(lines[i]) > g.StringWidth(lines[0]) + 5)
+                                faults << where << "\"" << p->pointLabel << "\" has a line wider than its first\n";
+                        }
+                    }
+                    // A leader line that crosses another point's marker seems to name that point.
+                    for (const PointInfoPtr& p : mapper.points) {
+                        for (const PointInfoPtr& q : mapper.points) {
+                            if (p != q && q->pointType != 4 && distanceToSegment(q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY) < kMarkerClearance)
+                                faults << where << "the line of \"" << p->pointLabel << "\" crosses the marker of \"" << q->pointLabel << "\"\n";
+                        }
+                    }
+                    for (auto& [right, list] : columns) {
+                        std::sort(list.begin(), list.end(), [](const PointInfoPtr& a, const PointInfoPtr& b) { return a->labelY < b->labelY; });
+                        // A label's text runs from about half a line above its anchor down for its wrapped height.
+                        for (size_t i = 0; i < list.size(); ++i) {
+                            const double top = list[i]->labelY - line / 2;
+                            const double bottom = top + g.StringHeight(list[i]->pointLabel, column);
+                            if (top < 0 || bottom > height)
+                                faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
+                            if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom)
+                                faults << where << "\"" << list[i]->pointLabel << "\" runs into \"" << list[i + 1]->pointLabel << "\" ("
+                                       << (right ? "right" : "left") << ", " << int(list[i + 1]->labelY - list[i]->labelY) << " px apart, "
+                                       << int(bottom - top) << " needed)\n";
+                        }
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_TRUE(faults.str().empty()) << faults.str();
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -14,7 +15,13 @@
 #include "WindowsTestSupport.h"
 #include "common/TestSupport.h"
 #include "core/Pictures.h"
+#include "online/UpdateCheck.h"
+#include "online/UpdateCheckThread.h"
 #include "platform/Application.h"
+#include "platform/Label.h"
+#include "platform/LoopbackHttpServer.h"
+#include "platform/ProgressWheel.h"
+#include "platform/PushButton.h"
 #include "platform/TextArea.h"
 #include "windows/AboutBox.h"
 #include "windows/LicenseAgreement.h"
@@ -24,13 +31,19 @@
 using namespace windows_test;
 
 namespace {
-QImage shoot(Window& w, const std::string& name) {
-    w.Show();
-    Runtime::processEventsUntil([&] { return w.Visible(); }, 2000);
+// The window as it stands, without showing it again (showing activates it, which may change it).
+QImage grabAsIs(Window& w, const std::string& name) {
     Runtime::processEventsUntil([] { return false; }, 100);
     const QImage image = w.widget()->grab().toImage();
     QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
     image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/" + name + ".png"));
+    return image;
+}
+
+QImage shoot(Window& w, const std::string& name) {
+    w.Show();
+    Runtime::processEventsUntil([&] { return w.Visible(); }, 2000);
+    const QImage image = grabAsIs(w, name);
     w.Hide();
     return image;
 }
@@ -71,4 +84,46 @@ TEST(Screenshots, EachWindowInBothLanguages) {
         n.NotesTextArea->setText("Needle Shen Men first.\nPatient prefers the left ear.");
         EXPECT_EQ(shoot(n, "notes-" + suffix).size(), QSize(600, 351));
     }
+}
+
+// The update window as the user meets it: checking, an offer, the latest version.
+TEST(Screenshots, UpdateWindowInItsStates) {
+    loadBundleLanguage();
+    LoopbackHttpServer server;
+    ASSERT_TRUE(server.start());
+    setenv("CONCHIVA_WEB_HOST", server.hostAndPort().c_str(), 1);
+    setenv("CONCHIVA_UPDATE_SCHEME", "http", 1);
+    const std::string path = "/WebServices/conchivaInterface.php";
+    auto runCheck = [] {
+        auto t = std::make_shared<UpdateCheckThread>();
+        t->Run();
+        ASSERT_TRUE(Runtime::processEventsUntil([&] { return t->Finished(); }, 20000));
+    };
+    for (const std::string& lang : {std::string("English"), kSpanish}) {
+        LanguageScope scope(lang);
+        const std::string suffix = lang == "English" ? "en" : "es";
+        UpdateCheck& w = UpdateCheck::instance();
+
+        const int activations = w.activationCount();
+        w.startManualCheck();
+        w.Timer1.setEnabled(false); // the checks below are made by hand
+        // The offscreen platform does not activate again a window that was active when it was
+        // hidden; do what the activation does.
+        if (!Runtime::processEventsUntil([&] { return w.activationCount() != activations; }, 1000))
+            w.TranslateUI();
+        EXPECT_EQ(grabAsIs(w, "update-checking-" + suffix).size(), QSize(464, 121));
+
+        server.setReply(path, "http://" + server.hostAndPort() + "/download|9.1.0");
+        runCheck();
+        EXPECT_TRUE(w.button1->Visible());
+        grabAsIs(w, "update-offer-" + suffix);
+
+        server.setReply(path, "N/A");
+        runCheck();
+        EXPECT_FALSE(w.button1->Visible());
+        grabAsIs(w, "update-latest-" + suffix);
+        w.button2->Push();
+    }
+    unsetenv("CONCHIVA_WEB_HOST");
+    unsetenv("CONCHIVA_UPDATE_SCHEME");
 }

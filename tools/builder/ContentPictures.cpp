@@ -15,6 +15,7 @@ std::vector<StoredPicture> contentPictures()
     out.push_back({"hinh", "background", 2, "Post", posteriorEar()});
     out.push_back({"hinh", "background", 3, "Frequency Zones", frequencyZones()});
     out.push_back({"hinh", "image", 120, "BloodPressureGroove", bloodPressureGroove()});
+    out.push_back({"hinh", "image", 121, "SpineZone", spineZone()});
     for (const bool spanish : {false, true}) {
         const std::string db = spanish ? "hinh-es" : "hinh-en";
         out.push_back({db, "image", 110, "AnatomicalZonesLeft", anatomicalZones(false, spanish)});

@@ -265,4 +265,17 @@ QImage bloodPressureGroove()
     return image;
 }
 
+QImage spineZone()
+{
+    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    // The ridge of the antihelix body from the antitragus up to the fork, where the spine is palpated.
+    const QPainterPath ridge = openCurve({{652, 660}, {668, 600}, {682, 530}, {688, 460}, {688, 390}, {678, 326}});
+    p.strokePath(ridge, QPen(QColor(20, 120, 140, 110), 24, Qt::SolidLine, Qt::RoundCap));
+    p.strokePath(ridge, QPen(QColor(10, 80, 100, 220), 4, Qt::DashLine, Qt::RoundCap));
+    return image;
+}
+
 } // namespace ContentPicturesParts

@@ -56,6 +56,8 @@ QImage frequencyZones();
 QImage anatomicalZones(bool rightEar, bool spanish);
 // The groove for lowering blood pressure, drawn over the posterior ear.
 QImage bloodPressureGroove();
+// The spine zone along the antihelix ridge, drawn over the anterior ear.
+QImage spineZone();
 
 // One frequency zone of the overlay.
 struct FrequencyZone {

@@ -18,7 +18,7 @@ INSERT INTO imageText (name, text) VALUES ('Disclaimer', '<html><head><meta http
 <div class="note">
 <p>Este programa es una obra de consulta para profesionales formados en acupuntura. No sustituye un diagnóstico ni un tratamiento médico, y no está pensado para el autotratamiento. La localización de los puntos varía entre escuelas y entre pacientes; busque cada punto en la propia oreja.</p>
 <ul>
-<li>Use agujas estériles de un solo uso y limpie antes la piel de la oreja. No puntúe la piel inflamada, infectada o lesionada.</li>
+<li>Use agujas estériles de un solo uso y limpie antes la piel de la oreja. No puncione la piel inflamada, infectada o lesionada.</li>
 <li>Embarazo: evite la estimulación intensa y los puntos del útero, los ovarios, el sistema endocrino y el bajo vientre, sobre todo en los primeros meses.</li>
 <li>Tenga precaución con los pacientes que toman anticoagulantes, que tienen un trastorno de la coagulación, las defensas bajas o un marcapasos (sin estimulación eléctrica), y con los pacientes agotados, en ayunas o propensos a desmayarse. Trate con el paciente tumbado si puede desmayarse.</li>
 <li>Las molestias graves o poco claras deben ponerse en manos de un médico. No aconseje nunca a un paciente que suspenda la medicación prescrita.</li>
