@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "content/EntryList.h"
+#include "content/EntrySections.h"
 #include "content/ListItem.h"
 #include "core/App.h"
 #include "core/Pictures.h"
@@ -12,6 +13,7 @@
 #include "core/Utilities.h"
 #include "core/myIconCanvas.h"
 #include "mainwindow/MainWindowMenuBar.h"
+#include "mainwindow/PrintText.h"
 #include "online/UpdateCheck.h"
 #include "online/UpdateCheckThread.h"
 #include "online/UsageStats.h"
@@ -42,8 +44,9 @@ constexpr Color kPlaceholderGrey = Color(102, 102, 102);
 constexpr Color kTypedBlack = Color(0, 0, 0);
 constexpr Color kPrintGreen = Color(34, 119, 34);
 constexpr int32_t kMinimumSearchLength = 2;
-// The left edge of printed text, in points. The page's Graphics covers the whole sheet, so the text
-// keeps this margin on both sides instead of running to the sheet's right edge.
+// The left edge of printed text, in points. The page's Graphics covers the whole sheet, and no
+// printer prints to the sheet's edge, so the text keeps this margin on every side: y runs from 0 at
+// the top of the text area, kPrintLeft below the sheet's top, to the area's bottom.
 constexpr int32_t kPrintLeft = 36;
 
 std::unique_ptr<Window1>*& windowSlot() {
@@ -1108,19 +1111,27 @@ void Window1::DoPrinting() {
             page->ForeColor = kPrintGreen;
             const double wrap = page->Width() - 2 * left;
             y = y + int32_t(page->StringHeight(caption, wrap)) + 3;
-            page->DrawString(caption, left, y, wrap);
+            page->DrawString(caption, left, kPrintLeft + y, wrap);
             y = y + 5;
             // A legend file that cannot be read leaves its caption alone on the page.
             if (legend) {
                 const int hw = legend->Width() / 2, hh = legend->Height() / 2;
-                page->DrawPicture(*legend, 2 * left, y, hw, hh, 0, 0, legend->Width(), legend->Height());
+                page->DrawPicture(*legend, 2 * left, kPrintLeft + y, hw, hh, 0, 0, legend->Width(),
+                                  legend->Height());
                 y = y + hh + 5;
             }
         }
         const auto headings = item->getHeadings();
         const auto contents = item->getSectionContents();
-        for (size_t i = 0; i < headings.size(); ++i)
-            y = printSection(headings[i], i < contents.size() ? contents[i] : std::string(), *page, y, left);
+        // The sections hold the stored HTML of the descriptions; the printer draws plain text. A
+        // note leads the sections when there is one, and it is the user's own plain text already.
+        const bool leadingNote = EntrySections::noteOf(app.notesDB, item->ItemType, item->ID).has_value();
+        for (size_t i = 0; i < headings.size(); ++i) {
+            const std::string content = i < contents.size() ? contents[i] : std::string();
+            const bool note = leadingNote && i == 0;
+            y = printSection(PrintText::plainHeading(headings[i]), note ? content : PrintText::plainText(content),
+                             *page, y, left);
+        }
     }
     page.reset(); // sends the job
     redrawCanvas();
@@ -1129,7 +1140,7 @@ void Window1::DoPrinting() {
 int32_t Window1::printSection(const std::string& heading, const std::string& content, Graphics& g, int32_t y,
                               int32_t left) {
     const double w = g.Width() - 2 * left;
-    const int32_t bottom = g.Height();
+    const int32_t bottom = g.Height() - 2 * kPrintLeft;
     std::string h = heading;
     g.TextFont = "Arial";
     if (h.rfind("<h2>", 0) == 0) {
@@ -1155,15 +1166,37 @@ int32_t Window1::printSection(const std::string& heading, const std::string& con
         y = hNeed;
     }
     y = y + int32_t(g.StringHeight(h, w)) + 2;
-    g.DrawString(h, left, y, w);
+    g.DrawString(h, left, kPrintLeft + y, w);
     if (hasContent) {
         y = y + int32_t(g.StringHeight(h, w));
         g.TextFont = "Arial";
         g.TextSize = 10;
         g.ForeColor = Color(0, 0, 0);
         g.Bold = false;
-        g.DrawString(content, left, y, w);
-        y = y + int32_t(g.StringHeight(content, w)) + 2;
+        const double ascent = g.TextAscent();
+        if (y - ascent + g.StringHeight(content, w) <= bottom) {
+            g.DrawString(content, left, kPrintLeft + y, w);
+            y = y + int32_t(g.StringHeight(content, w)) + 2;
+        } else {
+            // A text longer than the rest of the page goes on over the next pages line by line,
+            // instead of running off the sheet's bottom and being lost.
+            size_t start = 0;
+            while (start <= content.size()) {
+                size_t end = content.find('\n', start);
+                if (end == std::string::npos)
+                    end = content.size();
+                const std::string line = content.substr(start, end - start);
+                const double lineHeight = g.StringHeight(line.empty() ? " " : line, w);
+                if (y - ascent > 0 && y - ascent + lineHeight > bottom) {
+                    g.NextPage();
+                    y = int32_t(ascent);
+                }
+                g.DrawString(line, left, kPrintLeft + y, w);
+                y = y + int32_t(lineHeight);
+                start = end + 1;
+            }
+            y = y + 2;
+        }
     }
     return y;
 }

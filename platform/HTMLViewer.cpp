@@ -55,6 +55,27 @@ struct KeyFilter : QObject {
     }
 };
 
+// The viewer's own default style, put in front of every page: a picture never gets wider than the
+// pane, so a narrow pane shows it scaled down instead of a horizontal scroll bar. The page's own
+// rules come later and win where they say otherwise.
+constexpr const char* kViewerStyle = "<style type=\"text/css\">img{max-width:100%;height:auto;}</style>";
+
+// `html` with the viewer's style in front, after a document type declaration if the page has one
+// (anything before it would put the page into quirks mode).
+QByteArray withViewerStyle(const std::string& html) {
+    size_t at = 0;
+    while (at < html.size() && (html[at] == ' ' || html[at] == '\t' || html[at] == '\r' || html[at] == '\n'))
+        ++at;
+    size_t insert = 0;
+    if (html.size() - at >= 9 && QByteArray::fromStdString(html.substr(at, 9)).toLower() == "<!doctype") {
+        const size_t gt = html.find('>', at);
+        insert = gt == std::string::npos ? 0 : gt + 1;
+    }
+    std::string out = html;
+    out.insert(insert, kViewerStyle);
+    return QByteArray::fromStdString(out);
+}
+
 QString scratchFolder() {
     auto temp = SpecialFolder::Temporary();
     return temp ? QString::fromStdString(temp->AbsolutePath()) + "/Conchiva PC" : QDir::tempPath();
@@ -125,7 +146,7 @@ void HTMLViewer::LoadPage(const std::string& html, const std::string& baseURL) {
     d.loading = true;
     d.ok = false;
     const QUrl base(QString::fromStdString(baseURL));
-    const QByteArray bytes = QByteArray::fromStdString(html);
+    const QByteArray bytes = withViewerStyle(html);
     if (bytes.size() <= kInlineLimit || !base.isLocalFile()) {
         d.page->setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), base);
         return;

@@ -18,7 +18,8 @@ public:
     void setBaseURL(const std::string& url);
     std::string BaseURL() const;
 
-    // Shows a page given as HTML text (MIME type "text/html", UTF-8). Loading is asynchronous;
+    // Shows a page given as HTML text (MIME type "text/html", UTF-8). The viewer's default style
+    // scales a picture wider than the pane down to the pane's width. Loading is asynchronous;
     // LoadFinished runs when the page stands. A page too big for the toolkit's in-memory route is
     // written to a file in the base folder and loaded from there.
     void LoadPage(const std::string& html);

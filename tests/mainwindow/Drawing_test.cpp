@@ -167,3 +167,53 @@ TEST_F(MainWindowTest, ASectionThatDoesNotFitStartsOnANewPage) {
     page.reset();
     EXPECT_EQ(pdfPages(dir.file("s.pdf")), 2);
 }
+
+TEST_F(MainWindowTest, PrintedTextShowsNoMarkup) {
+    // A protocol with points and a point, each printed in full with a note: the descriptions are
+    // stored as HTML, the printout is what a reader of the page sees.
+    const int protocol = firstRow("Protocols", [](ListItem&) { return true; });
+    const int point = firstRow("Points", [](ListItem&) { return true; });
+    ASSERT_GE(protocol, 0);
+    ASSERT_GE(point, 0);
+    TempDir dir;
+    int k = 0;
+    for (int row : {protocol, point}) {
+        auto item = w->itemOfRow(row);
+        ASSERT_TRUE(App::get().notesDB->Execute(
+            "INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(std::string("Dose <b>low</b> &lt;5\nnext"))}));
+        selectRow(row);
+        const std::string path = dir.file("text" + std::to_string(k++) + ".pdf");
+        Printing::setPrintToPDF(path);
+        w->DoPrinting();
+        const std::string text = run("pdftotext -layout '" + path + "' - 2>/dev/null");
+        ASSERT_FALSE(text.empty()) << path;
+        for (const char* tag : {"<p>", "</p>", "<br", "<li>", "<h2>", "<h3>"})
+            EXPECT_EQ(text.find(tag), std::string::npos) << tag << " in the printout of " << item->Name;
+        // The note is the user's plain text and prints as typed, its own line break included.
+        EXPECT_NE(text.find("Dose low &lt;5\n"), std::string::npos) << text;
+        EXPECT_NE(text.find(Strings::translate("DESCRIPTION")), std::string::npos);
+        if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
+            run("cp '" + path + "' '" + keep + "-" + item->ItemType + ".pdf'");
+    }
+}
+
+TEST_F(MainWindowTest, ATextLongerThanAPageGoesOnOverTheNextPages) {
+    TempDir dir;
+    const std::string path = dir.file("long.pdf");
+    Printing::setPrintToPDF(path);
+    PrinterSetup setup;
+    auto page = OpenPrinterDialog(setup, nullptr);
+    ASSERT_TRUE(page);
+    std::string content;
+    for (int i = 1; i <= 150; ++i)
+        content += "Line " + std::to_string(i) + " of a long note\n";
+    const int y = w->printSection("<h2>Notes", content, *page, 0, 36);
+    EXPECT_GT(y, 0);
+    EXPECT_LT(y, page->Height());
+    page.reset();
+    EXPECT_GE(pdfPages(path), 2);
+    const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
+    for (const char* line : {"Line 1 of", "Line 75 of", "Line 150 of"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+}

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <QImage>
+#include <QPixmap>
 #include <QUrl>
+#include <QWidget>
 
 #include <memory>
 #include <string>
@@ -51,4 +54,23 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     EXPECT_TRUE(v.lastLoadOK());
     EXPECT_NE(v.pageText().find("big page end"), std::string::npos);
     EXPECT_EQ(v.lastHTML().size(), big.size());
+
+    // A picture wider than the pane is scaled down to the pane's width, not cut off behind a
+    // horizontal scroll bar: the 600 x 100 red picture in the 300 wide view ends about 50 pixels down.
+    QImage red(600, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(QString::fromStdString(dir.path() + "/wide.png")));
+    const std::string page = "<html><head><style>body{margin:0}</style></head><body><img src=\"wide.png\"></body></html>";
+    w->Show(); // a hidden view draws nothing
+    ASSERT_TRUE(loadAndWait(v, page, base));
+    EXPECT_EQ(v.lastHTML(), page) << "the viewer's style is not part of the page";
+    auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
+    QImage shot;
+    // The first frame of a page can come a moment after its load has finished.
+    Runtime::processEventsUntil([&] {
+        shot = w->widget()->grab().toImage();
+        return isRed(shot.pixel(10, 10));
+    }, 5000);
+    EXPECT_TRUE(isRed(shot.pixel(10, 10)));
+    EXPECT_FALSE(isRed(shot.pixel(10, 80))) << "the picture keeps its full height: it was not scaled";
 }
