@@ -118,6 +118,11 @@ TEST_F(Content, EnoughOfEveryKindInBothLanguages)
         EXPECT_NE(info[0].at("text").find("<img src=\"[PULSENDAURL]\""), std::string::npos) << text;
         for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns))
             EXPECT_FALSE(p.at("name").empty() || p.at("description").empty()) << text << " point " << p.at("id");
+        // Both kinds of chart page: one with the chart's own description, one listing its points'.
+        const auto described = rows(db(text), "SELECT id FROM ChartInfo WHERE trim(description) <> ''", {"id"});
+        const auto listing = rows(db(text), "SELECT id FROM ChartInfo WHERE trim(description) = ''", {"id"});
+        EXPECT_FALSE(described.empty()) << text;
+        EXPECT_FALSE(listing.empty()) << text;
     }
 }
 
