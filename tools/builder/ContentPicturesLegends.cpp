@@ -2,8 +2,12 @@
 #include "ContentPicturesParts.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QPainter>
 #include <QPolygonF>
+
+#include <algorithm>
+#include <cmath>
 
 namespace ContentPicturesParts {
 
@@ -11,6 +15,8 @@ namespace {
 
 const QColor Heading(34, 119, 34);
 const QColor Text(40, 40, 40);
+// The skin of the anterior ear, under the translucent zones of the overlay.
+const QColor Skin(0xF6, 0xDF, 0xCC);
 
 QFont sans(int pixels, bool bold)
 {
@@ -26,78 +32,124 @@ QString tr(bool spanish, const char* en, const char* es) { return QString::fromU
 
 QImage frequencyLegend(LegendKind kind, bool spanish)
 {
-    const auto& zones = frequencyZoneTable();
-    const int rowHeight = 44;
-    const int top = 64;
-    QImage image(640, top + rowHeight * int(zones.size()) + 56, QImage::Format_RGB32);
+    // Shown at the top of the narrow description pane, which scales a wider picture down to its own
+    // width and the text with it; so the legend is about as narrow as the pane, one zone per row.
+    constexpr int Width = 240;
+    constexpr int Margin = 6;
+    constexpr int SwatchWidth = 42;
+    constexpr int SwatchHeight = 34;
+    constexpr int TextLeft = Margin + SwatchWidth + 10;
+    constexpr int TextWidth = Width - TextLeft - Margin;
+    constexpr int DotSize = 14; // the colour of light, before its name
+    constexpr int RowGap = 10;
+
+    const QFont headingFont = sans(14, true);
+    const QFont letterFont = sans(19, true);
+    const QFont valueFont = sans(17, true);
+    const QFont regionFont = sans(13, false);
+    const QFont noteFont = sans(12, false);
+
+    QString heading;
+    switch (kind) {
+    case LegendKind::Electrical: heading = tr(spanish, "Zone · frequency", "Zona · frecuencia"); break;
+    case LegendKind::Chromatic: heading = tr(spanish, "Zone · colour of light", "Zona · color de la luz"); break;
+    case LegendKind::Laser: heading = tr(spanish, "Zone · pulse frequency", "Zona · frecuencia de pulso"); break;
+    }
+    const QString note = tr(spanish, "Zones are drawn on the front views. Use the setting of the point's zone.",
+        "Las zonas se ven en las vistas anteriores. Use el ajuste de la zona del punto.");
+
+    struct Row {
+        const FrequencyZone* zone;
+        QString value;
+        QString region;
+        double valueHeight;
+        double regionHeight;
+        double height;
+    };
+    // Region names wrap, so the rows are measured before the picture's height is known.
+    const QImage measure(1, 1, QImage::Format_RGB32);
+    const QFontMetricsF valueMetrics(valueFont, &measure);
+    const QFontMetricsF regionMetrics(regionFont, &measure);
+    const QRectF column(0, 0, TextWidth, 1000);
+    std::vector<Row> rows;
+    for (const FrequencyZone& zone : frequencyZoneTable()) {
+        Row row{&zone, {}, QString::fromUtf8(spanish ? zone.regionEs : zone.regionEn), 0, 0, 0};
+        switch (kind) {
+        case LegendKind::Electrical: row.value = QString::fromLatin1(zone.electrical) + " Hz"; break;
+        case LegendKind::Laser: row.value = QString::fromLatin1(zone.laser) + " Hz"; break;
+        case LegendKind::Chromatic: row.value = QString::fromUtf8(spanish ? zone.treatmentEs : zone.treatmentEn); break;
+        }
+        row.valueHeight = valueMetrics.height();
+        row.regionHeight = regionMetrics.boundingRect(column, Qt::AlignLeft | Qt::TextWordWrap, row.region).height();
+        row.height = std::max<double>(SwatchHeight, row.valueHeight + row.regionHeight);
+        rows.push_back(row);
+    }
+    const double headingHeight = QFontMetricsF(headingFont, &measure).height();
+    const QRectF noteColumn(0, 0, Width - 2 * Margin, 1000);
+    const double noteHeight =
+        QFontMetricsF(noteFont, &measure).boundingRect(noteColumn, Qt::AlignLeft | Qt::TextWordWrap, note).height();
+
+    double height = Margin + headingHeight + 6;
+    for (const Row& row : rows)
+        height += row.height + RowGap;
+    height += 4 + noteHeight + Margin;
+
+    QImage image(Width, int(std::ceil(height)), QImage::Format_RGB32);
     image.fill(Qt::white);
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
     p.setRenderHint(QPainter::TextAntialiasing);
 
-    p.setFont(sans(22, true));
+    double y = Margin;
+    p.setFont(headingFont);
     p.setPen(Heading);
-    QString title;
-    QString valueHeading;
-    switch (kind) {
-    case LegendKind::Electrical:
-        title = tr(spanish, "Frequency zones: electrical stimulation", "Zonas de frecuencia: estimulación eléctrica");
-        valueHeading = tr(spanish, "Frequency", "Frecuencia");
-        break;
-    case LegendKind::Chromatic:
-        title = tr(spanish, "Frequency zones: treatment colours", "Zonas de frecuencia: colores de tratamiento");
-        valueHeading = tr(spanish, "Colour", "Color");
-        break;
-    case LegendKind::Laser:
-        title = tr(spanish, "Frequency zones: laser pulse frequencies", "Zonas de frecuencia: frecuencias del láser");
-        valueHeading = tr(spanish, "Pulse frequency", "Frecuencia de pulso");
-        break;
-    }
-    p.drawText(QRectF(16, 8, 608, 32), Qt::AlignLeft | Qt::AlignVCenter, title);
-    p.setFont(sans(15, true));
-    p.setPen(Text);
-    p.drawText(QRectF(16, 40, 120, 20), Qt::AlignLeft, tr(spanish, "Zone", "Zona"));
-    p.drawText(QRectF(110, 40, 300, 20), Qt::AlignLeft, tr(spanish, "Area of the ear", "Región de la oreja"));
-    p.drawText(QRectF(430, 40, 200, 20), Qt::AlignLeft, valueHeading);
+    p.drawText(QRectF(Margin, y, Width - 2 * Margin, headingHeight), Qt::AlignLeft | Qt::AlignVCenter, heading);
+    y += headingHeight + 2;
+    p.setPen(QPen(Heading, 1.5));
+    p.drawLine(QPointF(Margin, y), QPointF(Width - Margin, y));
+    y += 4 + RowGap / 2.0;
 
-    int y = top;
-    for (const FrequencyZone& zone : zones) {
-        QColor swatch = zone.colour;
-        // The swatch shows the zone as the overlay shows it over the skin colour of the ear.
-        swatch = QColor((swatch.red() * 105 + 0xF6 * 150) / 255, (swatch.green() * 105 + 0xDF * 150) / 255,
-            (swatch.blue() * 105 + 0xCC * 150) / 255);
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        const FrequencyZone& zone = *row.zone;
+        // The swatch is the zone as the overlay shows it: its colour at alpha 105 over the skin.
+        const QColor swatch((zone.colour.red() * 105 + Skin.red() * 150) / 255,
+            (zone.colour.green() * 105 + Skin.green() * 150) / 255, (zone.colour.blue() * 105 + Skin.blue() * 150) / 255);
+        const QRectF swatchBox(Margin, y + (row.height - SwatchHeight) / 2, SwatchWidth, SwatchHeight);
         p.setPen(QPen(zone.colour.darker(130), 2));
         p.setBrush(swatch);
-        p.drawRoundedRect(QRectF(16, y + 6, 56, 30), 5, 5);
-        p.setFont(sans(18, true));
-        p.setPen(zone.colour.darker(180));
-        p.drawText(QRectF(16, y + 6, 56, 30), Qt::AlignCenter, QString(QChar(zone.letter)));
-        p.setFont(sans(17, false));
-        p.setPen(Text);
-        p.drawText(QRectF(110, y, 310, rowHeight), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap,
-            QString::fromUtf8(spanish ? zone.regionEs : zone.regionEn));
-        QString value;
-        switch (kind) {
-        case LegendKind::Electrical: value = QString::fromLatin1(zone.electrical) + " Hz"; break;
-        case LegendKind::Laser: value = QString::fromLatin1(zone.laser) + " Hz"; break;
-        case LegendKind::Chromatic:
+        p.drawRoundedRect(swatchBox, 5, 5);
+        p.setFont(letterFont);
+        p.setPen(zone.colour.darker(230));
+        p.drawText(swatchBox, Qt::AlignCenter, QString(QChar(zone.letter)));
+
+        // The value and its region stand as one block, centred on the swatch when the region is short.
+        const double blockTop = y + (row.height - row.valueHeight - row.regionHeight) / 2;
+        double valueLeft = TextLeft;
+        if (kind == LegendKind::Chromatic) {
             p.setPen(QPen(QColor(60, 60, 60), 1));
             p.setBrush(zone.treatment);
-            p.drawEllipse(QRectF(430, y + 10, 24, 24));
-            p.setPen(Text);
-            value = QString::fromUtf8(spanish ? zone.treatmentEs : zone.treatmentEn);
-            break;
+            p.drawEllipse(QRectF(TextLeft, blockTop + (row.valueHeight - DotSize) / 2, DotSize, DotSize));
+            valueLeft += DotSize + 6;
         }
-        const double valueX = kind == LegendKind::Chromatic ? 464 : 430;
-        p.setFont(sans(17, true));
-        p.drawText(QRectF(valueX, y, 620 - valueX, rowHeight), Qt::AlignLeft | Qt::AlignVCenter, value);
-        y += rowHeight;
+        p.setFont(valueFont);
+        p.setPen(Text);
+        p.drawText(QRectF(valueLeft, blockTop, Width - Margin - valueLeft, row.valueHeight),
+            Qt::AlignLeft | Qt::AlignVCenter, row.value);
+        p.setFont(regionFont);
+        p.setPen(QColor(85, 85, 85));
+        p.drawText(QRectF(TextLeft, blockTop + row.valueHeight, TextWidth, row.regionHeight),
+            Qt::AlignLeft | Qt::TextWordWrap, row.region);
+
+        y += row.height + RowGap;
+        if (i + 1 < rows.size()) {
+            p.setPen(QPen(QColor(225, 225, 225), 1));
+            p.drawLine(QPointF(Margin, y - RowGap / 2.0), QPointF(Width - Margin, y - RowGap / 2.0));
+        }
     }
-    p.setFont(sans(13, false));
-    p.setPen(QColor(90, 90, 90));
-    p.drawText(QRectF(16, y + 8, 608, 40), Qt::AlignLeft | Qt::TextWordWrap,
-        tr(spanish, "Zones are shown on the anterior views. Choose the setting for the zone of the point treated.",
-            "Las zonas se muestran en las vistas anteriores. Elija el ajuste de la zona del punto tratado."));
+    p.setFont(noteFont);
+    p.setPen(QColor(100, 100, 100));
+    p.drawText(QRectF(Margin, y - RowGap / 2.0 + 4, Width - 2 * Margin, noteHeight), Qt::AlignLeft | Qt::TextWordWrap, note);
     return image;
 }
 
