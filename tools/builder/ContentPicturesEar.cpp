@@ -38,7 +38,7 @@ QPainterPath smoothPath(std::initializer_list<QPointF> list, bool closed)
 QPainterPath closedCurve(std::initializer_list<QPointF> list) { return smoothPath(list, true); }
 QPainterPath openCurve(std::initializer_list<QPointF> list) { return smoothPath(list, false); }
 
-const QColor Skin(0xF6, 0xDF, 0xCC);
+const QColor Skin = QColor::fromRgb(SkinColour);
 const QColor SkinLight(0xFB, 0xEB, 0xDD);
 const QColor Groove(0xEC, 0xCB, 0xB3);
 const QColor Hollow(0xE2, 0xB8, 0x9C);

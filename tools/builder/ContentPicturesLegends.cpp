@@ -15,8 +15,7 @@ namespace {
 
 const QColor Heading(34, 119, 34);
 const QColor Text(40, 40, 40);
-// The skin of the anterior ear, under the translucent zones of the overlay.
-const QColor Skin(0xF6, 0xDF, 0xCC);
+const QColor Skin = QColor::fromRgb(SkinColour);
 
 QFont sans(int pixels, bool bold)
 {
@@ -112,9 +111,12 @@ QImage frequencyLegend(LegendKind kind, bool spanish)
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const Row& row = rows[i];
         const FrequencyZone& zone = *row.zone;
-        // The swatch is the zone as the overlay shows it: its colour at alpha 105 over the skin.
-        const QColor swatch((zone.colour.red() * 105 + Skin.red() * 150) / 255,
-            (zone.colour.green() * 105 + Skin.green() * 150) / 255, (zone.colour.blue() * 105 + Skin.blue() * 150) / 255);
+        // The swatch is the zone as the overlay shows it: its colour at the overlay's alpha over the skin.
+        const auto over = [](int zoneValue, int skinValue) {
+            return (zoneValue * ZoneFillAlpha + skinValue * (255 - ZoneFillAlpha)) / 255;
+        };
+        const QColor swatch(over(zone.colour.red(), Skin.red()), over(zone.colour.green(), Skin.green()),
+                            over(zone.colour.blue(), Skin.blue()));
         const QRectF swatchBox(Margin, y + (row.height - SwatchHeight) / 2, SwatchWidth, SwatchHeight);
         p.setPen(QPen(zone.colour.darker(130), 2));
         p.setBrush(swatch);

@@ -16,6 +16,10 @@ constexpr int EarWidth = 1000;
 constexpr int EarHeight = 1000;
 // The picture background outside the ear: plain white, so a pixel that differs from it is on the ear.
 constexpr QRgb PaperColour = 0xFFFFFFFF;
+// The skin of the ear drawings, under the translucent zones of the frequency overlay.
+constexpr QRgb SkinColour = 0xFFF6DFCC;
+// How opaque the overlay's zones are; the legends' swatches show a zone over the skin at this alpha.
+constexpr int ZoneFillAlpha = 105;
 
 // Closed regions of the anterior surface of the left ear (tragus on the left of the picture).
 struct AnteriorRegions {

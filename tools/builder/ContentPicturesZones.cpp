@@ -98,7 +98,7 @@ QImage frequencyZones()
     for (const FrequencyZone& zone : frequencyZoneTable()) {
         const QPainterPath area = frequencyZoneRegion(zone.letter);
         QColor fill = zone.colour;
-        fill.setAlpha(105);
+        fill.setAlpha(ZoneFillAlpha);
         p.fillPath(area, fill);
         QColor edge = zone.colour.darker(130);
         edge.setAlpha(200);
