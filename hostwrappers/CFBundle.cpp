@@ -15,10 +15,10 @@ CFTypeID CFBundle::ClassID() {
 
 CFBundle::CFBundle() {
     CFRef main = CARBON(CFBundleGetMainBundle)();
-    if (main) {
-        Constructor(main, true);
-        Retain();
-    }
+    // The host does not give us a count of its main bundle: the wrapper retains its own before the
+    // type check, so a failed check gives back only that count, never the host's.
+    if (main)
+        Constructor(main, false);
 }
 
 CFBundlePtr CFBundle::Application() {

@@ -138,9 +138,12 @@ CFTypePtr CFType::NewObject(CFRef reference, bool owned, int32_t mutability) {
         return std::make_shared<CFArray>(reference, true);
     }
     if (id == TypeValue(CFBoolean::ClassID())) {
-        // The count taken above stays with the host's constant, which lives for the run anyway.
-        return reference == CFBoolean::GetTrue()->Reference() ? CFTypePtr(CFBoolean::GetTrue())
-                                                              : CFTypePtr(CFBoolean::GetFalse());
+        // No new wrapper takes the count owned from here on: the shared instances hold their own, so
+        // give it back rather than leak one count of the constant per call.
+        CFTypePtr shared = reference == CFBoolean::GetTrue()->Reference() ? CFTypePtr(CFBoolean::GetTrue())
+                                                                          : CFTypePtr(CFBoolean::GetFalse());
+        Release(reference);
+        return shared;
     }
     if (id == TypeValue(CFBundle::ClassID()))
         return std::make_shared<CFBundle>(reference, true);

@@ -83,6 +83,15 @@ TEST(CFType, FactoryGivesTheSharedBooleans) {
     EXPECT_EQ(a, CFBoolean::GetTrue());
     EXPECT_EQ(b, CFBoolean::GetTrue());
     EXPECT_EQ(CFType::NewObject(cfhost::kCFBooleanFalse, false, 0), CFBoolean::GetFalse());
+    // The factory keeps no count of the constant for itself, whether it retained it or was given one.
+    for (CFRef constant : {cfhost::kCFBooleanTrue, cfhost::kCFBooleanFalse}) {
+        long before = cfhost::CFGetRetainCount(constant);
+        for (int k = 0; k < 3; ++k) {
+            CFType::NewObject(constant, false, 0);
+            CFType::NewObject(cfhost::CFRetain(constant), true, 0);
+        }
+        EXPECT_EQ(cfhost::CFGetRetainCount(constant), before);
+    }
     EXPECT_TRUE(bool(*CFBoolean::GetTrue()));
     EXPECT_FALSE(bool(*CFBoolean::GetFalse()));
     EXPECT_FALSE(bool(CFBoolean(nullptr, false)));

@@ -186,6 +186,34 @@ TEST(CFBundle, NothingAndMissingBundles) {
     EXPECT_TRUE(CFBundle::NewCFBundleFromID("example.test.none")->IsNULL());
 }
 
+namespace {
+CFRef g_mainBundle = nullptr;
+cfhost::CFTypeRef fakeMainBundle() { return g_mainBundle; }
+} // namespace
+
+TEST(CFBundle, MainBundleWrapperHoldsItsOwnCount) {
+    CFRef main = cfhost::CFBundleGetMainBundle();
+    ASSERT_NE(main, nullptr);
+    long before = cfhost::CFGetRetainCount(main);
+    {
+        CFBundle bundle;
+        EXPECT_EQ(bundle.Reference(), main);
+        EXPECT_EQ(cfhost::CFGetRetainCount(main), before + 1);
+    }
+    EXPECT_EQ(cfhost::CFGetRetainCount(main), before);
+
+    // A host that answers something other than a bundle: the type check fails and the host's own
+    // count of that object is left alone.
+    CFString notABundle("not a bundle");
+    g_mainBundle = notABundle.Reference();
+    SetLookupFunction("Carbon.framework", "CFBundleGetMainBundle", reinterpret_cast<void*>(&fakeMainBundle));
+    EXPECT_THROW(CFBundle(), TypeMismatchException);
+    EXPECT_EQ(notABundle.RefCount(), 1);
+    g_mainBundle = nullptr;
+    EXPECT_TRUE(CFBundle().IsNULL()); // no main bundle: a wrapper over nothing, no exception
+    ResetLookupFunctions();
+}
+
 TEST(CFBundle, SharedInstancesAndExportedSymbols) {
     EXPECT_EQ(CFBundle::Application(), CFBundle::Application());
     EXPECT_EQ(CFBundle::CarbonFramework(), CFBundle::CarbonFramework());
