@@ -8,9 +8,7 @@
 #include "platform/PushButton.h"
 
 UpdateCheck& UpdateCheck::instance() {
-    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
-    static auto* slot = new std::unique_ptr<UpdateCheck>();
-    return Window::create(*slot);
+    return Window::single<UpdateCheck>();
 }
 
 void UpdateCheck::Layout() {

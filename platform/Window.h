@@ -40,6 +40,13 @@ public:
         }
         return *slot;
     }
+    // The single instance of T, made on first use and never destroyed: a window lives until the
+    // program ends, past the toolkit's shutdown.
+    template <class T>
+    static T& single() {
+        static auto* slot = new std::unique_ptr<T>();
+        return create(*slot);
+    }
 
     std::string Title() const;
     void setTitle(const std::string& title);

@@ -48,9 +48,7 @@ std::string productPageURL(const std::string& host, const std::string& product) 
 } // namespace AboutLinks
 
 AboutBox& AboutBox::instance() {
-    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
-    static auto* slot = new std::unique_ptr<AboutBox>();
-    return Window::create(*slot);
+    return Window::single<AboutBox>();
 }
 
 void AboutBox::Layout() {

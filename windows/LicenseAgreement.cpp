@@ -6,9 +6,7 @@
 #include "platform/TextArea.h"
 
 LicenseAgreement& LicenseAgreement::instance() {
-    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
-    static auto* slot = new std::unique_ptr<LicenseAgreement>();
-    return Window::create(*slot);
+    return Window::single<LicenseAgreement>();
 }
 
 void LicenseAgreement::Layout() {

@@ -57,9 +57,7 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
 } // namespace Notes
 
 NotesEditWindow& NotesEditWindow::instance() {
-    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
-    static auto* slot = new std::unique_ptr<NotesEditWindow>();
-    return Window::create(*slot);
+    return Window::single<NotesEditWindow>();
 }
 
 void NotesEditWindow::Layout() {

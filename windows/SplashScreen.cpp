@@ -8,9 +8,7 @@
 #include "windows/VersionText.h"
 
 SplashScreen& SplashScreen::instance() {
-    // Never destroyed: the window lives until the program ends, past the toolkit's shutdown.
-    static auto* slot = new std::unique_ptr<SplashScreen>();
-    return Window::create(*slot);
+    return Window::single<SplashScreen>();
 }
 
 void SplashScreen::Layout() {
