@@ -13,6 +13,7 @@
 
 #include "platform/Application.h"
 #include "platform/Control.h"
+#include "platform/Desktop.h"
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeInternal.h"
@@ -22,6 +23,12 @@
 #include "platform/GraphicsImpl.h"
 
 namespace {
+// Where a box of the given size goes to be centred in an area: halves in double precision, the
+// fraction dropped.
+std::pair<int, int> centredOrigin(int areaWidth, int areaHeight, int width, int height) {
+    return {int(areaWidth / 2.0 - width / 2.0), int(areaHeight / 2.0 - height / 2.0)};
+}
+
 // Every live window, for quitting.
 std::vector<Window*> g_windows;
 
@@ -52,7 +59,16 @@ struct Window::Impl {
     bool closed = false;
     bool visibleAfterConstruction = false;
     bool paintOverridden = true; // until the base Event_Paint runs once
+    bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
+    bool everShown = false;
     QSize lastContentSize;
+
+    // Places the window as Left and Top do, without counting as placed by the program.
+    void moveTo(int left, int top) {
+        QRect g = widget->geometry();
+        g.moveTopLeft(QPoint(left, top));
+        widget->setGeometry(g);
+    }
 
     int menuBarHeight() const { return menuBar ? menuBar->sizeHint().height() : 0; }
 
@@ -360,12 +376,14 @@ int Window::Width() const { return m_impl->widget->width(); }
 int Window::Height() const { return m_impl->widget->height() - m_impl->menuBarHeight(); }
 
 void Window::setLeft(int v) {
+    m_impl->placedByProgram = true;
     QRect g = m_impl->widget->geometry();
     g.moveLeft(v);
     m_impl->widget->setGeometry(g);
 }
 
 void Window::setTop(int v) {
+    m_impl->placedByProgram = true;
     QRect g = m_impl->widget->geometry();
     g.moveTop(v);
     m_impl->widget->setGeometry(g);
@@ -402,6 +420,13 @@ void Window::setVisible(bool visible) {
 void Window::Show() {
     m_impl->closed = false;
     QWidget* w = m_impl->widget;
+    // Default placement of a dialog that the program has not placed: centred on the screen, the
+    // first time it shows (later showings keep where the user moved it).
+    if (m_frame == ModalDialog && !m_impl->placedByProgram && !m_impl->everShown && !m_impl->modalLoop) {
+        const auto [left, top] = centredOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), Width(), Height());
+        m_impl->moveTo(left, top);
+    }
+    m_impl->everShown = true;
     if (m_frame == ModalDialog && !m_impl->modalLoop && !w->isVisible())
         w->setWindowModality(Qt::ApplicationModal);
     w->show();
@@ -418,6 +443,12 @@ void Window::ShowModalWithin(Window* parent) {
     if (w->isVisible())
         w->hide(); // modality only changes while hidden
     if (parent && parent != this) {
+        // Default placement within a parent, like a sheet: centred across the parent and hanging from
+        // the top of its content, wherever the parent is now.
+        if (!m_impl->placedByProgram) {
+            m_impl->moveTo(parent->Left() + int((parent->Width() - Width()) / 2.0),
+                           parent->Top() + parent->m_impl->menuBarHeight());
+        }
         w->setWindowModality(Qt::WindowModal);
         w->winId();
         parent->widget()->winId();

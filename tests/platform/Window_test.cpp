@@ -16,6 +16,7 @@
 #include "platform/Thread.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
+#include "platform/Desktop.h"
 
 namespace {
 std::vector<std::string> g_log;
@@ -354,6 +355,53 @@ TEST(Window, ShowModalWithinReturnsWhenTheWindowIsHidden) {
     EXPECT_FALSE(returned);
     dialog.Hide();
     EXPECT_TRUE(Runtime::processEventsUntil([&] { return returned; }));
+    parent.Hide();
+}
+
+TEST(Window, DefaultPlacementCentresDialogsAndHangsModalWindowsFromTheirParent) {
+    struct Box : Window {
+        void Layout() override {
+            setFrame(PlainBox);
+            setWidth(300);
+            setHeight(100);
+        }
+    };
+    struct Dialog : Window {
+        void Layout() override {
+            setFrame(ModalDialog);
+            setWidth(400);
+            setHeight(200);
+        }
+    };
+    Desktop::setScreenSize(1440, 900);
+    std::unique_ptr<Dialog> dialogSlot;
+    Dialog& dialog = Window::create(dialogSlot);
+    dialog.Show();
+    EXPECT_EQ(dialog.Left(), 520);
+    EXPECT_EQ(dialog.Top(), 350);
+    dialog.Hide();
+    Desktop::setScreenSize(0, 0);
+
+    std::unique_ptr<OrderWindow> parentSlot;
+    OrderWindow& parent = Window::create(parentSlot);
+    parent.setLeft(100);
+    parent.setTop(80);
+    parent.setWidth(801);
+    parent.Show();
+    std::unique_ptr<Box> boxSlot;
+    Box& box = Window::create(boxSlot);
+    Timer hide;
+    int left = 0, top = 0;
+    hide.setPeriod(20);
+    hide.Action = [&] {
+        left = box.Left();
+        top = box.Top();
+        box.Hide();
+    };
+    hide.setEnabled(true);
+    box.ShowModalWithin(&parent);
+    EXPECT_EQ(left, parent.Left() + 250); // (801 - 300) / 2, the half dropped
+    EXPECT_EQ(top, parent.Top());
     parent.Hide();
 }
 
