@@ -32,7 +32,7 @@ std::string UpdateCheckThread::requestURL(const std::string& versionText) {
     if (scheme.empty())
         scheme = "http";
     return scheme + "://" + Settings::WebHost() + kUpdatePath +
-           "?request_type=checkForUpdatesConchiva&version=" + VelmoraWS::percentEncode(versionText);
+           "?request_type=checkForUpdatesConchiva&version=" + EncodeURLComponent(versionText);
 }
 
 std::string UpdateCheckThread::offerLine(const std::string& versionText, const std::string& offeredVersion) {

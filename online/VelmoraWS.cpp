@@ -23,24 +23,6 @@ constexpr int64_t kConnectionWaitLimitTicks = 30 * 60;
 
 namespace VelmoraWS {
 
-std::string percentEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    out.reserve(text.size());
-    for (unsigned char c : text) {
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved) {
-            out += char(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0xF];
-        }
-    }
-    return out;
-}
-
 std::string versionText() {
     const App& app = App::get();
     return std::to_string(app.MajorVersion()) + "." + std::to_string(app.MinorVersion()) + "." +
@@ -54,7 +36,7 @@ std::string convertDictToURL(const Dictionary* params) {
     if (!params)
         return tail;
     for (const auto& [key, value] : params->entries()) {
-        tail += "&" + percentEncode(key) + "=" + percentEncode(value);
+        tail += "&" + EncodeURLComponent(key) + "=" + EncodeURLComponent(value);
         YieldPoint();
     }
     return tail;
@@ -62,7 +44,7 @@ std::string convertDictToURL(const Dictionary* params) {
 
 WSRequest buildRequest(const std::string& host, const std::string& requestType, Dictionary& params) {
     WSRequest request;
-    request.url = "https://" + host + kServicePath + "?request_type=" + percentEncode(requestType) +
+    request.url = "https://" + host + kServicePath + "?request_type=" + EncodeURLComponent(requestType) +
                   convertDictToURL(&params);
     if (request.url.size() <= kMaxGetURLLength)
         return request;

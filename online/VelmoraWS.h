@@ -31,8 +31,6 @@ std::string deriveTokenFromKey(const std::string& key);
 // "&key=value" for each entry, keys and values percent-encoded; empty for none.
 std::string convertDictToURL(const Dictionary* params);
 
-// RFC 3986: every byte but the unreserved characters becomes %XX.
-std::string percentEncode(const std::string& text);
 // The program's version: major, minor and patch joined by ".".
 std::string versionText();
 // "https://" and the web host.

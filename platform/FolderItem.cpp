@@ -1,4 +1,5 @@
 #include "platform/FolderItem.h"
+#include "platform/Text.h"
 
 #include "platform/Application.h"
 
@@ -57,11 +58,6 @@ std::string normalise(const std::string& path) {
 }
 
 bool lstatPath(const std::string& path, struct stat& st) { return ::lstat(path.c_str(), &st) == 0; }
-
-bool isUnreserved(unsigned char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-           c == '_' || c == '~';
-}
 
 std::string envOrEmpty(const char* name) {
     const char* v = std::getenv(name);
@@ -140,17 +136,7 @@ std::string FolderItem::Name() const {
 std::string FolderItem::AbsolutePath() const { return m_path; }
 
 std::string FolderItem::URLPath() const {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string url = "file://";
-    for (unsigned char c : m_path) {
-        if (isUnreserved(c) || c == '/') {
-            url += char(c);
-        } else {
-            url += '%';
-            url += digits[c >> 4];
-            url += digits[c & 15];
-        }
-    }
+    std::string url = "file://" + EncodeURLComponent(m_path, "/");
     if (Directory() && url.back() != '/')
         url += '/';
     return url;

@@ -41,6 +41,10 @@ bool IsNumeric(const std::string& s);
 // The one line ending the program writes.
 const std::string& EndOfLine();
 
+// RFC 3986 percent-encoding: every byte outside the unreserved set (letters, digits, "-", ".", "_",
+// "~") and the ASCII characters of `keep` becomes %XX in upper-case hexadecimal.
+std::string EncodeURLComponent(const std::string& text, const std::string& keep = {});
+
 // Base64. Encoding with a line width > 0 breaks lines with CR LF; decoding skips every character
 // outside the Base64 alphabet.
 std::string EncodeBase64(const std::string& bytes, int lineWidth = 76);

@@ -1,5 +1,7 @@
 #include "windows/AboutBox.h"
 
+#include "platform/Text.h"
+
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/mousyText.h"
@@ -16,33 +18,15 @@
 
 namespace AboutLinks {
 
-std::string percentEncode(const std::string& text, const std::string& keep) {
-    static const char* const hex = "0123456789ABCDEF";
-    std::string out;
-    for (const char ch : text) {
-        const auto c = static_cast<unsigned char>(ch);
-        const bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                                c == '-' || c == '.' || c == '_' || c == '~';
-        if (unreserved || (c < 0x80 && keep.find(ch) != std::string::npos)) {
-            out += ch;
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 0x0F];
-        }
-    }
-    return out;
-}
-
 std::string supportMailURL(const std::string& address) {
-    return "mailto:" + percentEncode(address, "@");
+    return "mailto:" + EncodeURLComponent(address, "@");
 }
 
 // The host keeps a port and the brackets of an address literal; anything else that could end the
 // authority part is encoded.
 std::string productPageURL(const std::string& host, const std::string& product) {
-    return "http://" + percentEncode(host, ":[]") +
-           "/desktop-redirects/conchiva-desktop.php?product=" + percentEncode(product);
+    return "http://" + EncodeURLComponent(host, ":[]") +
+           "/desktop-redirects/conchiva-desktop.php?product=" + EncodeURLComponent(product);
 }
 
 } // namespace AboutLinks

@@ -44,8 +44,6 @@ class AboutBox : public Window {
 };
 
 namespace AboutLinks {
-// Characters outside the unreserved set (and outside `keep`) as %XX of their UTF-8 bytes.
-std::string percentEncode(const std::string& text, const std::string& keep = {});
 // A new mail message to the address: "mailto:" and the address, percent-encoded.
 std::string supportMailURL(const std::string& address);
 // The maker's redirect page for a product ("Conchiva", or "all" for the catalogue) on `host`.

@@ -169,4 +169,19 @@ TEST(Text, Base64DecodingSkipsJunkAndStopsAtPadding) {
         EXPECT_EQ(DecodeBase64(text), bytes);
 }
 
+TEST(Text, EncodeURLComponentKeepsOnlyUnreservedAndTheGivenCharacters) {
+    const struct {
+        std::string text, keep, expected;
+    } cases[] = {
+        {"a\xC3\xB1 b", "", "a%C3%B1%20b"},
+        {"A-z_0.9~", "", "A-z_0.9~"},
+        {"o'brien+help@maker?x", "@", "o%27brien%2Bhelp@maker%3Fx"},
+        {"/tmp/My Folder", "/", "/tmp/My%20Folder"},
+        {"host:8080/x", ":", "host:8080%2Fx"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(EncodeURLComponent(c.text, c.keep), c.expected) << c.text;
+}
+
 TEST(Text, EndOfLineIsLineFeed) { EXPECT_EQ(EndOfLine(), "\n"); }

@@ -96,7 +96,6 @@ TEST_F(AboutBoxTest, SettingsThatWouldBreakTheURLAreEncoded) {
             "mailto:o%27brien%2Bhelp@maker.example%3Fcc%3Dx"}));
     EXPECT_EQ(AboutLinks::productPageURL("127.0.0.1:8080", "all"),
               "http://127.0.0.1:8080/desktop-redirects/conchiva-desktop.php?product=all");
-    EXPECT_EQ(AboutLinks::percentEncode("a\xC3\xB1 b"), "a%C3%B1%20b");
 }
 
 TEST_F(AboutBoxTest, ActivationTranslatesLinksAndButtonsButNotTheFixedLines) {
