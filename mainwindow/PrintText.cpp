@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/Text.h"
+
 namespace PrintText {
 namespace {
 
@@ -17,24 +19,6 @@ bool isAlnum(char c) {
 }
 char lower(char c) {
     return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-void appendUtf8(std::string& out, uint32_t cp) {
-    if (cp < 0x80) {
-        out += char(cp);
-    } else if (cp < 0x800) {
-        out += char(0xC0 | (cp >> 6));
-        out += char(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += char(0xE0 | (cp >> 12));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    } else {
-        out += char(0xF0 | (cp >> 18));
-        out += char(0x80 | ((cp >> 12) & 0x3F));
-        out += char(0x80 | ((cp >> 6) & 0x3F));
-        out += char(0x80 | (cp & 0x3F));
-    }
 }
 
 // The text of the entity that starts at html[at] ('&'), and its length; nothing when it is none of
@@ -78,8 +62,7 @@ bool decodeEntity(const std::string& html, size_t at, std::string& text, size_t&
     // No NUL and no lone surrogate halves in the printed text.
     if (cp == 0 || (cp >= 0xD800 && cp <= 0xDFFF))
         return false;
-    text.clear();
-    appendUtf8(text, cp);
+    text = Chr(cp);
     return true;
 }
 
