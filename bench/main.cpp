@@ -679,6 +679,12 @@ struct MemoryShare {
     std::string process;
     double anonKB = 0, shmemKB = 0, filesKB = 0;
 };
+// Each tree's file pages by file name (PSS, kB), to show which libraries and data files the program
+// touches beyond the bare window.
+std::map<std::string, std::map<std::string, double>>& filePss() {
+    static std::map<std::string, std::map<std::string, double>> files;
+    return files;
+}
 std::vector<MemoryShare>& memoryShares() {
     static std::vector<MemoryShare> shares;
     return shares;
@@ -689,7 +695,7 @@ void shareOf(int pid, const std::string& tree) {
     std::getline(comm, m.process);
     m.process = tree + ": " + m.process + " " + std::to_string(pid);
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps");
-    std::string line, kind = "anon";
+    std::string line, kind = "anon", file;
     while (std::getline(in, line)) {
         std::istringstream fields(line);
         std::string first;
@@ -706,10 +712,13 @@ void shareOf(int pid, const std::string& tree) {
                 kind = "shm";
             else
                 kind = "file";
+            file = fs::path(path).filename().string();
         } else if (first == "Pss:") {
             double kb = 0;
             fields >> kb;
             (kind == "anon" ? m.anonKB : kind == "shm" ? m.shmemKB : m.filesKB) += kb;
+            if (kind == "file")
+                filePss()[tree][file] += kb;
         }
     }
     memoryShares().push_back(m);
@@ -747,6 +756,15 @@ void printMemoryShares() {
                     m.shmemKB / 1024, m.filesKB / 1024, (m.anonKB + m.shmemKB + m.filesKB) / 1024);
     for (const auto& note : heapNotes())
         std::printf("%s\n", note.c_str());
+    // The files whose pages the program's tree holds most beyond the bare window's.
+    std::vector<std::pair<double, std::string>> extra;
+    for (const auto& [file, kb] : filePss()["program"])
+        extra.push_back({kb - filePss()["bare"][file], file});
+    std::sort(extra.rbegin(), extra.rend());
+    std::printf("\n%-48s %12s %12s\n", "file pages beyond the bare window (PSS)", "program", "bare");
+    for (std::size_t i = 0; i < extra.size() && i < 15; ++i)
+        std::printf("%-48s %9.1f MB %9.1f MB\n", extra[i].second.c_str(), filePss()["program"][extra[i].second] / 1024,
+                    filePss()["bare"][extra[i].second] / 1024);
     std::fflush(stdout);
 }
 
