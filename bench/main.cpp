@@ -656,7 +656,7 @@ std::vector<int> childrenOf(int pid) {
         out.push_back(c);
     return out;
 }
-void treeMemory(int pid, double& rssKB, double& pssKB) {
+void treeMemory(int pid, double& rssKB, double& pssKB, int except = 0) {
     std::ifstream in("/proc/" + std::to_string(pid) + "/smaps_rollup");
     std::string line;
     while (std::getline(in, line)) {
@@ -670,7 +670,8 @@ void treeMemory(int pid, double& rssKB, double& pssKB) {
             pssKB += kb;
     }
     for (int c : childrenOf(pid))
-        treeMemory(c, rssKB, pssKB);
+        if (c != except)
+            treeMemory(c, rssKB, pssKB);
 }
 
 // Where a process tree's PSS goes: per process, and per kind of mapping (the heap and anonymous
@@ -689,7 +690,7 @@ std::vector<MemoryShare>& memoryShares() {
     static std::vector<MemoryShare> shares;
     return shares;
 }
-void shareOf(int pid, const std::string& tree) {
+void shareOf(int pid, const std::string& tree, int except = 0) {
     MemoryShare m;
     std::ifstream comm("/proc/" + std::to_string(pid) + "/comm");
     std::getline(comm, m.process);
@@ -723,7 +724,8 @@ void shareOf(int pid, const std::string& tree) {
     }
     memoryShares().push_back(m);
     for (int c : childrenOf(pid))
-        shareOf(c, tree);
+        if (c != except)
+            shareOf(c, tree);
 }
 
 // The main process's heap as the allocator sees it, and the pictures the program keeps between
@@ -768,8 +770,13 @@ void printMemoryShares() {
     std::fflush(stdout);
 }
 
-// The bare toolkit and web view: this program started again in its floor mode, measured the same way.
-void bareWindowMemory(const char* self, double& rssKB, double& pssKB) {
+// The bare toolkit and web view: this program started again in its floor mode. Both trees are
+// measured while both run, so that the library pages they share are split between them alike;
+// measuring the program alone would charge it the pages that the floor then shares with it.
+void measureMemory(const char* self) {
+    // Measured at rest, as a user leaves the program: the heap's spare memory goes back to the
+    // system once nothing has happened for a moment.
+    drainEvents(2500);
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", givenEngineFlags().c_str(), 1);
     const pid_t pid = fork();
     if (pid == 0) {
@@ -780,21 +787,17 @@ void bareWindowMemory(const char* self, double& rssKB, double& pssKB) {
     const std::string marker = (fs::temp_directory_path() / ("conchiva-bench-bare-" + std::to_string(pid))).string();
     Runtime::processEventsUntil([&] { return fs::exists(marker); }, 30000);
     drainEvents(500);
-    treeMemory(pid, rssKB, pssKB);
+    double rss = 0, pss = 0, bareRss = 0, barePss = 0;
+    treeMemory(getpid(), rss, pss, pid);
+    shareOf(getpid(), "program", pid);
+    noteHeapAndPictures();
+    treeMemory(pid, bareRss, barePss);
     shareOf(pid, "bare");
     kill(pid, SIGTERM);
     int status = 0;
     waitpid(pid, &status, 0);
     std::error_code ec;
     fs::remove(marker, ec);
-}
-
-void measureMemory(const char* self) {
-    double rss = 0, pss = 0, bareRss = 0, barePss = 0;
-    treeMemory(getpid(), rss, pss);
-    shareOf(getpid(), "program");
-    noteHeapAndPictures();
-    bareWindowMemory(self, bareRss, barePss);
     rows().push_back({"memory after every entry, both languages: RSS", "bare toolkit + web view", bareRss / 1024, rss / 1024,
                       "MB", ""});
     rows().push_back({"memory after every entry, both languages: PSS", "bare toolkit + web view", barePss / 1024,

@@ -3,10 +3,13 @@
 #include "platform/GraphicsImpl.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QEventLoop>
 #include <QTimer>
 
 #include <boost/context/detail/exception.hpp>
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <exception>
@@ -39,7 +42,50 @@ public:
 };
 
 std::unique_ptr<QApplication> g_qtApp;
+
+// Every selection decodes and frees pictures of several MB, on the GUI thread and on short-lived
+// decoding threads, and the allocator keeps what was freed for the next one: after every entry was
+// shown, some 28 MB of freed heap stayed with the process. Giving it back on every free slowed each
+// selection, so it goes back once, when the program has been quiet for a moment: no input and no
+// page load for kQuietMs.
+constexpr int kQuietMs = 1500;
+
+class IdleHeapRelease : public QObject {
+public:
+    IdleHeapRelease() {
+        m_timer.setSingleShot(true);
+        m_timer.setInterval(kQuietMs);
+        QObject::connect(&m_timer, &QTimer::timeout, [] { malloc_trim(0); });
+        qApp->installEventFilter(this);
+        m_timer.start();
+    }
+    void restart() { m_timer.start(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override {
+        switch (e->type()) {
+        case QEvent::KeyPress:
+        case QEvent::MouseButtonPress:
+        case QEvent::Wheel:
+            m_timer.start();
+            break;
+        default:
+            break;
+        }
+        return QObject::eventFilter(watched, e);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+std::unique_ptr<IdleHeapRelease> g_idleHeapRelease;
 } // namespace
+
+void RuntimeInternal::noteActivity() {
+    if (g_idleHeapRelease)
+        g_idleHeapRelease->restart();
+}
 
 void RuntimeInternal::reportException(const char* where, const char* what) {
     std::fprintf(stderr, "conchiva: unhandled exception in %s: %s\n", where,
@@ -103,11 +149,13 @@ void init(int& argc, char** argv) {
         QFont font(GraphicsText::familyFor("System"));
         font.setPixelSize(13);
         QApplication::setFont(font);
+        g_idleHeapRelease = std::make_unique<IdleHeapRelease>();
     }
 }
 
 void shutdown() {
     RuntimeInternal::stopThreads();
+    g_idleHeapRelease.reset();
     g_qtApp.reset();
 }
 

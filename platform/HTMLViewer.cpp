@@ -14,6 +14,7 @@
 
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/RuntimeInternal.h"
 #include "platform/Thread.h"
 #include "platform/WindowWidget.h"
 
@@ -105,6 +106,7 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
         d.loading = false;
         d.ok = ok;
         ++d.finished;
+        RuntimeInternal::noteActivity();
         // The widget that takes the keys exists only once a page is shown.
         if (QWidget* proxy = d.view->focusProxy(); proxy && proxy != d.filtered) {
             proxy->installEventFilter(&d.filter);

@@ -11,4 +11,7 @@ void reportException(const char* where, const char* what);
 void closeAllWindows();
 // Ends the scheduler: running fibers are unwound and their threads released.
 void stopThreads();
+// Something the user waits for has just happened (a page was shown): the allocator's spare memory
+// is given back only after a quiet moment from now.
+void noteActivity();
 } // namespace RuntimeInternal

@@ -4,6 +4,11 @@
 #include <QMenuBar>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+
+#include <cstring>
+#include <fstream>
+#include <sstream>
 
 #include "platform/Application.h"
 #include "platform/MenuBar.h"
@@ -120,4 +125,42 @@ TEST(Application, TheDefaultMenusShortcutsWorkInAWindowThatDrawsNoBar) {
     EXPECT_FALSE(r.boxDrawsABar);
     EXPECT_EQ(r.boxShortcuts, 1) << "Quit only";
     EXPECT_FALSE(r.gaveUp) << "Ctrl+Q did not quit";
+}
+
+namespace {
+// The process's anonymous memory (heap and private mappings) in kB.
+long anonymousKB() {
+    std::ifstream in("/proc/self/smaps_rollup");
+    std::string line;
+    while (std::getline(in, line)) {
+        std::istringstream fields(line);
+        std::string key;
+        long kb = 0;
+        fields >> key >> kb;
+        if (key == "Anonymous:")
+            return kb;
+    }
+    return 0;
+}
+} // namespace
+
+// Memory freed by a burst of work stays with the allocator while the user works, and goes back to
+// the system once the program has been quiet for a moment after the last key.
+TEST(Application, SpareHeapGoesBackAfterAQuietMoment) {
+    // Every other block stays alive, so what is freed lies in holes that the allocator's own
+    // trimming of the heap's end never reaches.
+    constexpr size_t kBlock = 32 * 1024;
+    std::vector<std::unique_ptr<char[]>> blocks(2048);
+    for (auto& b : blocks) {
+        b.reset(new char[kBlock]);
+        std::memset(b.get(), 1, kBlock);
+    }
+    for (size_t i = 0; i < blocks.size(); i += 2)
+        blocks[i].reset();
+    const long freedKB = long(blocks.size() / 2 * kBlock / 1024);
+    const long before = anonymousKB();
+    QWidget widget;
+    QTest::keyClick(&widget, Qt::Key_A);
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return anonymousKB() < before - freedKB / 2; }, 10000))
+        << "anonymous memory stayed at " << anonymousKB() << " kB, " << before << " kB before";
 }
