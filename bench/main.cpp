@@ -775,8 +775,14 @@ void printMemoryShares() {
 // measuring the program alone would charge it the pages that the floor then shares with it.
 void measureMemory(const char* self) {
     // Measured at rest, as a user leaves the program: the heap's spare memory goes back to the
-    // system once nothing has happened for a moment.
-    drainEvents(2500);
+    // system once no page has loaded for a moment.
+    const auto& viewer = *window().webViewer;
+    for (int i = 0; i < 10; ++i) {
+        const int loads = viewer.loadsFinished();
+        drainEvents(2500);
+        if (viewer.loadsFinished() == loads)
+            break;
+    }
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", givenEngineFlags().c_str(), 1);
     const pid_t pid = fork();
     if (pid == 0) {
