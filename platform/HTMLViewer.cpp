@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QUrl>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
@@ -106,6 +107,9 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
         d.loading = false;
         d.ok = ok;
         ++d.finished;
+        // The viewer never goes back, yet each page shown would stay in the history as a data
+        // address holding the whole page, hundreds of them after a while.
+        d.page->history()->clear();
         RuntimeInternal::noteActivity();
         // The widget that takes the keys exists only once a page is shown.
         if (QWidget* proxy = d.view->focusProxy(); proxy && proxy != d.filtered) {

@@ -3,6 +3,8 @@
 #include <QImage>
 #include <QPixmap>
 #include <QUrl>
+#include <QWebEngineHistory>
+#include <QWebEngineView>
 #include <QWidget>
 
 #include <cstdlib>
@@ -78,6 +80,11 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     }, 5000);
     EXPECT_TRUE(isRed(shot.pixel(10, 10)));
     EXPECT_FALSE(isRed(shot.pixel(10, 80))) << "the picture keeps its full height: it was not scaled";
+
+    // The viewer never goes back, so the pages it showed before are not kept in its history.
+    auto* view = qobject_cast<QWebEngineView*>(v.widget());
+    ASSERT_NE(view, nullptr);
+    EXPECT_LE(view->history()->count(), 1);
 }
 
 // With the private temporary folder refused (a link in its place and no runtime folder), the page's
