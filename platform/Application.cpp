@@ -137,6 +137,9 @@ namespace Runtime {
 void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
     if (!QApplication::instance()) {
+        // The web engine's threads and the short-lived picture decoders would each get an
+        // allocator arena of their own, each keeping what was freed in it; two are enough here.
+        mallopt(M_ARENA_MAX, 2);
         useSmallWebEngineBudgets();
         // The HTML viewer's engine shares its GL contexts; the toolkit wants that said first.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
