@@ -735,12 +735,18 @@ std::vector<std::string>& heapNotes() {
     return notes;
 }
 void noteHeapAndPictures() {
-    char line[160];
+    char line[200];
     const struct mallinfo2 mi = mallinfo2();
     std::snprintf(line, sizeof line, "heap: %.1f MB in use, %.1f MB free but kept by the allocator, %.1f MB in own mappings",
                   double(mi.uordblks) / 1048576.0, double(mi.fordblks) / 1048576.0, double(mi.hblkhd) / 1048576.0);
     heapNotes().push_back(line);
     App& a = App::get();
+    std::snprintf(line, sizeof line, "SQLite: %.1f MB in all; page caches: text %.1f MB, images %.1f MB, localized images %.1f MB, notes %.1f MB",
+                  double(SQLDatabase::EngineMemoryUsed()) / 1048576.0, a.txtDB ? double(a.txtDB->CacheBytes()) / 1048576.0 : 0.0,
+                  a.imgDB ? double(a.imgDB->CacheBytes()) / 1048576.0 : 0.0,
+                  a.imgDBLocalized ? double(a.imgDBLocalized->CacheBytes()) / 1048576.0 : 0.0,
+                  a.notesDB ? double(a.notesDB->CacheBytes()) / 1048576.0 : 0.0);
+    heapNotes().push_back(line);
     for (const auto& [name, p] : {std::pair{"anterior background", a.AnteriorBGImage}, {"posterior background", a.PosteriorBGImage},
                                   {"overlay", a.overlayImage}, {"current entry picture", a.currImage}}) {
         if (!p)

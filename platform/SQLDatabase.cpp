@@ -104,6 +104,15 @@ void SQLDatabase::setError(int code, std::string message) {
 
 bool SQLDatabase::IsConnected() const { return m_impl->db != nullptr; }
 
+int64_t SQLDatabase::CacheBytes() const {
+    int current = 0, highest = 0;
+    if (!m_impl->db || sqlite3_db_status(m_impl->db, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
+        return 0;
+    return current;
+}
+
+int64_t SQLDatabase::EngineMemoryUsed() { return sqlite3_memory_used(); }
+
 void SQLDatabase::Close() {
     if (m_impl->db) {
         sqlite3_close_v2(m_impl->db);

@@ -66,6 +66,10 @@ public:
     std::string ErrorMessage() const { return m_errorMessage; }
     bool IsConnected() const;
 
+    // Memory, in bytes: this connection's page cache, and the engine's in all (caches, statements).
+    int64_t CacheBytes() const;
+    static int64_t EngineMemoryUsed();
+
 private:
     bool open(bool create, bool readOnly = false);
     void setError(int code, std::string message);
