@@ -1018,6 +1018,7 @@ int runStartup(int argc, char** argv) {
     };
     App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
     App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
+    App::hooks().readContentAhead = [] { Window1::readContentAhead(); };
     Window1::registerWithSecondaryWindows();
     reportFirstPaint(
         [](QWidget* w) {
