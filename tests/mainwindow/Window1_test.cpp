@@ -543,6 +543,8 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                         app.currLang = Strings::loadLangFilesFromDisk();
                         app.resourcesFolder = std::make_shared<FolderItem>(empty.path());
                         App::prepareScratchFolder();
+                        // As the program starts: the failure is found while reading ahead.
+                        Window1::readContentAhead();
                         Window1::instance().setup(false);
                     }));
                     // The run ended; the main window's Close event removed the scratch folder.
@@ -552,6 +554,53 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                     return scratchLeft ? 2 : 0;
                 }),
                 ::testing::ExitedWithCode(0), "message: Sorry, there was an error connecting to the images database");
+}
+
+// The start-up reads the content ahead while the windows are made, and the set-up takes it only when
+// it was read for the language and files the set-up needs: read ahead in English and started in
+// Spanish, the set-up opens the Spanish texts. Either way the pictures the first page refers to are
+// written before it loads.
+TEST(MainWindowStart, ContentReadAheadIsTakenOnlyForTheFilesItWasReadFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool switchLanguage : {false, true}) {
+        SCOPED_TRACE(switchLanguage ? "language switched after the read-ahead" : "same language");
+        EXPECT_EXIT(startInOwnProcess([switchLanguage] {
+                        App& app = App::get();
+                        app.resourcesFolder = App::getResourcesFolder();
+                        App::prepareScratchFolder();
+                        Strings::loadLangFilesFromDisk();
+                        app.currLang = Strings::kEnglish;
+                        Window1::readContentAhead();
+                        if (switchLanguage)
+                            app.currLang = Strings::kSpanish;
+                        Window1& w = Window1::instance();
+                        bool picturesThere = false;
+                        auto change = w.namesListbox->Change;
+                        w.namesListbox->Change = [&] {
+                            auto scratch = App::scratchFolder();
+                            picturesThere = scratch->Child("pulsendaProSmall.jpg")->Exists() &&
+                                            scratch->Child("ChromaticFrequencyLegend.jpg")->Exists();
+                            change();
+                        };
+                        w.setup(false);
+                        int code = 0;
+                        auto expect = [&](bool ok, const std::string& what) {
+                            if (!ok) {
+                                std::fprintf(stderr, "wrong: %s\n", what.c_str());
+                                code = 3;
+                            }
+                        };
+                        const std::string texts = switchLanguage ? "tu-es.dat" : "tu.dat";
+                        expect(app.txtDB && app.txtDB->IsConnected() && app.txtDB->DatabaseFile->Name() == texts,
+                               "not the texts of " + texts);
+                        expect(app.ListItems.size() > 100 && w.namesListbox->ListCount() == int(app.ListItems.size()),
+                               "the list is not there");
+                        expect(picturesThere, "the first page came before its pictures");
+                        Window1::dropContentReadAhead();
+                        return code;
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBeforeTheFirstPage) {
