@@ -83,7 +83,7 @@ void quitProgram() {
 // image database changed (encoding them costs more than the rest of a language switch's pictures).
 struct ScratchPictures {
     std::shared_ptr<FolderItem> folder;
-    std::shared_ptr<Picture> stimulator; // when missing
+    bool stimulator = false; // when missing
     std::vector<std::string> legends;
 };
 
@@ -91,7 +91,7 @@ std::string scratchLanguage(const std::string& language, const std::shared_ptr<S
     return language + "|" + (localized && localized->DatabaseFile ? localized->DatabaseFile->AbsolutePath() : "");
 }
 
-// What the scratch folder lacks. On the GUI thread: the program's pictures are cached there.
+// What the scratch folder lacks.
 ScratchPictures scratchPicturesToWrite(bool newLanguage) {
     ScratchPictures todo;
     todo.folder = App::scratchFolder();
@@ -100,8 +100,7 @@ ScratchPictures scratchPicturesToWrite(bool newLanguage) {
     // The start-up made it; it is made again should something have removed it since.
     if (!todo.folder->Exists())
         todo.folder->CreateAsFolder();
-    if (!todo.folder->Child("pulsendaProSmall.jpg")->Exists())
-        todo.stimulator = Pictures::pulsendaProSmall();
+    todo.stimulator = !todo.folder->Child("pulsendaProSmall.jpg")->Exists();
     for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"})
         if (newLanguage || !todo.folder->Child(std::string(legend) + ".jpg")->Exists())
             todo.legends.push_back(legend);
@@ -115,9 +114,12 @@ std::vector<std::future<bool>> startWriting(const ScratchPictures& todo, const s
     std::vector<std::future<bool>> writes;
     if (!todo.folder)
         return writes;
-    if (auto stimulator = todo.stimulator) {
+    if (todo.stimulator) {
         auto file = todo.folder->Child("pulsendaProSmall.jpg");
-        writes.push_back(std::async(std::launch::async, [stimulator, file] { return stimulator->SaveAsJPEG(*file); }));
+        writes.push_back(std::async(std::launch::async, [file] {
+            auto stimulator = Pictures::pulsendaProSmall();
+            return stimulator && stimulator->SaveAsJPEG(*file);
+        }));
     }
     for (const auto& legend : todo.legends) {
         auto file = todo.folder->Child(legend + ".jpg");
@@ -272,8 +274,15 @@ void Window1::readContentAhead() {
     auto content = contentFor(App::get().currLang);
     content.scratch = scratchPicturesToWrite(true);
     content.scratchLanguage = scratchLanguage(App::get().currLang, content.imgDBLocalized);
-    contentReadAhead() = std::async(std::launch::async, [content = std::move(content)]() mutable {
+    // The window's buttons and backgrounds are read meanwhile too, on a thread of their own.
+    const bool spanish = App::get().currLang == Strings::kSpanish;
+    contentReadAhead() = std::async(std::launch::async, [content = std::move(content), spanish]() mutable {
+        auto pictures = std::async(std::launch::async, [spanish] {
+            for (const auto& name : Pictures::ofLanguage(spanish))
+                Pictures::byName(name);
+        });
         openContent(content, true);
+        pictures.get();
         return content;
     });
 }
