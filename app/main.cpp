@@ -12,9 +12,11 @@ int main(int argc, char** argv) {
     App::hooks().splashTimer = []() -> Timer& { return SplashScreen::instance().mainWindowTimer; };
     App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
     App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
+    App::hooks().readContentAhead = [] { Window1::readContentAhead(); };
     // The splash screen hands over to the main window, and the notes editor reloads its entry.
     Window1::registerWithSecondaryWindows();
     const int code = Runtime::run(NewAppInstance());
+    Window1::dropContentReadAhead();
     // The toolkit goes before main's argc, which it refers to.
     Runtime::shutdown();
     return code;

@@ -546,7 +546,9 @@ const char* const kBoundedFloor = "SELECT id FROM PointInfo WHERE " BOUNDED("nam
 const char* const kWords[] = {"pain", "heart", "liver", "shen", "stomach", "anxiety", "kidney", "point"};
 
 // Words typed key by key through the search box's key handler, each key followed by the list's
-// repaint; per breadth, and separately the keys that make a two-letter prefix.
+// repaint; per breadth, and separately the keys that make a two-letter prefix. Each word is typed
+// kTypingRounds times, so that a p95 is not just the slowest of a handful of keys.
+constexpr int kTypingRounds = 3;
 void measureTyping(const std::string& scale, const SilentServer* silent) {
     Window1& w = window();
     std::shared_ptr<ConnectionCheckThread> probe;
@@ -556,34 +558,36 @@ void measureTyping(const std::string& scale, const SilentServer* silent) {
     for (int breadth = 0; breadth <= 3; ++breadth) {
         w.broadFocusedSlider->setValue(breadth);
         std::vector<double> keys, prefixKeys, floor;
-        for (const char* word : kWords) {
-            const std::string text = word;
-            for (size_t n = 1; n <= text.size(); ++n) {
-                const std::string typed = text.substr(0, n);
-                w.SearchBox->setText(typed);
-                const double t0 = Microseconds();
-                w.SearchBox_KeyUp(*w.SearchBox, typed.substr(n - 1));
-                benchmark::DoNotOptimize(w.namesListbox->grab());
-                const double ms = msSince(t0);
-                keys.push_back(ms);
-                if (n == 2)
-                    prefixKeys.push_back(ms);
-                // Floor: one statement doing the same matching over the points' texts: the word
-                // bounded by blanks (or the whole text) at breadth 0, anywhere in the text above.
-                const double f0 = Microseconds();
-                const std::string upper = Uppercase(typed);
-                auto rs = breadth == 0
-                              ? App::get().txtDB->Select(kBoundedFloor, {SQLValue("% " + typed + " %"), SQLValue("%" + typed + " %"),
-                                                                         SQLValue("% " + typed + "%"), SQLValue(upper)})
-                              : App::get().txtDB->Select(kContainsFloor, {SQLValue("%" + typed + "%")});
-                int count = 0;
-                for (; rs && !rs->IsEOF(); rs->MoveNext())
-                    ++count;
-                benchmark::DoNotOptimize(count);
-                floor.push_back(msSince(f0));
+        for (int round = 0; round < kTypingRounds; ++round) {
+            for (const char* word : kWords) {
+                const std::string text = word;
+                for (size_t n = 1; n <= text.size(); ++n) {
+                    const std::string typed = text.substr(0, n);
+                    w.SearchBox->setText(typed);
+                    const double t0 = Microseconds();
+                    w.SearchBox_KeyUp(*w.SearchBox, typed.substr(n - 1));
+                    benchmark::DoNotOptimize(w.namesListbox->grab());
+                    const double ms = msSince(t0);
+                    keys.push_back(ms);
+                    if (n == 2)
+                        prefixKeys.push_back(ms);
+                    // Floor: one statement doing the same matching over the points' texts: the word
+                    // bounded by blanks (or the whole text) at breadth 0, anywhere in the text above.
+                    const double f0 = Microseconds();
+                    const std::string upper = Uppercase(typed);
+                    auto rs = breadth == 0
+                                  ? App::get().txtDB->Select(kBoundedFloor, {SQLValue("% " + typed + " %"), SQLValue("%" + typed + " %"),
+                                                                             SQLValue("% " + typed + "%"), SQLValue(upper)})
+                                  : App::get().txtDB->Select(kContainsFloor, {SQLValue("%" + typed + "%")});
+                    int count = 0;
+                    for (; rs && !rs->IsEOF(); rs->MoveNext())
+                        ++count;
+                    benchmark::DoNotOptimize(count);
+                    floor.push_back(msSince(f0));
+                }
+                w.SearchBox->setText("");
+                w.SearchBox_KeyUp(*w.SearchBox, "");
             }
-            w.SearchBox->setText("");
-            w.SearchBox_KeyUp(*w.SearchBox, "");
         }
         const Stats k = statsOf(keys), p = statsOf(prefixKeys), f = statsOf(floor);
         const std::string b = "breadth " + std::to_string(breadth);
@@ -1033,6 +1037,7 @@ int runStartup(int argc, char** argv) {
     };
     App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
     App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
+    App::hooks().readContentAhead = [] { Window1::readContentAhead(); };
     Window1::registerWithSecondaryWindows();
     reportFirstPaint(
         [](QWidget* w) {

@@ -165,6 +165,10 @@ void App::Event_Open() {
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
     preparePerUserFolder();
+    resourcesFolder = getResourcesFolder();
+    // The main window's databases open while the windows are made.
+    if (hooks().readContentAhead)
+        hooks().readContentAhead();
     // Said once: without a private scratch folder the pages go without their pictures all run long.
     if (!scratchReady)
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
@@ -174,7 +178,6 @@ void App::Event_Open() {
         hooks().splashScreen().setVisible(false);
     connectionCheckCriticalSection = std::make_shared<CriticalSection>();
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
-    resourcesFolder = getResourcesFolder();
     openSplashScreen();
 
     if (const char* quit = std::getenv(kQuitAfterOpenVariable); quit && std::string(quit) == "1")
@@ -222,8 +225,14 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
 
 void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                         const std::shared_ptr<SQLDatabase>& localized) {
+    prefetchImage(name, common, localized, decodeImageAsync(name, common, localized));
+}
+
+void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
+                        const std::shared_ptr<SQLDatabase>& localized,
+                        std::shared_future<std::shared_ptr<Picture>> picture) {
     std::erase_if(m_prefetched, [&](const Prefetched& p) { return p.name == name; });
-    m_prefetched.push_back({name, common, localized, decodeImageAsync(name, common, localized)});
+    m_prefetched.push_back({name, common, localized, std::move(picture)});
 }
 
 std::shared_future<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,

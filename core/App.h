@@ -70,6 +70,10 @@ public:
     // image databases takes the decoded picture instead of decoding it again.
     void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                        const std::shared_ptr<SQLDatabase>& localized);
+    // The same with a decoding already started (decodeImageAsync).
+    void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
+                       const std::shared_ptr<SQLDatabase>& localized,
+                       std::shared_future<std::shared_ptr<Picture>> picture);
     // The picture of that name from these image databases, its bytes read here and decoded away
     // from the GUI thread; a null picture when there is none.
     static std::shared_future<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
@@ -84,6 +88,7 @@ public:
         std::function<Timer&()> splashTimer;                // SplashScreen.mainWindowTimer
         std::function<Window&()> updateWindow;              // UpdateCheck.UpdateCheck
         std::function<std::shared_ptr<MenuBar>()> defaultMenuBar; // DefaultMenuBar.DefaultMenuBar
+        std::function<void()> readContentAhead;             // Window1.readContentAhead
     };
     static WindowHooks& hooks();
 

@@ -8,12 +8,25 @@
 PictureResources::PictureResources(FolderSource folder) : m_folder(std::move(folder)) {}
 
 std::shared_ptr<Picture> PictureResources::picture(const std::string& fileName) {
-    auto& cached = m_cache[fileName];
-    if (cached)
-        return cached;
+    std::shared_future<std::shared_ptr<Picture>> known;
+    std::promise<std::shared_ptr<Picture>> reading;
+    {
+        std::lock_guard lock(m_mutex);
+        auto [entry, isNew] = m_cache.try_emplace(fileName);
+        if (isNew)
+            entry->second = reading.get_future().share();
+        else
+            known = entry->second;
+    }
+    // Read already, or being read by another thread.
+    if (known.valid())
+        return known.get();
     auto folder = m_folder ? m_folder() : nullptr;
-    if (!folder)
-        return nullptr;
-    cached = Picture::Open(*folder->Child(fileName));
-    return cached;
+    auto picture = folder ? Picture::Open(*folder->Child(fileName)) : nullptr;
+    reading.set_value(picture);
+    if (!picture) {
+        std::lock_guard lock(m_mutex);
+        m_cache.erase(fileName);
+    }
+    return picture;
 }

@@ -1,10 +1,13 @@
 // Picture files of a folder, each read on first use and then kept for the rest of the run. A file
-// that is missing or unreadable is looked for again at the next request.
+// that is missing or unreadable is looked for again at the next request. Any thread may ask: a
+// picture being read for one thread is waited for by the others, never read twice.
 #pragma once
 
 #include <functional>
+#include <future>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 
 class FolderItem;
@@ -21,5 +24,6 @@ public:
 
 private:
     FolderSource m_folder;
-    std::map<std::string, std::shared_ptr<Picture>> m_cache;
+    std::mutex m_mutex;
+    std::map<std::string, std::shared_future<std::shared_ptr<Picture>>> m_cache;
 };

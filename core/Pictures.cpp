@@ -1,5 +1,7 @@
 #include "core/Pictures.h"
 
+#include <algorithm>
+
 #include "core/App.h"
 #include "core/PictureResources.h"
 
@@ -17,6 +19,26 @@ const std::vector<std::string>& names() {
     static const std::vector<std::string> all = {CONCHIVA_PICTURE_FILES(CONCHIVA_NAME_OF_PICTURE)};
 #undef CONCHIVA_NAME_OF_PICTURE
     return all;
+}
+
+std::vector<std::string> ofLanguage(bool spanish) {
+    const auto& all = names();
+    const auto has = [&](const std::string& name) { return std::find(all.begin(), all.end(), name) != all.end(); };
+    std::vector<std::string> shown;
+    for (const auto& name : all) {
+        const bool isSpanish = name.ends_with("_es");
+        if (spanish ? !isSpanish && has(name + "_es") : isSpanish)
+            continue;
+        shown.push_back(name);
+    }
+    return shown;
+}
+
+std::shared_ptr<Picture> byName(const std::string& accessorName) {
+    const auto& all = names();
+    if (std::find(all.begin(), all.end(), accessorName) == all.end())
+        return nullptr;
+    return resources().picture(fileName(accessorName));
 }
 
 std::string fileName(const std::string& accessorName) {

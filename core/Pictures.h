@@ -38,5 +38,10 @@ CONCHIVA_PICTURE_FILES(CONCHIVA_DECLARE_PICTURE)
 
 // The accessor names in the order above, and the file that each reads.
 const std::vector<std::string>& names();
+// The accessor names of the pictures shown in one language: all but the other language's (in
+// Spanish the English twin of every Spanish picture, in English the Spanish pictures).
+std::vector<std::string> ofLanguage(bool spanish);
+// The picture of an accessor name, as that accessor gives it (none for an unknown name).
+std::shared_ptr<Picture> byName(const std::string& accessorName);
 std::string fileName(const std::string& accessorName);
 } // namespace Pictures

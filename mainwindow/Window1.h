@@ -37,6 +37,12 @@ class Window1 : public Window, public myIconCanvasInterface {
     static bool exists();
     // Lets the splash screen and the notes editor reach this window (they live in an earlier library).
     static void registerWithSecondaryWindows();
+    // Starts opening the databases of the current language and reading the list on worker threads,
+    // while the start-up goes on; the first set-up takes them when they are still the ones it needs.
+    static void readContentAhead();
+    // Waits for content still being read ahead (a quit before the main window was set up) and lets
+    // it go: its threads use libraries that the program's exit tears down.
+    static void dropContentReadAhead();
 
     // Copied into every icon button; nothing assigns it, so it stays black.
     Color bgColor = Color(0, 0, 0);
@@ -175,7 +181,6 @@ class Window1 : public Window, public myIconCanvasInterface {
     void setupFailed(bool reload, const std::string& key);
     // Puts the pop-up on a language without it counting as the user's choice.
     void showLanguageInPopup(const std::string& language);
-    // The stimulator's picture and the legends, into the scratch folder for the pages and printing.
     // Starts writing the pictures that the pages refer to into the scratch folder; each is written
     // when its future is ready.
     std::vector<std::future<bool>> startScratchPictures();

@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QEventLoop>
 #include <QGuiApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <boost/context/fiber.hpp>
@@ -245,6 +246,10 @@ void Thread::Run() {
 Thread* Thread::current() { return ThreadScheduler::get().current; }
 
 void YieldPoint() {
+    // Fibers live on the GUI thread only: a worker thread running shared code has nobody to give
+    // way to, and must not touch the scheduler.
+    if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+        return;
     auto& scheduler = ThreadScheduler::get();
     if (Thread* t = scheduler.current) {
         ThreadScheduler::suspend(t);

@@ -39,6 +39,7 @@ private:
 // The yield point of the framework's loops: in a fiber, returns to the event loop and comes back at
 // a later turn. On the main thread it lets ready fibers run, at most once every few milliseconds and
 // without processing any event: no click, key or timer handler can run inside the loop that yields.
+// On any other thread it does nothing.
 void YieldPoint();
 // Suspends the calling fiber until `ready` is true or the time-out (ms, 0 = none) passed (false);
 // on the main thread runs a nested event loop until then, in which the fibers go on. `ready` is

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "common/TestSupport.h"
 #include "core/PictureResources.h"
@@ -55,6 +58,28 @@ TEST(PictureResources, AMissingFileIsLookedForAgain) {
     EXPECT_EQ(folderAsked, asked);
 }
 
+// The start-up reads the window's pictures on a worker thread while the GUI thread asks for some of
+// them: each is read once, and every thread gets the same picture.
+TEST(PictureResources, ThreadsAskingAtOnceShareOneReading) {
+    TempDir dir;
+    std::atomic<int> folderAsked = 0;
+    PictureResources resources([&] {
+        ++folderAsked;
+        return std::make_shared<FolderItem>(dir.path());
+    });
+    savePng(dir.file("BkgFade.png"), 400);
+    std::vector<std::shared_ptr<Picture>> got(8);
+    std::vector<std::thread> threads;
+    for (auto& picture : got)
+        threads.emplace_back([&] { picture = resources.picture("BkgFade.png"); });
+    for (auto& t : threads)
+        t.join();
+    ASSERT_TRUE(got[0]);
+    for (const auto& picture : got)
+        EXPECT_EQ(picture, got[0]);
+    EXPECT_EQ(folderAsked, 1);
+}
+
 TEST(PictureResources, ReadsJpegAndGivesNoneWithoutAFolder) {
     TempDir dir;
     ASSERT_TRUE(Picture::New(7, 3, 24)->SaveAsJPEG(FolderItem(dir.file("pulsendaProSmall.jpg"))));
@@ -81,4 +106,25 @@ TEST(Pictures, EveryAccessorHasItsFile) {
         GTEST_SKIP() << "no pictures in the bundle yet";
     for (const auto& n : names)
         EXPECT_TRUE(fs::exists(resources + "/" + Pictures::fileName(n))) << n;
+}
+
+// Each language's pictures: its own buttons and every picture without a twin, never the other's.
+TEST(Pictures, EachLanguageShowsItsOwnButtons) {
+    const auto english = Pictures::ofLanguage(false), spanish = Pictures::ofLanguage(true);
+    const auto has = [](const std::vector<std::string>& v, const std::string& n) {
+        return std::find(v.begin(), v.end(), n) != v.end();
+    };
+    EXPECT_EQ(english.size(), Pictures::names().size() - 24);
+    EXPECT_EQ(spanish.size(), english.size());
+    for (const char* neutral : {"BkgFade", "Default", "pulsendaProSmall", "clear_search_light", "pulsenda_icon",
+                                "FrequencyModeSelectorNext_over"}) {
+        EXPECT_TRUE(has(english, neutral)) << neutral;
+        EXPECT_TRUE(has(spanish, neutral)) << neutral;
+    }
+    for (const char* twin : {"print_icon", "notes_icon_over", "zones_hide", "cancel_over"}) {
+        EXPECT_TRUE(has(english, twin)) << twin;
+        EXPECT_FALSE(has(english, std::string(twin) + "_es")) << twin;
+        EXPECT_TRUE(has(spanish, std::string(twin) + "_es")) << twin;
+        EXPECT_FALSE(has(spanish, twin)) << twin;
+    }
 }

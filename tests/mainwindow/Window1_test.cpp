@@ -532,6 +532,29 @@ void startInOwnProcess(const std::function<int()>& start) {
     std::fflush(stderr);
     _exit(code);
 }
+
+// Notes, when the first row is selected, whether the pictures its page refers to are in place.
+void notePicturesAtFirstPage(Window1& w, bool& there) {
+    auto change = w.namesListbox->Change;
+    w.namesListbox->Change = [change, &there] {
+        auto scratch = App::scratchFolder();
+        there = scratch->Child("pulsendaProSmall.jpg")->Exists();
+        for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"})
+            there = there && scratch->Child(std::string(legend) + ".jpg")->Exists();
+        change();
+    };
+}
+
+// What a start in its own process finds wrong goes to stderr, and makes its exit code 3.
+struct StartChecks {
+    int code = 0;
+    void expect(bool ok, const std::string& what) {
+        if (!ok) {
+            std::fprintf(stderr, "wrong: %s\n", what.c_str());
+            code = 3;
+        }
+    }
+};
 } // namespace
 
 TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMessage) {
@@ -543,6 +566,8 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                         app.currLang = Strings::loadLangFilesFromDisk();
                         app.resourcesFolder = std::make_shared<FolderItem>(empty.path());
                         App::prepareScratchFolder();
+                        // As the program starts: the failure is found while reading ahead.
+                        Window1::readContentAhead();
                         Window1::instance().setup(false);
                     }));
                     // The run ended; the main window's Close event removed the scratch folder.
@@ -551,7 +576,45 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                         std::fprintf(stderr, "the scratch folder is left\n");
                     return scratchLeft ? 2 : 0;
                 }),
-                ::testing::ExitedWithCode(0), "message: Sorry, there was an error connecting to the images database");
+                ::testing::ExitedWithCode(0),
+                "message: Sorry, there was an error connecting to the images database");
+}
+
+// The start-up reads the content ahead while the windows are made, and the set-up takes it only when
+// it was read for the language and files the set-up needs: read ahead in English and started in
+// Spanish, the set-up opens the Spanish texts. Either way the pictures the first page refers to are
+// written before it loads.
+TEST(MainWindowStart, ContentReadAheadIsTakenOnlyForTheFilesItWasReadFor) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    for (const bool switchLanguage : {false, true}) {
+        SCOPED_TRACE(switchLanguage ? "language switched after the read-ahead" : "same language");
+        EXPECT_EXIT(startInOwnProcess([switchLanguage] {
+                        App& app = App::get();
+                        app.resourcesFolder = App::getResourcesFolder();
+                        App::prepareScratchFolder();
+                        Strings::loadLangFilesFromDisk();
+                        app.currLang = Strings::kEnglish;
+                        Window1::readContentAhead();
+                        if (switchLanguage)
+                            app.currLang = Strings::kSpanish;
+                        Window1& w = Window1::instance();
+                        bool picturesThere = false;
+                        notePicturesAtFirstPage(w, picturesThere);
+                        w.setup(false);
+                        StartChecks checks;
+                        const std::string texts = switchLanguage ? "tu-es.dat" : "tu.dat";
+                        checks.expect(app.txtDB && app.txtDB->IsConnected() &&
+                                          app.txtDB->DatabaseFile->Name() == texts,
+                                      "not the texts of " + texts);
+                        checks.expect(app.ListItems.size() > 100 &&
+                                          w.namesListbox->ListCount() == int(app.ListItems.size()),
+                                      "the list is not there");
+                        checks.expect(picturesThere, "the first page came before its pictures");
+                        Window1::dropContentReadAhead();
+                        return checks.code;
+                    }),
+                    ::testing::ExitedWithCode(0), "");
+    }
 }
 
 TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBeforeTheFirstPage) {
@@ -571,29 +634,19 @@ TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBef
                     };
                     // When the first page loads, the pictures it refers to are there.
                     bool picturesThere = false;
-                    auto change = w.namesListbox->Change;
-                    w.namesListbox->Change = [&] {
-                        auto scratch = App::scratchFolder();
-                        picturesThere = scratch->Child("pulsendaProSmall.jpg")->Exists() &&
-                                        scratch->Child("ElectricalFrequencyLegend.jpg")->Exists();
-                        change();
-                    };
+                    notePicturesAtFirstPage(w, picturesThere);
                     w.setup(false);
-                    int code = 0;
-                    auto expect = [&](bool ok, const std::string& what) {
-                        if (!ok) {
-                            std::fprintf(stderr, "wrong: %s\n", what.c_str());
-                            code = 3;
-                        }
-                    };
-                    expect(w.PopupMenu1->Text() == Strings::kSpanish, "the pop-up shows " + w.PopupMenu1->Text());
-                    expect(languageChoices == 0, "showing the language rebuilt the window");
-                    expect(w.ListItemsCountText->Text() ==
-                               Str(int64_t(app.ListItems.size() - 4)) + Strings::translate("ITEMS"),
-                           "the count label reads '" + w.ListItemsCountText->Text() + "'");
-                    expect(picturesThere, "the first page came before its pictures");
-                    expect(app.txtDB && app.txtDB->DatabaseFile->Name() == "tu-es.dat", "not the Spanish texts");
-                    return code;
+                    StartChecks checks;
+                    checks.expect(w.PopupMenu1->Text() == Strings::kSpanish,
+                                  "the pop-up shows " + w.PopupMenu1->Text());
+                    checks.expect(languageChoices == 0, "showing the language rebuilt the window");
+                    checks.expect(w.ListItemsCountText->Text() ==
+                                      Str(int64_t(app.ListItems.size() - 4)) + Strings::translate("ITEMS"),
+                                  "the count label reads '" + w.ListItemsCountText->Text() + "'");
+                    checks.expect(picturesThere, "the first page came before its pictures");
+                    checks.expect(app.txtDB && app.txtDB->DatabaseFile->Name() == "tu-es.dat",
+                                  "not the Spanish texts");
+                    return checks.code;
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

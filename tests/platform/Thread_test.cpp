@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Application.h"
@@ -148,6 +149,37 @@ TEST(Thread, TheMainThreadsYieldPointRunsFibersEveryFewMillisecondsAndNoEvents) 
     EXPECT_GE(ran, 3);
     EXPECT_LE(ran, 30) << "at most one turn per few milliseconds";
     EXPECT_TRUE(Runtime::processEventsUntil([&] { return fired > 0; }));
+    stop = true;
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return t->Finished(); }));
+}
+
+// Shared code that yields per row also runs on worker threads (the start-up reads its list on one):
+// there a yield point returns at once, whether a fiber is running on the main thread or waiting.
+TEST(Thread, AYieldPointOnAWorkerThreadLeavesTheFibersAlone) {
+    int turns = 0;
+    int workerCalls = 0;
+    bool stop = false;
+    auto workerYields = [&] {
+        std::thread worker([&] {
+            for (int i = 0; i < 10000; ++i, ++workerCalls)
+                YieldPoint();
+        });
+        worker.join();
+    };
+    auto t = startThread([&] {
+        // While this fiber runs, a worker yields: the fiber is not suspended from the other thread.
+        workerYields();
+        while (!stop) {
+            ++turns;
+            YieldPoint();
+        }
+    });
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return turns > 0; }));
+    EXPECT_EQ(workerCalls, 10000);
+    // While the fiber waits for its turn, a worker's yields do not run it.
+    const int before = turns;
+    workerYields();
+    EXPECT_EQ(turns, before);
     stop = true;
     EXPECT_TRUE(Runtime::processEventsUntil([&] { return t->Finished(); }));
 }
