@@ -848,10 +848,11 @@ double median(std::vector<double> v) {
 }
 
 // The whole process started to the main window's first paint (the splash screen's delay left out),
-// against the bare toolkit + web view window started to its first paint; medians of five.
+// against the bare toolkit + web view window started to its first paint; medians of eleven, as a
+// start-up varies by tens of milliseconds from one run to the next on a busy machine.
 void measureStartup(const std::string& self, const std::string& scale, const std::string& program) {
     std::vector<double> times, floor;
-    for (int i = 0; i < 5; ++i) {
+    for (int i = 0; i < 11; ++i) {
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", givenEngineFlags().c_str(), 1);
         floor.push_back(timeChild(self, "--bare-window"));
         times.push_back(timeChild(program, "--startup"));
