@@ -54,8 +54,20 @@ int penOf(const Graphics& g) { return std::max(1, g.PenWidth); }
 // Outlines follow the framework's pen: it hangs right of and below the path, so a line from (x, y)
 // with pen width p covers the pixels x .. x + p - 1 across its direction.
 QPen outlinePen(const Graphics& g) {
-    QPen pen(toQColor(g.ForeColor), penOf(g), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
-    return pen;
+    return QPen(toQColor(g.ForeColor), penOf(g), Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin);
+}
+
+// Curves and slanted edges are antialiased: an outline in the pen, or a fill in the fore colour.
+void setOutline(QPainter& p, const Graphics& g) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(outlinePen(g));
+    p.setBrush(Qt::NoBrush);
+}
+
+void setFill(QPainter& p, const Graphics& g) {
+    p.setRenderHint(QPainter::Antialiasing, true);
+    p.setPen(Qt::NoPen);
+    p.setBrush(toQColor(g.ForeColor));
 }
 
 QPolygonF polygonOf(const std::vector<int>& points, double offset) {
@@ -249,8 +261,7 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
                    toQColor(ForeColor));
         return;
     }
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(outlinePen(*this));
+    setOutline(p, *this);
     const double half = pen / 2.0;
     p.drawLine(QPointF(x1 + half, y1 + half), QPointF(x2 + half, y2 + half));
 }
@@ -258,17 +269,17 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
 void Graphics::DrawRect(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0)
         return;
+    const int pen = penOf(*this);
+    // The outline lies inside the rectangle; a pen that meets itself fills it.
+    if (2 * pen >= width || 2 * pen >= height) {
+        FillRect(x, y, width, height);
+        return;
+    }
     PaintScope scope(*m_impl);
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
     const QColor color = toQColor(ForeColor);
-    const int pen = penOf(*this);
-    // The outline lies inside the rectangle.
-    if (2 * pen >= width || 2 * pen >= height) {
-        p.fillRect(QRect(x, y, width, height), color);
-        return;
-    }
     p.fillRect(QRect(x, y, width, pen), color);
     p.fillRect(QRect(x, y + height - pen, width, pen), color);
     p.fillRect(QRect(x, y + pen, pen, height - 2 * pen), color);
@@ -306,21 +317,17 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
 void Graphics::DrawOval(int x, int y, int width, int height) {
     if (width <= 0 || height <= 0)
         return;
+    const int pen = penOf(*this);
+    // The outline lies inside the box, like DrawRect's.
+    if (2 * pen >= width || 2 * pen >= height) {
+        FillOval(x, y, width, height);
+        return;
+    }
     PaintScope scope(*m_impl);
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    const int pen = penOf(*this);
-    if (2 * pen >= width || 2 * pen >= height) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(toQColor(ForeColor));
-        p.drawEllipse(QRectF(x, y, width, height));
-        return;
-    }
-    // The outline lies inside the box, like DrawRect's.
-    p.setPen(outlinePen(*this));
-    p.setBrush(Qt::NoBrush);
+    setOutline(p, *this);
     const double half = pen / 2.0;
     p.drawEllipse(QRectF(x + half, y + half, width - pen, height - pen));
 }
@@ -332,9 +339,7 @@ void Graphics::FillOval(int x, int y, int width, int height) {
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(ForeColor));
+    setFill(p, *this);
     p.drawEllipse(QRectF(x, y, width, height));
 }
 
@@ -347,9 +352,7 @@ void Graphics::DrawPolygon(const std::vector<int>& points) {
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(outlinePen(*this));
-    p.setBrush(Qt::NoBrush);
+    setOutline(p, *this);
     p.drawPolygon(polygon);
 }
 
@@ -361,9 +364,7 @@ void Graphics::FillPolygon(const std::vector<int>& points) {
     if (!scope.active())
         return;
     QPainter& p = scope.painter();
-    p.setRenderHint(QPainter::Antialiasing, true);
-    p.setPen(Qt::NoPen);
-    p.setBrush(toQColor(ForeColor));
+    setFill(p, *this);
     p.drawPolygon(polygon, Qt::OddEvenFill);
 }
 

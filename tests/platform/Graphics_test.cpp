@@ -155,6 +155,30 @@ TEST(Graphics, OvalsFillAndOutlineTheirBox) {
     EXPECT_LE(outline.bottom, 54);
 }
 
+// An outline whose pen reaches the middle of the box covers all of it: the shape is drawn filled.
+TEST(Graphics, OutlinesWithAPenAsWideAsHalfTheBoxFillIt) {
+    struct Case {
+        const char* shape;
+        int pen, width, height;
+    };
+    for (const Case& c : {Case{"rect", 5, 10, 20}, Case{"rect", 9, 30, 18}, Case{"oval", 5, 10, 20},
+                          Case{"oval", 9, 30, 18}}) {
+        auto drawn = Picture::New(40, 30);
+        auto filled = Picture::New(40, 30);
+        for (auto* pic : {drawn.get(), filled.get()})
+            pic->graphics().ForeColor = RGB(0, 0, 255);
+        drawn->graphics().PenWidth = c.pen;
+        if (std::string(c.shape) == "rect") {
+            drawn->graphics().DrawRect(4, 5, c.width, c.height);
+            filled->graphics().FillRect(4, 5, c.width, c.height);
+        } else {
+            drawn->graphics().DrawOval(4, 5, c.width, c.height);
+            filled->graphics().FillOval(4, 5, c.width, c.height);
+        }
+        EXPECT_EQ(drawn->toPNGData(), filled->toPNGData()) << c.shape << " pen " << c.pen;
+    }
+}
+
 TEST(Graphics, PolygonsIgnoreElementZero) {
     // The marker triangle: element 0, then (x-13, y+13), (x, y-13), (x+13, y+13), closing on the first.
     auto triangle = [](int first, int x, int y) {
