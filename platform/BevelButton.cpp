@@ -5,7 +5,6 @@
 
 #include "platform/GraphicsImpl.h"
 #include "platform/Picture.h"
-#include "platform/WidgetFont.h"
 
 struct BevelButton::Impl {
     QToolButton* button = nullptr;
@@ -13,10 +12,9 @@ struct BevelButton::Impl {
 };
 
 BevelButton::BevelButton(Window* window, std::string name, int left, int top, int width, int height)
-    : Control(window, std::move(name), new QToolButton), m_impl(std::make_unique<Impl>()) {
+    : ButtonControl(window, std::move(name), new QToolButton), m_impl(std::make_unique<Impl>()) {
     m_impl->button = static_cast<QToolButton*>(widget());
     m_impl->button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    QObject::connect(m_impl->button, &QToolButton::clicked, [this] { Event_Action(); });
     setBounds(left, top, width, height);
 }
 
@@ -24,12 +22,6 @@ BevelButton::BevelButton(Window* window, std::string name, int left, int top, in
 BevelButton::~BevelButton() {
     if (widget())
         QObject::disconnect(widget(), nullptr, nullptr, nullptr);
-}
-
-std::string BevelButton::Caption() const { return widget() ? m_impl->button->text().toStdString() : std::string(); }
-void BevelButton::setCaption(const std::string& caption) {
-    if (widget())
-        m_impl->button->setText(QString::fromStdString(caption));
 }
 
 std::shared_ptr<Picture> BevelButton::Icon() const { return m_impl->icon; }
@@ -45,17 +37,4 @@ void BevelButton::setIcon(std::shared_ptr<Picture> icon) {
     const QImage& image = pictureImage(*m_impl->icon);
     m_impl->button->setIcon(QIcon(QPixmap::fromImage(image)));
     m_impl->button->setIconSize(image.size());
-}
-
-void BevelButton::setTextFont(const std::string& font) { WidgetFont::setFamily(widget(), font); }
-void BevelButton::setTextSize(double points) { WidgetFont::setPointSize(widget(), points); }
-
-void BevelButton::Push() {
-    if (widget() && m_impl->button->isEnabled())
-        Event_Action();
-}
-
-void BevelButton::Event_Action() {
-    if (Action)
-        Action();
 }

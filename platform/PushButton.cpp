@@ -4,8 +4,6 @@
 #include <QPushButton>
 #include <QShortcut>
 
-#include "platform/WidgetFont.h"
-
 struct PushButton::Impl {
     QPushButton* button = nullptr;
     bool isCancel = false;
@@ -13,10 +11,9 @@ struct PushButton::Impl {
 };
 
 PushButton::PushButton(Window* window, std::string name, int left, int top, int width, int height)
-    : Control(window, std::move(name), new QPushButton), m_impl(std::make_unique<Impl>()) {
+    : ButtonControl(window, std::move(name), new QPushButton), m_impl(std::make_unique<Impl>()) {
     m_impl->button = static_cast<QPushButton*>(widget());
     m_impl->button->setAutoDefault(false);
-    QObject::connect(m_impl->button, &QPushButton::clicked, [this] { Event_Action(); });
     setBounds(left, top, width, height);
 }
 
@@ -24,12 +21,6 @@ PushButton::PushButton(Window* window, std::string name, int left, int top, int 
 PushButton::~PushButton() {
     if (widget())
         QObject::disconnect(widget(), nullptr, nullptr, nullptr);
-}
-
-std::string PushButton::Caption() const { return widget() ? m_impl->button->text().toStdString() : std::string(); }
-void PushButton::setCaption(const std::string& caption) {
-    if (widget())
-        m_impl->button->setText(QString::fromStdString(caption));
 }
 
 bool PushButton::Default() const { return widget() && m_impl->button->isDefault(); }
@@ -63,17 +54,4 @@ void PushButton::setCancel(bool isCancel) {
     m_impl->escape = new QShortcut(QKeySequence(Qt::Key_Escape), m_impl->button);
     m_impl->escape->setContext(Qt::WindowShortcut);
     QObject::connect(m_impl->escape, &QShortcut::activated, [this] { Push(); });
-}
-
-void PushButton::setTextFont(const std::string& font) { WidgetFont::setFamily(widget(), font); }
-void PushButton::setTextSize(double points) { WidgetFont::setPointSize(widget(), points); }
-
-void PushButton::Push() {
-    if (widget() && m_impl->button->isEnabled())
-        Event_Action();
-}
-
-void PushButton::Event_Action() {
-    if (Action)
-        Action();
 }
