@@ -205,6 +205,20 @@ bool FolderItem::Delete() const {
     return ::unlink(m_path.c_str()) == 0;
 }
 
+namespace {
+bool writeAll(int fd, const char* data, size_t size) {
+    for (size_t done = 0; done < size;) {
+        ssize_t put = ::write(fd, data + done, size - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            return false;
+        done += size_t(put);
+    }
+    return true;
+}
+} // namespace
+
 // The bytes go to a hidden temporary file in the destination first and are renamed to the final name
 // only when complete, so a failed copy never leaves a partial file under that name.
 bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
@@ -237,18 +251,10 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
         }
         if (got == 0)
             break;
-        for (ssize_t done = 0; done < got;) {
-            ssize_t put = ::write(out, buf + done, size_t(got - done));
-            if (put < 0 && errno == EINTR)
-                continue;
-            if (put <= 0) {
-                ok = false;
-                break;
-            }
-            done += put;
-        }
-        if (!ok)
+        if (!writeAll(out, buf, size_t(got))) {
+            ok = false;
             break;
+        }
     }
     ::close(in);
     ok = ok && ::fchmod(out, src.st_mode & 07777 & ~07000) == 0 && ::fsync(out) == 0;
@@ -274,20 +280,6 @@ std::optional<std::string> FolderItem::ReadAllText() const {
         return std::nullopt;
     return bytes.toStdString();
 }
-
-namespace {
-bool writeAll(int fd, const char* data, size_t size) {
-    for (size_t done = 0; done < size;) {
-        ssize_t put = ::write(fd, data + done, size - done);
-        if (put < 0 && errno == EINTR)
-            continue;
-        if (put <= 0)
-            return false;
-        done += size_t(put);
-    }
-    return true;
-}
-} // namespace
 
 bool FolderItem::WriteAllText(const std::string& text) const {
     auto folder = Parent();
