@@ -5,6 +5,9 @@
 #include <QImageReader>
 #include <QPainter>
 
+#include <optional>
+#include <string>
+
 #include "platform/Color.h"
 #include "platform/FolderItem.h"
 #include "platform/GraphicsImpl.h"
@@ -32,12 +35,6 @@ QImage decode(const QByteArray& bytes, const char* format) {
     reader.setDecideFormatFromContent(false);
     reader.setAutoTransform(false);
     return reader.read();
-}
-
-std::shared_ptr<Picture> fromDecoded(const QImage& image) {
-    if (image.isNull())
-        return nullptr;
-    return pictureFromImage(image);
 }
 } // namespace
 
@@ -79,7 +76,7 @@ std::shared_ptr<Picture> Picture::FromPNGData(const std::string& bytes) {
     const QByteArray data(bytes.data(), qsizetype(bytes.size()));
     if (!looksLikePng(data))
         return nullptr;
-    return fromDecoded(decode(data, "png"));
+    return pictureFromImage(decode(data, "png"));
 }
 
 std::shared_ptr<Picture> Picture::Open(const FolderItem& file) {
@@ -88,9 +85,9 @@ std::shared_ptr<Picture> Picture::Open(const FolderItem& file) {
         return nullptr;
     const QByteArray data = in.readAll();
     if (looksLikePng(data))
-        return fromDecoded(decode(data, "png"));
+        return pictureFromImage(decode(data, "png"));
     if (looksLikeJpeg(data))
-        return fromDecoded(decode(data, "jpeg"));
+        return pictureFromImage(decode(data, "jpeg"));
     return nullptr;
 }
 
@@ -122,13 +119,20 @@ void Picture::setPixel(int x, int y, uint32_t argb) {
 }
 
 namespace {
-// Encoded in memory and written by the file item, so a save never writes through a link at the name.
-bool saveEncoded(const QImage& image, const FolderItem& file, const char* format, int quality) {
+// The image's bytes in the format; nothing when it cannot be encoded.
+std::optional<std::string> encoded(const QImage& image, const char* format, int quality) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    return image.save(&buffer, format, quality) &&
-           file.WriteAllText(std::string(bytes.constData(), size_t(bytes.size())));
+    if (!image.save(&buffer, format, quality))
+        return std::nullopt;
+    return std::string(bytes.constData(), size_t(bytes.size()));
+}
+
+// Encoded in memory and written by the file item, so a save never writes through a link at the name.
+bool saveEncoded(const QImage& image, const FolderItem& file, const char* format, int quality) {
+    const auto bytes = encoded(image, format, quality);
+    return bytes && file.WriteAllText(*bytes);
 }
 } // namespace
 
@@ -147,14 +151,7 @@ bool Picture::SaveAsPNG(const FolderItem& file) const {
     return saveEncoded(m_impl->image, file, "PNG", -1);
 }
 
-std::string Picture::toPNGData() const {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!m_impl->image.save(&buffer, "PNG"))
-        return {};
-    return std::string(bytes.constData(), size_t(bytes.size()));
-}
+std::string Picture::toPNGData() const { return encoded(m_impl->image, "PNG", -1).value_or(std::string()); }
 
 QImage& pictureImage(Picture& picture) { return picture.impl().image; }
 const QImage& pictureImage(const Picture& picture) { return picture.impl().image; }
