@@ -55,18 +55,12 @@ protected:
 };
 } // namespace
 
-struct ProgressWheel::Impl {};
-
 ProgressWheel::ProgressWheel(Window* window, std::string name, int left, int top, int width, int height)
-    : Control(window, std::move(name), new WheelWidget), m_impl(std::make_unique<Impl>()) {
+    : Control(window, std::move(name), new WheelWidget) {
     setBounds(left, top, width, height);
 }
 
-// The widget goes after this object's parts: its signals must not reach them any more.
-ProgressWheel::~ProgressWheel() {
-    if (widget())
-        QObject::disconnect(widget(), nullptr, nullptr, nullptr);
-}
+ProgressWheel::~ProgressWheel() = default;
 
 bool ProgressWheel::isSpinning() const {
     auto* w = static_cast<WheelWidget*>(widget());

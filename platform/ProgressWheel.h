@@ -17,9 +17,4 @@ public:
     bool isSpinning() const;
     // What the wheel shows now, painted off screen at its size.
     std::shared_ptr<Picture> grab();
-
-    struct Impl;
-
-private:
-    std::unique_ptr<Impl> m_impl;
 };
