@@ -33,10 +33,7 @@ std::pair<int, int> centredOrigin(int areaWidth, int areaHeight, int width, int 
 std::vector<Window*> g_windows;
 
 struct ContentWidget : QWidget {
-    explicit ContentWidget(Window* w, QWidget* parent) : QWidget(parent), window(w) {
-        setAutoFillBackground(true);
-    }
-    Window* window;
+    explicit ContentWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
     std::function<void(QPainter&)> paint;
 
 protected:
@@ -292,7 +289,7 @@ void RuntimeInternal::closeAllWindows() {
 Window::Window() : m_impl(std::make_unique<Impl>()) {
     m_impl->owner = this;
     m_impl->widget = new WindowWidget(this);
-    m_impl->content = new ContentWidget(this, m_impl->widget);
+    m_impl->content = new ContentWidget(m_impl->widget);
     m_impl->content->paint = [this](QPainter& painter) {
         if (HasBackColor)
             painter.fillRect(m_impl->content->rect(), QColor(BackColor.r, BackColor.g, BackColor.b));
@@ -377,16 +374,12 @@ int Window::Height() const { return m_impl->widget->height() - m_impl->menuBarHe
 
 void Window::setLeft(int v) {
     m_impl->placedByProgram = true;
-    QRect g = m_impl->widget->geometry();
-    g.moveLeft(v);
-    m_impl->widget->setGeometry(g);
+    m_impl->moveTo(v, Top());
 }
 
 void Window::setTop(int v) {
     m_impl->placedByProgram = true;
-    QRect g = m_impl->widget->geometry();
-    g.moveTop(v);
-    m_impl->widget->setGeometry(g);
+    m_impl->moveTo(Left(), v);
 }
 
 void Window::setWidth(int v) {
