@@ -12,15 +12,15 @@
 #include "platform/Window.h"
 
 namespace {
+constexpr int kAllPages = 9999;
+
 struct Redirection {
     bool cancel = false;
     std::string pdfPath;
     int firstPage = 1;
-    int lastPage = 9999;
+    int lastPage = kAllPages;
 };
 std::optional<Redirection> g_next;
-
-constexpr int kAllPages = 9999;
 
 // The printer's Graphics draws in points; the job ends (and the file is written) when it goes.
 std::shared_ptr<Graphics> graphicsOf(std::unique_ptr<QPrinter> printer, int firstPage, int lastPage) {
