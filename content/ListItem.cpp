@@ -18,14 +18,10 @@
 namespace {
 
 using EntrySections::forEachRow;
+using EntrySections::integer;
 using EntrySections::text;
 
 const char* const kInformation = "Information";
-
-int32_t integer(const RecordSet& rs, const std::string& column) {
-    auto field = rs.Field(column);
-    return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
-}
 
 std::string scratchURL(const std::string& fileName) {
     auto scratch = App::scratchFolder();
