@@ -3,6 +3,7 @@
 #include <cctype>
 #include <string_view>
 
+#include "content/EntryPicture.h"
 #include "core/Strings.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
@@ -150,7 +151,7 @@ std::string informationPage(const std::shared_ptr<SQLDatabase>& txtDB, const std
 std::string legendBlock(int32_t view, bool overlayShown, int32_t overlayType,
                         const std::function<std::string(const std::string&)>& legendURL) {
     // The zones exist on the anterior side only.
-    if (view == 2 || view == 3 || !overlayShown)
+    if (EntryPicture::isPosterior(view) || !overlayShown)
         return {};
     const char* key = nullptr;
     const char* file = nullptr;

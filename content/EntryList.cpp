@@ -1,8 +1,8 @@
 #include "content/EntryList.h"
 
+#include "content/EntrySections.h"
 #include "content/ListItem.h"
 #include "platform/RecordSet.h"
-#include "platform/Thread.h"
 
 namespace EntryList {
 
@@ -24,30 +24,26 @@ std::shared_ptr<ListItem> header(const std::string& group) {
 }
 
 std::shared_ptr<ListItem> fromRecord(const RecordSet& rs, const std::string& group) {
+    using EntrySections::integer;
     auto item = std::make_shared<ListItem>();
-    const auto integer = [&](const char* column) {
-        auto field = rs.Field(column);
-        return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
-    };
-    item->ID = integer("id");
-    auto name = rs.Field("name");
-    item->Name = "  " + (name ? name->StringValue() : std::string());
+    item->ID = integer(rs, "id");
+    item->Name = "  " + EntrySections::text(rs, "name");
     item->ItemType = group;
     if (group != "Points") {
         for (const auto& [column, view] : {std::pair{"ant_left_image_id", 0}, std::pair{"ant_right_image_id", 1},
                                            std::pair{"post_left_image_id", 2}, std::pair{"post_right_image_id", 3}})
-            item->PictureIDs[size_t(view)] = integer(column);
+            item->PictureIDs[size_t(view)] = integer(rs, column);
         // A chart or protocol starts on a view it has, so one with posterior pictures only starts on
         // the back of the ear.
         item->CurrPicture = firstView(item->PictureIDs);
     } else {
         // A point shows its own picture id on both ears of its side.
-        if (integer("background_id") == 1) {
-            item->PictureIDs[0] = item->PictureIDs[1] = integer("image_id");
+        if (integer(rs, "background_id") == 1) {
+            item->PictureIDs[0] = item->PictureIDs[1] = integer(rs, "image_id");
             item->CurrPicture = 1;
         }
-        if (integer("background_id") == 2) {
-            item->PictureIDs[2] = item->PictureIDs[3] = integer("image_id");
+        if (integer(rs, "background_id") == 2) {
+            item->PictureIDs[2] = item->PictureIDs[3] = integer(rs, "image_id");
             if (item->CurrPicture == -1)
                 item->CurrPicture = 3;
         }
@@ -58,11 +54,10 @@ std::shared_ptr<ListItem> fromRecord(const RecordSet& rs, const std::string& gro
 void addListItems(std::vector<std::shared_ptr<ListItem>>& items, const std::shared_ptr<RecordSet>& rs,
                   const std::string& group) {
     items.push_back(header(group));
-    while (rs && !rs->IsEOF()) {
-        items.push_back(fromRecord(*rs, group));
-        rs->MoveNext();
-        YieldPoint();
-    }
+    EntrySections::forEachRow(rs, [&](RecordSet& row) {
+        items.push_back(fromRecord(row, group));
+        return true;
+    });
 }
 
 } // namespace EntryList

@@ -122,6 +122,11 @@ std::string text(const RecordSet& rs, const std::string& column) {
     return field ? field->StringValue() : std::string();
 }
 
+int32_t integer(const RecordSet& rs, const std::string& column) {
+    auto field = rs.Field(column);
+    return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
+}
+
 std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType, int32_t id) {
     if (!notesDB)
         return std::nullopt;

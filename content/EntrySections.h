@@ -56,5 +56,7 @@ std::vector<Section> allSections(const std::shared_ptr<SQLDatabase>& txtDB,
 void forEachRow(const std::shared_ptr<RecordSet>& rs, const std::function<bool(RecordSet&)>& visit);
 // The text of a field of the current row; empty when the field is absent or NULL.
 std::string text(const RecordSet& rs, const std::string& column);
+// The integer of a field of the current row; 0 when the field is absent or NULL.
+int32_t integer(const RecordSet& rs, const std::string& column);
 
 } // namespace EntrySections

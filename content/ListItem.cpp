@@ -18,14 +18,10 @@
 namespace {
 
 using EntrySections::forEachRow;
+using EntrySections::integer;
 using EntrySections::text;
 
 const char* const kInformation = "Information";
-
-int32_t integer(const RecordSet& rs, const std::string& column) {
-    auto field = rs.Field(column);
-    return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
-}
 
 std::string scratchURL(const std::string& fileName) {
     auto scratch = App::scratchFolder();
@@ -155,6 +151,14 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
     if (!canvas.picture)
         return nullptr;
     const bool mirror = EntryPicture::isMirrored(CurrPicture);
+    // The other ear of a background: the picture and the points' x mirrored together.
+    const auto mirrorView = [&](PointMapper& mapper) {
+        if (!mirror)
+            return;
+        mapper.flipXCoords();
+        if (mapper.myImage)
+            mapper.setImage(FlipHorizontal(mapper.myImage));
+    };
 
     if (ItemType == "Points") {
         auto mapper = newMapper();
@@ -176,10 +180,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         mapper->points = points;
         if (overlay)
             canvas.drawUnscaled(*overlay);
-        if (mirror) {
-            mapper->setImage(FlipHorizontal(mapper->myImage));
-            mapper->flipXCoords();
-        }
+        mirrorView(*mapper);
         mapper->mapPoints(2, false);
         return mapper->myImage;
     }
@@ -237,18 +238,10 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
                 drawIntoEarRegion(*mapper->myImage, canvas.xOff, app.getImage(Str(int64_t(integer(row, "image_id")))));
             return true;
         });
-        if (mirror) {
-            mapper->flipXCoords();
-            if (mapper->myImage)
-                mapper->setImage(FlipHorizontal(mapper->myImage));
-        }
+        mirrorView(*mapper);
         mapper->mapPoints(2, false);
     } else {
-        if (mirror) {
-            mapper->flipXCoords();
-            if (mapper->myImage)
-                mapper->setImage(FlipHorizontal(mapper->myImage));
-        }
+        mirrorView(*mapper);
         // The chart's picture goes on after the mirror: view 1 has a picture of its own.
         const char* column = CurrPicture == EntryPicture::kAntLeft    ? "ant_left_image_id"
                              : CurrPicture == EntryPicture::kAntRight ? "ant_right_image_id"

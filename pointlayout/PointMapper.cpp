@@ -29,8 +29,6 @@ int32_t wrap32(int64_t v) { return static_cast<int32_t>(static_cast<uint32_t>(v)
 
 const char* const kDefaultFont = "Helvetica";
 constexpr int32_t kLabelGap = 5;
-// Labels keep clear of the picture's left and right edges, so that no name seems cut off by the frame.
-constexpr int32_t kLabelEdgeMargin = 12;
 constexpr int32_t kMarkerRadius = 10;
 constexpr double kNearMissDistance = 13.0;
 

@@ -74,13 +74,6 @@ inline SQLDatabasePtr makeNotesDatabase(const std::string& path) {
 
 inline uint32_t argb(const Color& c) { return 0xFF000000u | (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b; }
 
-inline PicturePtr solid(int w, int h, const Color& c) {
-    auto p = Picture::New(w, h, 32);
-    p->graphics().ForeColor = c;
-    p->graphics().FillRect(0, 0, w, h);
-    return p;
-}
-
 // A transparent picture with one opaque block.
 inline PicturePtr block(int w, int h, int x, int y, int bw, int bh, const Color& c) {
     auto p = Picture::New(w, h, 32);
@@ -88,6 +81,8 @@ inline PicturePtr block(int w, int h, int x, int y, int bw, int bh, const Color&
     p->graphics().FillRect(x, y, bw, bh);
     return p;
 }
+
+inline PicturePtr solid(int w, int h, const Color& c) { return block(w, h, 0, 0, w, h, c); }
 
 // Private folders, fresh databases and the main window's overlay state, Shift and search reset.
 class ContentTest : public ::testing::Test {

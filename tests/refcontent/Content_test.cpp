@@ -77,27 +77,24 @@ protected:
 
     // The lookup order of pictures by id: image database first, then the localised one;
     // in each, table background before table image.
-    static PicturePtr pictureById(const std::string& localised, const std::string& id)
+    static PicturePtr pictureWhere(const std::string& localised, const std::string& column, const std::string& value)
     {
         for (const std::string& file : {std::string("hinh.dat"), localised}) {
             for (const char* table : {"background", "image"}) {
-                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE id = '" + id + "'");
+                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE " + column + " = '" + value + "'");
                 if (rs && !rs->IsEOF())
                     return Picture::FromPNGData(rs->Field("image")->StringValue());
             }
         }
         return nullptr;
     }
+    static PicturePtr pictureById(const std::string& localised, const std::string& id)
+    {
+        return pictureWhere(localised, "id", id);
+    }
     static PicturePtr pictureByName(const std::string& localised, const std::string& name)
     {
-        for (const std::string& file : {std::string("hinh.dat"), localised}) {
-            for (const char* table : {"background", "image"}) {
-                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE file_name = '" + name + "'");
-                if (rs && !rs->IsEOF())
-                    return Picture::FromPNGData(rs->Field("image")->StringValue());
-            }
-        }
-        return nullptr;
+        return pictureWhere(localised, "file_name", name);
     }
     static bool inImageTable(const std::string& file, const std::string& id)
     {

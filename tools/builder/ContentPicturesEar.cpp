@@ -45,10 +45,16 @@ const QColor Hollow(0xE2, 0xB8, 0x9C);
 const QColor Ink(0x5A, 0x40, 0x32);
 const QColor SoftInk(0x94, 0x72, 0x5E);
 
+// The ear's lines are drawn with round ends and corners, so no stroke ends in a spike.
+QPen inkPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
+{
+    return QPen(colour, width, style, Qt::RoundCap, Qt::RoundJoin);
+}
+
 void fillAndStroke(QPainter& p, const QPainterPath& path, const QColor& fill, const QColor& line, double width)
 {
     p.fillPath(path, fill);
-    p.strokePath(path, QPen(line, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(path, inkPen(line, width));
 }
 
 QImage paper()
@@ -58,7 +64,25 @@ QImage paper()
     return image;
 }
 
+// A course on the ear, drawn over a background: a wide translucent band with a dashed line along it.
+QImage markedCourse(const QPainterPath& course, const QColor& band, double bandWidth, const QColor& line)
+{
+    QImage image = transparentSheet();
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.strokePath(course, QPen(band, bandWidth, Qt::SolidLine, Qt::RoundCap));
+    p.strokePath(course, QPen(line, 4, Qt::DashLine, Qt::RoundCap));
+    return image;
+}
+
 } // namespace
+
+QImage transparentSheet()
+{
+    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    return image;
+}
 
 QString sansFamily()
 {
@@ -225,11 +249,11 @@ QImage anteriorEar()
     fillAndStroke(p, r.crusOfHelix, SkinLight, SoftInk, 2.5);
     fillAndStroke(p, r.tragus, SkinLight, Ink, 3);
     fillAndStroke(p, r.antitragus, SkinLight, Ink, 3);
-    p.strokePath(r.antihelix, QPen(SoftInk, 2.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.fossa, QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.cymba.united(r.cavum), QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.helix, QPen(SoftInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.outline, QPen(Ink, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(r.antihelix, inkPen(SoftInk, 2.5));
+    p.strokePath(r.fossa, inkPen(Ink, 3));
+    p.strokePath(r.cymba.united(r.cavum), inkPen(Ink, 3));
+    p.strokePath(r.helix, inkPen(SoftInk, 2));
+    p.strokePath(r.outline, inkPen(Ink, 4));
     return image;
 }
 
@@ -251,41 +275,29 @@ QImage posteriorEar()
         light.setColorAt(0.0, QColor(0xFD, 0xF1, 0xE6));
         light.setColorAt(1.0, Skin.darker(104));
         p.fillPath(*bulge, light);
-        p.strokePath(*bulge, QPen(SoftInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        p.strokePath(*bulge, inkPen(SoftInk, 2));
     }
-    p.strokePath(r.antihelixGroove, QPen(Ink, 3.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.helixCrusGroove, QPen(Ink, 3, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.root, QPen(Ink, 3, Qt::DashLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.lobe, QPen(SoftInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.helix, QPen(SoftInk, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    p.strokePath(r.outline, QPen(Ink, 4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    p.strokePath(r.antihelixGroove, inkPen(Ink, 3.5));
+    p.strokePath(r.helixCrusGroove, inkPen(Ink, 3));
+    p.strokePath(r.root, inkPen(Ink, 3, Qt::DashLine));
+    p.strokePath(r.lobe, inkPen(SoftInk, 2));
+    p.strokePath(r.helix, inkPen(SoftInk, 2));
+    p.strokePath(r.outline, inkPen(Ink, 4));
     return image;
 }
 
 QImage bloodPressureGroove()
 {
-    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     // The upper groove behind the superior crus and the antihelix, where the groove is bled or pressed.
-    const QPainterPath groove = openCurve({{574, 148}, {612, 200}, {644, 268}, {668, 350}, {678, 440}});
-    p.strokePath(groove, QPen(QColor(200, 30, 40, 150), 18, Qt::SolidLine, Qt::RoundCap));
-    p.strokePath(groove, QPen(QColor(150, 0, 20, 220), 4, Qt::DashLine, Qt::RoundCap));
-    return image;
+    return markedCourse(openCurve({{574, 148}, {612, 200}, {644, 268}, {668, 350}, {678, 440}}),
+        QColor(200, 30, 40, 150), 18, QColor(150, 0, 20, 220));
 }
 
 QImage spineZone()
 {
-    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    QPainter p(&image);
-    p.setRenderHint(QPainter::Antialiasing);
     // The ridge of the antihelix body from the antitragus up to the fork, where the spine is palpated.
-    const QPainterPath ridge = openCurve({{652, 660}, {668, 600}, {682, 530}, {688, 460}, {688, 390}, {678, 326}});
-    p.strokePath(ridge, QPen(QColor(20, 120, 140, 110), 24, Qt::SolidLine, Qt::RoundCap));
-    p.strokePath(ridge, QPen(QColor(10, 80, 100, 220), 4, Qt::DashLine, Qt::RoundCap));
-    return image;
+    return markedCourse(openCurve({{652, 660}, {668, 600}, {682, 530}, {688, 460}, {688, 390}, {678, 326}}),
+        QColor(20, 120, 140, 110), 24, QColor(10, 80, 100, 220));
 }
 
 } // namespace ContentPicturesParts

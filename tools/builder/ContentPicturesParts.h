@@ -53,6 +53,9 @@ struct PosteriorRegions {
 };
 PosteriorRegions posteriorRegions();
 
+// A clear picture of the ear's size, for what is drawn over a background.
+QImage transparentSheet();
+
 QImage anteriorEar();
 QImage posteriorEar();
 QImage frequencyZones();

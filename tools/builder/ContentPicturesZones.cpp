@@ -11,13 +11,6 @@ namespace ContentPicturesParts {
 
 namespace {
 
-QImage transparentSheet()
-{
-    QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
-    image.fill(Qt::transparent);
-    return image;
-}
-
 struct BodyZone {
     QPainterPath area;
     QColor colour;

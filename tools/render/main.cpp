@@ -107,8 +107,7 @@ bool setUp(App& app) {
     app.notesDB = perUser ? open(perUser->Child("notes.db"), true) : nullptr;
     if (!app.imgDB || !app.imgDBLocalized || !app.txtDB || !app.notesDB)
         return false;
-    app.notesDB->SQLExecute("CREATE TABLE IF NOT EXISTS notes (id INTEGER PRIMARY KEY AUTOINCREMENT, item_type TEXT,"
-                            " item_id INTEGER, value TEXT)");
+    App::prepareNotesDatabase(*app.notesDB);
 
     app.ListItems.clear();
     EntryList::addListItems(app.ListItems, nullptr, "Information");
