@@ -281,18 +281,26 @@ std::string ListItem::GetNotes() {
     return DescriptionPage::pageHeader() + body + DescriptionPage::pageClosing();
 }
 
-std::vector<std::string> ListItem::getHeadings() {
+std::vector<ListItem::PrintSection> ListItem::getPrintSections() {
     App& app = App::get();
-    std::vector<std::string> headings;
+    std::vector<PrintSection> sections;
     for (const auto& s : EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::AsStored))
-        headings.push_back((EntrySections::isGroupHeading(s.kind) ? "<h2>" : "<h3>") + s.heading);
+        sections.push_back({(EntrySections::isGroupHeading(s.kind) ? "<h2>" : "<h3>") + s.heading,
+                            ReplaceAll(ReplaceAll(s.content, "<b>", ""), "</b>", ""),
+                            s.kind == EntrySections::Kind::Note});
+    return sections;
+}
+
+std::vector<std::string> ListItem::getHeadings() {
+    std::vector<std::string> headings;
+    for (const auto& s : getPrintSections())
+        headings.push_back(s.heading);
     return headings;
 }
 
 std::vector<std::string> ListItem::getSectionContents() {
-    App& app = App::get();
     std::vector<std::string> contents;
-    for (const auto& s : EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::AsStored))
-        contents.push_back(ReplaceAll(ReplaceAll(s.content, "<b>", ""), "</b>", ""));
+    for (const auto& s : getPrintSections())
+        contents.push_back(s.content);
     return contents;
 }

@@ -49,6 +49,13 @@ public:
     // the text printed under it.
     virtual std::vector<std::string> getHeadings();
     virtual std::vector<std::string> getSectionContents();
+    // The same sections read once, each with whether it is the user's note.
+    struct PrintSection {
+        std::string heading;
+        std::string content;
+        bool isNote = false;
+    };
+    std::vector<PrintSection> getPrintSections();
 };
 
 using ListItemPtr = std::shared_ptr<ListItem>;

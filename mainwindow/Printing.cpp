@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <vector>
 
-#include "content/EntrySections.h"
 #include "content/ListItem.h"
 #include "core/App.h"
 #include "core/Strings.h"
@@ -220,15 +219,12 @@ void Window1::DoPrinting() {
                 y = y + hh + 5;
             }
         }
-        const auto headings = item->getHeadings();
-        const auto contents = item->getSectionContents();
         // The sections hold the stored HTML of the descriptions; the printer draws plain text. A
-        // note leads the sections when there is one, and it is the user's own plain text already.
-        const bool leadingNote = EntrySections::noteOf(app.notesDB, item->ItemType, item->ID).has_value();
-        std::vector<std::string> printed;
-        for (size_t i = 0; i < headings.size(); ++i) {
-            const std::string content = i < contents.size() ? contents[i] : std::string();
-            printed.push_back(leadingNote && i == 0 ? content : PrintText::plainText(content));
+        // note is the user's own plain text already.
+        std::vector<std::string> headings, printed;
+        for (const auto& section : item->getPrintSections()) {
+            headings.push_back(section.heading);
+            printed.push_back(section.isNote ? section.content : PrintText::plainText(section.content));
         }
         const double w = page->Width() - 2 * left;
         for (size_t i = 0; i < headings.size() && !pages.past(); ++i) {
