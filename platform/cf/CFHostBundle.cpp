@@ -153,8 +153,7 @@ CFTypeRef CFBundleCreateBundlesFromDirectory(CFAllocatorRef, CFTypeRef directory
 
 CFTypeRef CFBundleCopyExecutableURL(CFTypeRef b) {
     Call call("CFBundleCopyExecutableURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     if (!x || x->folder.isEmpty())
         return nullptr;
     QString name = textOf(infoValue(x, "CFBundleExecutable"));
@@ -165,45 +164,39 @@ CFTypeRef CFBundleCopyExecutableURL(CFTypeRef b) {
 
 CFTypeRef CFBundleCopyPrivateFrameworksURL(CFTypeRef b) {
     Call call("CFBundleCopyPrivateFrameworksURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Frameworks") : nullptr;
 }
 
 CFTypeRef CFBundleCopyResourcesDirectoryURL(CFTypeRef b) {
     Call call("CFBundleCopyResourcesDirectoryURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Resources") : nullptr;
 }
 
 CFTypeRef CFBundleCopyBundleURL(CFTypeRef b) {
     Call call("CFBundleCopyBundleURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     return x && !x->folder.isEmpty() ? directoryURL(x->folder) : nullptr;
 }
 
 CFTypeRef CFBundleGetInfoDictionary(CFTypeRef b) {
     Call call("CFBundleGetInfoDictionary");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     return x ? x->info : nullptr;
 }
 
 CFTypeRef CFBundleGetIdentifier(CFTypeRef b) {
     Call call("CFBundleGetIdentifier");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     CFTypeRef id = x ? infoValue(x, "CFBundleIdentifier") : nullptr;
     return CFGetTypeID(id) == kStringTypeID ? id : nullptr;
 }
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFTypeRef b, CFTypeRef key) {
     Call call("CFBundleGetValueForInfoDictionaryKey");
-    call.expect(b, kBundleTypeID);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     call.expect(key, kStringTypeID);
-    Bundle* x = bundle(b);
     return x ? CFDictionaryGetValue(x->info, key) : nullptr;
 }
 
@@ -217,9 +210,8 @@ bool CFBundleLoadExecutable(CFTypeRef b) {
 
 void* CFBundleGetDataPointerForName(CFTypeRef b, CFTypeRef symbolName) {
     Call call("CFBundleGetDataPointerForName");
-    call.expect(b, kBundleTypeID);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     call.expect(symbolName, kStringTypeID);
-    Bundle* x = bundle(b);
     if (!x)
         return nullptr;
     auto it = x->exports.find(CFStringGetUTF8(symbolName));
