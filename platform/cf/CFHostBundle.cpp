@@ -65,16 +65,9 @@ Bundle* newBundle(const QString& folder) {
     return b;
 }
 
-CFTypeRef directoryURL(const QString& path) {
+CFTypeRef pathURL(const QString& path, bool isDirectory) {
     CFTypeRef p = newString(path);
-    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, true);
-    CFRelease(p);
-    return u;
-}
-
-CFTypeRef fileURL(const QString& path) {
-    CFTypeRef p = newString(path);
-    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, false);
+    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, isDirectory);
     CFRelease(p);
     return u;
 }
@@ -159,25 +152,25 @@ CFTypeRef CFBundleCopyExecutableURL(CFTypeRef b) {
     QString name = textOf(infoValue(x, "CFBundleExecutable"));
     QString path = name.isEmpty() ? (b == CFBundleGetMainBundle() ? runningExecutable() : QString())
                                   : x->folder + "/bin/" + name;
-    return !path.isEmpty() && QFileInfo(path).isFile() ? fileURL(path) : nullptr;
+    return !path.isEmpty() && QFileInfo(path).isFile() ? pathURL(path, false) : nullptr;
 }
 
 CFTypeRef CFBundleCopyPrivateFrameworksURL(CFTypeRef b) {
     Call call("CFBundleCopyPrivateFrameworksURL");
     Bundle* x = call.take<Bundle>(b, kBundleTypeID);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Frameworks") : nullptr;
+    return x && !x->folder.isEmpty() ? pathURL(x->folder + "/Frameworks", true) : nullptr;
 }
 
 CFTypeRef CFBundleCopyResourcesDirectoryURL(CFTypeRef b) {
     Call call("CFBundleCopyResourcesDirectoryURL");
     Bundle* x = call.take<Bundle>(b, kBundleTypeID);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Resources") : nullptr;
+    return x && !x->folder.isEmpty() ? pathURL(x->folder + "/Resources", true) : nullptr;
 }
 
 CFTypeRef CFBundleCopyBundleURL(CFTypeRef b) {
     Call call("CFBundleCopyBundleURL");
     Bundle* x = call.take<Bundle>(b, kBundleTypeID);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder) : nullptr;
+    return x && !x->folder.isEmpty() ? pathURL(x->folder, true) : nullptr;
 }
 
 CFTypeRef CFBundleGetInfoDictionary(CFTypeRef b) {
