@@ -196,11 +196,16 @@ int hexValue(QChar c) {
     return -1;
 }
 
+// A percent sign followed by two hexadecimal digits.
+bool escapeAt(const QString& s, qsizetype k) {
+    return s[k] == '%' && k + 2 < s.size() && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0;
+}
+
 // Percent escapes decoded as UTF-8 bytes, except those of the characters to keep.
 QString decode(const QString& s, const QString& keepEscaped = {}) {
     QByteArray bytes;
     for (qsizetype k = 0; k < s.size(); ++k) {
-        if (s[k] == '%' && k + 2 < s.size() + 0 && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0) {
+        if (escapeAt(s, k)) {
             char c = char(hexValue(s[k + 1]) * 16 + hexValue(s[k + 2]));
             if (!keepEscaped.contains(QChar::fromLatin1(c)) || (uchar(c) >= 128)) {
                 bytes += c;
@@ -222,7 +227,7 @@ bool validURLText(const QString& s) {
         char a = char(c.unicode());
         if ((a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') || allowed.contains(c))
             continue;
-        if (a == '%' && k + 2 < s.size() && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0)
+        if (escapeAt(s, k))
             continue;
         return false;
     }
