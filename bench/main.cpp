@@ -126,11 +126,7 @@ int64_t firstIntegerOf(SQLDatabase& db, const std::string& sql) {
 }
 
 int64_t firstInteger(const std::string& sql) {
-    auto rs = App::get().txtDB->SQLSelect(sql);
-    if (!rs || rs->IsEOF())
-        return 0;
-    auto f = rs->IdxField(1);
-    return f ? f->IntegerValue() : 0;
+    return firstIntegerOf(*App::get().txtDB, sql);
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -141,21 +137,6 @@ std::shared_ptr<ListItem> findEntry(const std::string& type, int64_t id) {
         if (item->ItemType == type && item->ID == id)
             return item;
     return nullptr;
-}
-
-// The view the list's Change handler starts an entry in.
-void chooseStartView(ListItem& item) {
-    if (item.CurrPicture != -1)
-        return;
-    if (item.PictureIDs[1] != 0) {
-        item.CurrPicture = 1;
-        return;
-    }
-    for (int32_t v = 0; v < 4; ++v)
-        if (item.PictureIDs[size_t(v)] != 0) {
-            item.CurrPicture = v;
-            return;
-        }
 }
 
 // The chart with the most points, the protocol with the median number of points, and the median
@@ -182,7 +163,9 @@ void selectEntry(benchmark::State& state, const std::string& type, int64_t (*pic
         state.SkipWithError("entry not found");
         return;
     }
-    chooseStartView(*item);
+    // The view the list's Change handler starts an entry in.
+    if (item->CurrPicture == -1)
+        item->CurrPicture = EntryList::firstView(item->PictureIDs);
     // The backgrounds are decoded once per run and kept; the first selection pays for them.
     item->GetPicture(true);
     size_t pageBytes = 0;
@@ -260,46 +243,18 @@ void BM_SearchFloorSelectPoints(benchmark::State& state) {
 // ---------------------------------------------------------------------------------------------------
 // Starting and changing the language.
 
-// The set-up without a window: the four databases opened and the entry list built from the text
-// database, as the main window's set-up does it before it fills the list.
-bool setUpWithoutWindow(bool spanish) {
-    App& app = App::get();
-    auto imgDB = database("hinh.dat");
-    auto imgDBLocalized = database(spanish ? "hinh-es.dat" : "hinh-en.dat");
-    auto txtDB = database(spanish ? "tu-es.dat" : "tu.dat");
-    auto notesFile = App::perUserFolder()->Child("notes.db");
-    auto notesDB = std::make_shared<SQLDatabase>();
-    notesDB->DatabaseFile = notesFile;
-    notesDB->EncryptionKey = Settings::DatabaseKey();
-    if (!imgDB->ConnectReadOnly() || !imgDBLocalized->ConnectReadOnly() || !txtDB->ConnectReadOnly() ||
-        !notesDB->Connect())
-        return false;
-    app.imgDB = imgDB;
-    app.imgDBLocalized = imgDBLocalized;
-    app.txtDB = txtDB;
-    app.notesDB = notesDB;
-    app.ListItems.clear();
-    EntryList::addListItems(app.ListItems, nullptr, "Information");
-    EntryList::addListItems(app.ListItems, txtDB->SQLSelect("SELECT * FROM ChartInfo order by name asc"),
-                            "Charts");
-    EntryList::addListItems(app.ListItems, txtDB->SQLSelect("SELECT * FROM ProtocolInfo order by name asc"),
-                            "Protocols");
-    EntryList::addListItems(app.ListItems, txtDB->SQLSelect("SELECT * FROM PointInfo order by name asc"),
-                            "Points");
-    return true;
-}
-
+// The content the start-up reads while the windows are made (the four databases opened, the list
+// read, the legend decoded, the scratch pictures and the window's pictures in place), as the main
+// window's first set-up takes it; the window keeps its own.
 void setUpBench(benchmark::State& state, bool spanish) {
-    for (auto _ : state)
-        if (!setUpWithoutWindow(spanish)) {
-            state.SkipWithError("cannot open the databases");
-            break;
-        }
-    state.counters["entries"] = double(App::get().ListItems.size());
-    // The window's rows index the list it built; it builds it again.
-    App::get().currLang = spanish ? Strings::kSpanish : Strings::kEnglish;
-    window().setup(true);
-    useEnglish();
+    App& app = App::get();
+    const std::string language = app.currLang;
+    app.currLang = spanish ? Strings::kSpanish : Strings::kEnglish;
+    for (auto _ : state) {
+        Window1::readContentAhead();
+        Window1::dropContentReadAhead();
+    }
+    app.currLang = language;
 }
 
 // The main window's whole set-up again (what choosing a language in its menu runs): the set-up above,

@@ -224,11 +224,6 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
 }
 
 void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
-                        const std::shared_ptr<SQLDatabase>& localized) {
-    prefetchImage(name, common, localized, decodeImageAsync(name, common, localized));
-}
-
-void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                         const std::shared_ptr<SQLDatabase>& localized,
                         std::shared_future<std::shared_ptr<Picture>> picture) {
     std::erase_if(m_prefetched, [&](const Prefetched& p) { return p.name == name; });

@@ -65,12 +65,9 @@ public:
     virtual std::shared_ptr<Picture> getImageByName(const std::string& name);
     virtual std::shared_ptr<Picture> getImageByID(const std::string& id);
     virtual std::shared_ptr<Picture> getImage(const std::string& key);
-    // Starts decoding the picture of that name from these image databases away from the GUI thread
-    // (its bytes are read here); the next getImageByName of that name while they are the program's
-    // image databases takes the decoded picture instead of decoding it again.
-    void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
-                       const std::shared_ptr<SQLDatabase>& localized);
-    // The same with a decoding already started (decodeImageAsync).
+    // Keeps `picture`, the picture of that name from these image databases being decoded
+    // (decodeImageAsync): the next getImageByName of that name while they are the program's image
+    // databases takes it instead of decoding it again.
     void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                        const std::shared_ptr<SQLDatabase>& localized,
                        std::shared_future<std::shared_ptr<Picture>> picture);

@@ -71,6 +71,7 @@ struct SectionSize {
     double headingHeight = 0;
     int32_t whole = 0;
     int32_t least = 0;
+    std::vector<std::string> lines; // the text wrapped to the width
 };
 
 SectionSize measure(Graphics& g, const std::string& heading, const std::string& content, double w) {
@@ -82,12 +83,11 @@ SectionSize measure(Graphics& g, const std::string& heading, const std::string& 
     s.whole = int32_t(s.headingHeight) + 2;
     s.least = s.whole;
     if (!Trim(content).empty()) {
-        const double headingHeight = s.headingHeight;
         contentStyle(g);
-        const auto lines = g.WrappedLines(content, w);
+        s.lines = g.WrappedLines(content, w);
         const double lineHeight = g.TextHeight();
-        s.whole += int32_t(double(lines.size()) * lineHeight) + 10;
-        s.least += int32_t(headingHeight + double(std::min<size_t>(2, lines.size())) * lineHeight);
+        s.whole += int32_t(double(s.lines.size()) * lineHeight) + 10;
+        s.least += int32_t(s.headingHeight + double(std::min<size_t>(2, s.lines.size())) * lineHeight);
     }
     g.TextSize = size;
     return s;
@@ -121,7 +121,7 @@ int32_t printSectionOn(PrintPages& pages, const std::string& heading, const std:
     contentStyle(g);
     const double ascent = g.TextAscent();
     const double lineHeight = g.TextHeight();
-    for (const auto& line : g.WrappedLines(content, w)) {
+    for (const auto& line : size.lines) {
         if (y - ascent > 0 && y - ascent + lineHeight > bottom) {
             pages.next();
             y = int32_t(ascent);

@@ -236,15 +236,19 @@ EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
     return index;
 }
 
+// Marks visible the entries of one item type and ID.
+void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
+    if (auto found = index.find({type, id}); found != index.end())
+        for (ListItem* item : found->second)
+            item->IsVisible = true;
+}
+
 // Marks visible every entry of `type` whose ID is the integer of `field` in each record.
 void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
                  const std::string& field) {
     while (rs && !rs->IsEOF()) {
         auto f = rs->Field(field);
-        const int64_t id = f ? f->IntegerValue() : 0;
-        if (auto found = index.find({type, id}); found != index.end())
-            for (ListItem* item : found->second)
-                item->IsVisible = true;
+        markVisible(index, type, f ? f->IntegerValue() : 0);
         rs->MoveNext();
         YieldPoint();
     }
@@ -768,11 +772,8 @@ void Window1::FillNamesListBox(const std::string& s) {
         while (notes && !notes->IsEOF()) {
             auto type = notes->Field("item_type");
             auto id = notes->Field("item_id");
-            if (type && id) {
-                if (auto found = index.find({type->StringValue(), id->IntegerValue()}); found != index.end())
-                    for (ListItem* item : found->second)
-                        item->IsVisible = true;
-            }
+            if (type && id)
+                markVisible(index, type->StringValue(), id->IntegerValue());
             notes->MoveNext();
             YieldPoint();
         }
@@ -1139,12 +1140,10 @@ void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool bo
 
 const Picture& Window1::scaledCurrPicture(const std::shared_ptr<Picture>& picture, int width, int height) {
     ScaledPicture& c = m_scaledPicture;
-    if (c.source != picture || c.width != width || c.height != height || !c.scaled) {
+    if (c.source != picture || !c.scaled || c.scaled->Width() != width || c.scaled->Height() != height) {
         c.scaled = Picture::New(width, height, 32);
         c.scaled->graphics().DrawPicture(*picture, 0, 0, width, height, 0, 0, picture->Width(), picture->Height());
         c.source = picture;
-        c.width = width;
-        c.height = height;
     }
     return *c.scaled;
 }

@@ -199,7 +199,6 @@ class Window1 : public Window, public myIconCanvasInterface {
     // paint that changes neither the picture nor the size only copies them.
     struct ScaledPicture {
         std::shared_ptr<Picture> source;
-        int width = 0, height = 0;
         std::shared_ptr<Picture> scaled;
     };
     ScaledPicture m_scaledPicture;

@@ -533,6 +533,14 @@ void startInOwnProcess(const std::function<int()>& start) {
     _exit(code);
 }
 
+// What the program does before its main window, on the bundled content: its resources, the scratch
+// folder and the language texts.
+void prepareBundledStart() {
+    App::get().resourcesFolder = App::getResourcesFolder();
+    App::prepareScratchFolder();
+    Strings::loadLangFilesFromDisk();
+}
+
 // Notes, when the first row is selected, whether the pictures its page refers to are in place.
 void notePicturesAtFirstPage(Window1& w, bool& there) {
     auto change = w.namesListbox->Change;
@@ -590,9 +598,7 @@ TEST(MainWindowStart, ContentReadAheadIsTakenOnlyForTheFilesItWasReadFor) {
         SCOPED_TRACE(switchLanguage ? "language switched after the read-ahead" : "same language");
         EXPECT_EXIT(startInOwnProcess([switchLanguage] {
                         App& app = App::get();
-                        app.resourcesFolder = App::getResourcesFolder();
-                        App::prepareScratchFolder();
-                        Strings::loadLangFilesFromDisk();
+                        prepareBundledStart();
                         app.currLang = Strings::kEnglish;
                         Window1::readContentAhead();
                         if (switchLanguage)
@@ -621,9 +627,7 @@ TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBef
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startInOwnProcess([] {
                     App& app = App::get();
-                    app.resourcesFolder = App::getResourcesFolder();
-                    App::prepareScratchFolder();
-                    Strings::loadLangFilesFromDisk();
+                    prepareBundledStart();
                     app.currLang = Strings::kSpanish;
                     Window1& w = Window1::instance();
                     int languageChoices = 0;
@@ -656,10 +660,7 @@ TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBef
 TEST(MainWindowStart, ClosingBeforeTheStartIsStoredStillRecordsTheWholeRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startInOwnProcess([] {
-                    App& app = App::get();
-                    app.resourcesFolder = App::getResourcesFolder();
-                    App::prepareScratchFolder();
-                    Strings::loadLangFilesFromDisk();
+                    prepareBundledStart();
                     Window1& w = Window1::instance();
                     w.setup(false);
                     w.Close(); // no event ran in between
