@@ -468,9 +468,8 @@ CFTypeRef CFStringCreateMutable(CFAllocatorRef, CFIndex) { return newString(QStr
 
 void CFStringAppend(CFTypeRef mutableString, CFTypeRef appended) {
     Call call("CFStringAppend");
-    call.expect(mutableString, kStringTypeID);
+    auto* s = call.take<String>(mutableString, kStringTypeID);
     call.expect(appended, kStringTypeID);
-    auto* s = as<String>(mutableString, kStringTypeID);
     call.expectMutable(!s || s->isMutable);
     if (s && s->isMutable)
         s->text += textOf(appended);
@@ -478,8 +477,7 @@ void CFStringAppend(CFTypeRef mutableString, CFTypeRef appended) {
 
 void CFStringLowercase(CFTypeRef mutableString, CFTypeRef locale) {
     Call call("CFStringLowercase");
-    call.expect(mutableString, kStringTypeID);
-    auto* s = as<String>(mutableString, kStringTypeID);
+    auto* s = call.take<String>(mutableString, kStringTypeID);
     call.expectMutable(!s || s->isMutable);
     auto* l = as<Locale>(locale, kLocaleTypeID);
     if (s && s->isMutable)
@@ -488,8 +486,7 @@ void CFStringLowercase(CFTypeRef mutableString, CFTypeRef locale) {
 
 void CFStringUppercase(CFTypeRef mutableString, CFTypeRef locale) {
     Call call("CFStringUppercase");
-    call.expect(mutableString, kStringTypeID);
-    auto* s = as<String>(mutableString, kStringTypeID);
+    auto* s = call.take<String>(mutableString, kStringTypeID);
     call.expectMutable(!s || s->isMutable);
     auto* l = as<Locale>(locale, kLocaleTypeID);
     if (s && s->isMutable)
@@ -519,8 +516,7 @@ CFTypeRef CFArrayCreate(CFAllocatorRef, const CFTypeRef* values, CFIndex count, 
 
 CFTypeRef CFArrayCreateCopy(CFAllocatorRef, CFTypeRef array) {
     Call call("CFArrayCreateCopy");
-    call.expect(array, kArrayTypeID);
-    auto* source = as<Array>(array, kArrayTypeID);
+    auto* source = call.take<Array>(array, kArrayTypeID);
     if (!source)
         return nullptr;
     return CFArrayCreate(nullptr, source->values.data(), CFIndex(source->values.size()), &source->callBacks);
@@ -537,15 +533,13 @@ CFTypeRef CFArrayCreateMutable(CFAllocatorRef, CFIndex, const CFArrayCallBacks* 
 
 CFIndex CFArrayGetCount(CFTypeRef array) {
     Call call("CFArrayGetCount");
-    call.expect(array, kArrayTypeID);
-    auto* a = as<Array>(array, kArrayTypeID);
+    auto* a = call.take<Array>(array, kArrayTypeID);
     return a ? CFIndex(a->values.size()) : 0;
 }
 
 CFTypeRef CFArrayGetValueAtIndex(CFTypeRef array, CFIndex index) {
     Call call("CFArrayGetValueAtIndex");
-    call.expect(array, kArrayTypeID);
-    auto* a = as<Array>(array, kArrayTypeID);
+    auto* a = call.take<Array>(array, kArrayTypeID);
     if (!a || index < 0 || size_t(index) >= a->values.size())
         return nullptr;
     return a->values[size_t(index)];
@@ -553,8 +547,7 @@ CFTypeRef CFArrayGetValueAtIndex(CFTypeRef array, CFIndex index) {
 
 void CFArrayAppendValue(CFTypeRef array, CFTypeRef value) {
     Call call("CFArrayAppendValue");
-    call.expect(array, kArrayTypeID);
-    auto* a = as<Array>(array, kArrayTypeID);
+    auto* a = call.take<Array>(array, kArrayTypeID);
     call.expectMutable(!a || a->isMutable);
     if (a && a->callBacks.retain)
         call.expect(value); // the standard retain does not take null
@@ -564,8 +557,7 @@ void CFArrayAppendValue(CFTypeRef array, CFTypeRef value) {
 
 void CFArraySetValueAtIndex(CFTypeRef array, CFIndex index, CFTypeRef value) {
     Call call("CFArraySetValueAtIndex");
-    call.expect(array, kArrayTypeID);
-    auto* a = as<Array>(array, kArrayTypeID);
+    auto* a = call.take<Array>(array, kArrayTypeID);
     call.expectMutable(!a || a->isMutable);
     if (a && a->callBacks.retain)
         call.expect(value); // the standard retain does not take null
@@ -597,8 +589,7 @@ CFTypeRef CFDictionaryCreate(CFAllocatorRef, const CFTypeRef* keys, const CFType
 
 CFTypeRef CFDictionaryCreateCopy(CFAllocatorRef, CFTypeRef dictionary) {
     Call call("CFDictionaryCreateCopy");
-    call.expect(dictionary, kDictionaryTypeID);
-    auto* source = as<Dictionary>(dictionary, kDictionaryTypeID);
+    auto* source = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     if (!source)
         return nullptr;
     auto* d = new Dictionary();
@@ -627,24 +618,21 @@ CFTypeRef CFDictionaryCreateMutableCopy(CFAllocatorRef, CFIndex, CFTypeRef dicti
 
 CFIndex CFDictionaryGetCount(CFTypeRef dictionary) {
     Call call("CFDictionaryGetCount");
-    call.expect(dictionary, kDictionaryTypeID);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     return d ? CFIndex(d->pairs.size()) : 0;
 }
 
 bool CFDictionaryContainsKey(CFTypeRef dictionary, CFTypeRef key) {
     Call call("CFDictionaryContainsKey");
-    call.expect(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expect(key);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
     return d && d->find(key) >= 0;
 }
 
 bool CFDictionaryContainsValue(CFTypeRef dictionary, CFTypeRef value) {
     Call call("CFDictionaryContainsValue");
-    call.expect(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expect(value);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
     if (!d)
         return false;
     for (auto& p : d->pairs)
@@ -655,8 +643,7 @@ bool CFDictionaryContainsValue(CFTypeRef dictionary, CFTypeRef value) {
 
 void CFDictionaryGetKeysAndValues(CFTypeRef dictionary, CFTypeRef* keys, CFTypeRef* values) {
     Call call("CFDictionaryGetKeysAndValues");
-    call.expect(dictionary, kDictionaryTypeID);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     if (!d)
         return;
     for (size_t k = 0; k < d->pairs.size(); ++k) {
@@ -669,9 +656,8 @@ void CFDictionaryGetKeysAndValues(CFTypeRef dictionary, CFTypeRef* keys, CFTypeR
 
 bool CFDictionaryGetValueIfPresent(CFTypeRef dictionary, CFTypeRef key, CFTypeRef* value) {
     Call call("CFDictionaryGetValueIfPresent");
-    call.expect(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expect(key);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
     long at = d ? d->find(key) : -1;
     if (at < 0)
         return false;
@@ -691,8 +677,7 @@ CFTypeRef CFDictionaryGetValue(CFTypeRef dictionary, CFTypeRef key) {
 
 void CFDictionaryRemoveAllValues(CFTypeRef dictionary) {
     Call call("CFDictionaryRemoveAllValues");
-    call.expect(dictionary, kDictionaryTypeID);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expectMutable(!d || d->isMutable);
     while (d && d->isMutable && !d->pairs.empty())
         d->removeAt(d->pairs.size() - 1);
@@ -700,9 +685,8 @@ void CFDictionaryRemoveAllValues(CFTypeRef dictionary) {
 
 void CFDictionaryRemoveValue(CFTypeRef dictionary, CFTypeRef key) {
     Call call("CFDictionaryRemoveValue");
-    call.expect(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expect(key);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
     call.expectMutable(!d || d->isMutable);
     long at = d && d->isMutable ? d->find(key) : -1;
     if (at >= 0)
@@ -711,10 +695,9 @@ void CFDictionaryRemoveValue(CFTypeRef dictionary, CFTypeRef key) {
 
 void CFDictionarySetValue(CFTypeRef dictionary, CFTypeRef key, CFTypeRef value) {
     Call call("CFDictionarySetValue");
-    call.expect(dictionary, kDictionaryTypeID);
+    auto* d = call.take<Dictionary>(dictionary, kDictionaryTypeID);
     call.expect(key);
     call.expect(value);
-    auto* d = as<Dictionary>(dictionary, kDictionaryTypeID);
     call.expectMutable(!d || d->isMutable);
     if (d && d->isMutable)
         d->set(key, value);
@@ -739,22 +722,19 @@ CFTypeRef CFDataCreate(CFAllocatorRef, const uint8_t* bytes, CFIndex length) {
 
 CFIndex CFDataGetLength(CFTypeRef data) {
     Call call("CFDataGetLength");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     return d ? CFIndex(d->bytes.size()) : 0;
 }
 
 const uint8_t* CFDataGetBytePtr(CFTypeRef data) {
     Call call("CFDataGetBytePtr");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     return d ? d->bytes.data() : nullptr;
 }
 
 void CFDataGetBytes(CFTypeRef data, CFRange range, uint8_t* buffer) {
     Call call("CFDataGetBytes");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     if (!d || !buffer)
         return;
     CFRange r = clip(*d, range);
@@ -766,8 +746,7 @@ CFTypeRef CFDataCreateMutable(CFAllocatorRef, CFIndex) { return newData(nullptr,
 
 CFTypeRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFTypeRef data) {
     Call call("CFDataCreateMutableCopy");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     if (!d)
         return nullptr;
     return newData(d->bytes.data(), d->bytes.size(), true);
@@ -775,8 +754,7 @@ CFTypeRef CFDataCreateMutableCopy(CFAllocatorRef, CFIndex, CFTypeRef data) {
 
 void CFDataAppendBytes(CFTypeRef data, const uint8_t* bytes, CFIndex length) {
     Call call("CFDataAppendBytes");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     call.expectMutable(!d || d->isMutable);
     if (d && d->isMutable && bytes && length > 0)
         d->bytes.insert(d->bytes.end(), bytes, bytes + length);
@@ -784,16 +762,14 @@ void CFDataAppendBytes(CFTypeRef data, const uint8_t* bytes, CFIndex length) {
 
 void CFDataDeleteBytes(CFTypeRef data, CFRange range) {
     Call call("CFDataDeleteBytes");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     call.expectMutable(!d || d->isMutable);
     CFDataReplaceBytes(data, range, nullptr, 0);
 }
 
 void CFDataReplaceBytes(CFTypeRef data, CFRange range, const uint8_t* newBytes, CFIndex newLength) {
     Call call("CFDataReplaceBytes");
-    call.expect(data, kDataTypeID);
-    auto* d = as<Data>(data, kDataTypeID);
+    auto* d = call.take<Data>(data, kDataTypeID);
     call.expectMutable(!d || d->isMutable);
     if (!d || !d->isMutable)
         return;
@@ -816,8 +792,7 @@ CFTypeRef CFDateCreate(CFAllocatorRef, CFAbsoluteTime at) {
 
 CFAbsoluteTime CFDateGetAbsoluteTime(CFTypeRef date) {
     Call call("CFDateGetAbsoluteTime");
-    call.expect(date, kDateTypeID);
-    auto* d = as<Date>(date, kDateTypeID);
+    auto* d = call.take<Date>(date, kDateTypeID);
     return d ? d->at : 0;
 }
 
@@ -835,8 +810,7 @@ CFTypeRef CFNumberCreate(CFAllocatorRef, CFIndex numberType, const void* valuePt
 
 bool CFNumberGetValue(CFTypeRef number, CFIndex numberType, void* valuePtr) {
     Call call("CFNumberGetValue");
-    call.expect(number, kNumberTypeID);
-    auto* n = as<Number>(number, kNumberTypeID);
+    auto* n = call.take<Number>(number, kNumberTypeID);
     if (!n || !valuePtr)
         return false;
     switch (numberType) {
@@ -855,15 +829,13 @@ bool CFNumberGetValue(CFTypeRef number, CFIndex numberType, void* valuePtr) {
 
 bool CFNumberIsFloatType(CFTypeRef number) {
     Call call("CFNumberIsFloatType");
-    call.expect(number, kNumberTypeID);
-    auto* n = as<Number>(number, kNumberTypeID);
+    auto* n = call.take<Number>(number, kNumberTypeID);
     return n && n->isFloat;
 }
 
 CFIndex CFNumberGetType(CFTypeRef number) {
     Call call("CFNumberGetType");
-    call.expect(number, kNumberTypeID);
-    auto* n = as<Number>(number, kNumberTypeID);
+    auto* n = call.take<Number>(number, kNumberTypeID);
     return n ? n->type : 0;
 }
 

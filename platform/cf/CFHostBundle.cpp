@@ -65,16 +65,9 @@ Bundle* newBundle(const QString& folder) {
     return b;
 }
 
-CFTypeRef directoryURL(const QString& path) {
+CFTypeRef pathURL(const QString& path, bool isDirectory) {
     CFTypeRef p = newString(path);
-    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, true);
-    CFRelease(p);
-    return u;
-}
-
-CFTypeRef fileURL(const QString& path) {
-    CFTypeRef p = newString(path);
-    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, false);
+    CFTypeRef u = CFURLCreateWithFileSystemPath(nullptr, p, kCFURLPOSIXPathStyle, isDirectory);
     CFRelease(p);
     return u;
 }
@@ -153,57 +146,50 @@ CFTypeRef CFBundleCreateBundlesFromDirectory(CFAllocatorRef, CFTypeRef directory
 
 CFTypeRef CFBundleCopyExecutableURL(CFTypeRef b) {
     Call call("CFBundleCopyExecutableURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     if (!x || x->folder.isEmpty())
         return nullptr;
     QString name = textOf(infoValue(x, "CFBundleExecutable"));
     QString path = name.isEmpty() ? (b == CFBundleGetMainBundle() ? runningExecutable() : QString())
                                   : x->folder + "/bin/" + name;
-    return !path.isEmpty() && QFileInfo(path).isFile() ? fileURL(path) : nullptr;
+    return !path.isEmpty() && QFileInfo(path).isFile() ? pathURL(path, false) : nullptr;
 }
 
 CFTypeRef CFBundleCopyPrivateFrameworksURL(CFTypeRef b) {
     Call call("CFBundleCopyPrivateFrameworksURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Frameworks") : nullptr;
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
+    return x && !x->folder.isEmpty() ? pathURL(x->folder + "/Frameworks", true) : nullptr;
 }
 
 CFTypeRef CFBundleCopyResourcesDirectoryURL(CFTypeRef b) {
     Call call("CFBundleCopyResourcesDirectoryURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder + "/Resources") : nullptr;
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
+    return x && !x->folder.isEmpty() ? pathURL(x->folder + "/Resources", true) : nullptr;
 }
 
 CFTypeRef CFBundleCopyBundleURL(CFTypeRef b) {
     Call call("CFBundleCopyBundleURL");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
-    return x && !x->folder.isEmpty() ? directoryURL(x->folder) : nullptr;
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
+    return x && !x->folder.isEmpty() ? pathURL(x->folder, true) : nullptr;
 }
 
 CFTypeRef CFBundleGetInfoDictionary(CFTypeRef b) {
     Call call("CFBundleGetInfoDictionary");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     return x ? x->info : nullptr;
 }
 
 CFTypeRef CFBundleGetIdentifier(CFTypeRef b) {
     Call call("CFBundleGetIdentifier");
-    call.expect(b, kBundleTypeID);
-    Bundle* x = bundle(b);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     CFTypeRef id = x ? infoValue(x, "CFBundleIdentifier") : nullptr;
     return CFGetTypeID(id) == kStringTypeID ? id : nullptr;
 }
 
 CFTypeRef CFBundleGetValueForInfoDictionaryKey(CFTypeRef b, CFTypeRef key) {
     Call call("CFBundleGetValueForInfoDictionaryKey");
-    call.expect(b, kBundleTypeID);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     call.expect(key, kStringTypeID);
-    Bundle* x = bundle(b);
     return x ? CFDictionaryGetValue(x->info, key) : nullptr;
 }
 
@@ -217,9 +203,8 @@ bool CFBundleLoadExecutable(CFTypeRef b) {
 
 void* CFBundleGetDataPointerForName(CFTypeRef b, CFTypeRef symbolName) {
     Call call("CFBundleGetDataPointerForName");
-    call.expect(b, kBundleTypeID);
+    Bundle* x = call.take<Bundle>(b, kBundleTypeID);
     call.expect(symbolName, kStringTypeID);
-    Bundle* x = bundle(b);
     if (!x)
         return nullptr;
     auto it = x->exports.find(CFStringGetUTF8(symbolName));

@@ -132,6 +132,12 @@ public:
     // A fault unless the reference is not null and, for a non-zero id, of that type.
     void expect(CFTypeRef r, CFTypeID id = 0);
     void expectMutable(bool isMutable);
+    // What a function takes as its typed argument: checked as expect() does, answered as as() does.
+    template <class T>
+    T* take(CFTypeRef r, CFTypeID id) {
+        expect(r, id);
+        return as<T>(r, id);
+    }
 
 private:
     const char* m_function;

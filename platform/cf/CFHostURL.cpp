@@ -196,11 +196,16 @@ int hexValue(QChar c) {
     return -1;
 }
 
+// A percent sign followed by two hexadecimal digits.
+bool escapeAt(const QString& s, qsizetype k) {
+    return s[k] == '%' && k + 2 < s.size() && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0;
+}
+
 // Percent escapes decoded as UTF-8 bytes, except those of the characters to keep.
 QString decode(const QString& s, const QString& keepEscaped = {}) {
     QByteArray bytes;
     for (qsizetype k = 0; k < s.size(); ++k) {
-        if (s[k] == '%' && k + 2 < s.size() + 0 && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0) {
+        if (escapeAt(s, k)) {
             char c = char(hexValue(s[k + 1]) * 16 + hexValue(s[k + 2]));
             if (!keepEscaped.contains(QChar::fromLatin1(c)) || (uchar(c) >= 128)) {
                 bytes += c;
@@ -222,7 +227,7 @@ bool validURLText(const QString& s) {
         char a = char(c.unicode());
         if ((a >= 'A' && a <= 'Z') || (a >= 'a' && a <= 'z') || (a >= '0' && a <= '9') || allowed.contains(c))
             continue;
-        if (a == '%' && k + 2 < s.size() && hexValue(s[k + 1]) >= 0 && hexValue(s[k + 2]) >= 0)
+        if (escapeAt(s, k))
             continue;
         return false;
     }
@@ -353,15 +358,13 @@ CFTypeRef CFURLCreateWithFileSystemPath(CFAllocatorRef, CFTypeRef path, CFIndex 
 
 CFTypeRef CFURLCopyAbsoluteURL(CFTypeRef u) {
     Call call("CFURLCopyAbsoluteURL");
-    call.expect(u, kURLTypeID);
-    URL* x = url(u);
+    URL* x = call.take<URL>(u, kURLTypeID);
     return x ? makeURL(absoluteString(x), nullptr) : nullptr;
 }
 
 CFTypeRef CFURLCopyScheme(CFTypeRef u) {
     Call call("CFURLCopyScheme");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return nullptr;
     Parts p = absoluteParts(u);
     return p.hasScheme ? newString(p.scheme) : nullptr;
@@ -369,8 +372,7 @@ CFTypeRef CFURLCopyScheme(CFTypeRef u) {
 
 CFTypeRef CFURLCopyHostName(CFTypeRef u) {
     Call call("CFURLCopyHostName");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return nullptr;
     Parts p = absoluteParts(u);
     QString host = p.hasAuthority ? decode(splitAuthority(p.authority).host) : QString();
@@ -379,8 +381,7 @@ CFTypeRef CFURLCopyHostName(CFTypeRef u) {
 
 CFTypeRef CFURLCopyNetLocation(CFTypeRef u) {
     Call call("CFURLCopyNetLocation");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return nullptr;
     Parts p = absoluteParts(u);
     return p.hasAuthority && !p.authority.isEmpty() ? newString(p.authority) : nullptr;
@@ -388,8 +389,7 @@ CFTypeRef CFURLCopyNetLocation(CFTypeRef u) {
 
 CFTypeRef CFURLCopyUserName(CFTypeRef u) {
     Call call("CFURLCopyUserName");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return nullptr;
     Authority a = splitAuthority(absoluteParts(u).authority);
     return a.hasUser ? newString(decode(a.user)) : nullptr;
@@ -397,8 +397,7 @@ CFTypeRef CFURLCopyUserName(CFTypeRef u) {
 
 CFTypeRef CFURLCopyPassword(CFTypeRef u) {
     Call call("CFURLCopyPassword");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return nullptr;
     Authority a = splitAuthority(absoluteParts(u).authority);
     return a.hasPassword ? newString(decode(a.password)) : nullptr;
@@ -406,10 +405,10 @@ CFTypeRef CFURLCopyPassword(CFTypeRef u) {
 
 CFTypeRef CFURLCopyQueryString(CFTypeRef u, CFTypeRef charactersToLeaveEscaped) {
     Call call("CFURLCopyQueryString");
-    call.expect(u, kURLTypeID);
+    URL* x = call.take<URL>(u, kURLTypeID);
     if (charactersToLeaveEscaped)
         call.expect(charactersToLeaveEscaped, kStringTypeID);
-    if (!url(u))
+    if (!x)
         return nullptr;
     Parts p = absoluteParts(u);
     if (!p.hasQuery)
@@ -421,8 +420,7 @@ CFTypeRef CFURLCopyQueryString(CFTypeRef u, CFTypeRef charactersToLeaveEscaped) 
 
 int32_t CFURLGetPortNumber(CFTypeRef u) {
     Call call("CFURLGetPortNumber");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return -1;
     Parts p = absoluteParts(u);
     if (!p.hasAuthority)
@@ -434,8 +432,7 @@ int32_t CFURLGetPortNumber(CFTypeRef u) {
 
 bool CFURLCanBeDecomposed(CFTypeRef u) {
     Call call("CFURLCanBeDecomposed");
-    call.expect(u, kURLTypeID);
-    if (!url(u))
+    if (!call.take<URL>(u, kURLTypeID))
         return false;
     Parts p = absoluteParts(u);
     return !p.hasScheme || p.hasAuthority || p.path.startsWith('/');
@@ -470,15 +467,13 @@ bool CFURLGetFileSystemRepresentation(CFTypeRef u, bool resolveAgainstBase, uint
 
 CFTypeRef CFURLGetBaseURL(CFTypeRef u) {
     Call call("CFURLGetBaseURL");
-    call.expect(u, kURLTypeID);
-    URL* x = url(u);
+    URL* x = call.take<URL>(u, kURLTypeID);
     return x ? x->base : nullptr;
 }
 
 CFTypeRef CFURLGetString(CFTypeRef u) {
     Call call("CFURLGetString");
-    call.expect(u, kURLTypeID);
-    URL* x = url(u);
+    URL* x = call.take<URL>(u, kURLTypeID);
     if (!x)
         return nullptr;
     // The string belongs to the URL: it is made once and lives as long as the URL.

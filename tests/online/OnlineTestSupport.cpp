@@ -40,6 +40,11 @@ const TestCertificates& testCertificates() {
     return certificates;
 }
 
+bool startTrusted(LoopbackHttpServer& server) {
+    const auto& certs = testCertificates();
+    return server.startTls(certs.certFile, certs.keyFile);
+}
+
 ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : m_name(name) {
     if (const char* old = std::getenv(name.c_str())) {
         m_had = true;

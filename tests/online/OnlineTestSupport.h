@@ -16,6 +16,10 @@ struct TestCertificates {
     std::string keyFile;
 };
 const TestCertificates& testCertificates();
+inline const char* const kNeedsOpenssl = "the openssl tool is needed to make the test certificates";
+
+// Starts `server` on TLS with the test server certificate, which the program trusts.
+bool startTrusted(LoopbackHttpServer& server);
 
 // Sets an environment variable for the life of the object, then puts the old value back.
 class ScopedEnv {

@@ -131,10 +131,9 @@ TEST(UpdateReply, RequestAndOfferTexts) {
 class UpdateCheckRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto& certs = testCertificates();
-        if (!certs.ok)
-            GTEST_SKIP() << "the openssl tool is needed to make the test certificates";
-        ASSERT_TRUE(server.startTls(certs.certFile, certs.keyFile));
+        if (!testCertificates().ok)
+            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
         UpdateCheck& w = UpdateCheck::instance();
         w.Hide();
@@ -258,7 +257,7 @@ TEST_F(UpdateCheckRun, UpToDateStaysSilentWhileHiddenAndSaysSoWhenShown) {
 // (the window hidden) stays silent.
 TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
     LoopbackHttpServer other;
-    ASSERT_TRUE(other.startTls(testCertificates().certFile, testCertificates().keyFile));
+    ASSERT_TRUE(startTrusted(other));
     other.setReply(kUpdatePath, offer("/elsewhere", "9"));
     struct Case {
         const char* name;

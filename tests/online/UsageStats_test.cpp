@@ -141,10 +141,9 @@ class UsageStatsSend : public UsageStatsTest {
 protected:
     void SetUp() override {
         UsageStatsTest::SetUp();
-        const auto& certs = testCertificates();
-        if (!certs.ok)
-            GTEST_SKIP() << "the openssl tool is needed to make the test certificates";
-        ASSERT_TRUE(server.startTls(certs.certFile, certs.keyFile));
+        if (!testCertificates().ok)
+            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
         secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
         server.setHandler([this](const LoopbackHttpServer::Request& r) {
@@ -217,7 +216,7 @@ TEST_F(UsageStatsSend, AnUnreachableSiteSendsNothingAndKeepsTheRuns) {
 // to another host deletes nothing.
 TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
     LoopbackHttpServer other;
-    ASSERT_TRUE(other.startTls(testCertificates().certFile, testCertificates().keyFile));
+    ASSERT_TRUE(startTrusted(other));
     other.setReply(kServicePath, "OK");
     const std::vector<std::pair<const char*, std::function<void(LoopbackHttpServer::Reply&)>>> cases = {
         {"OK and more than the cap", [](auto& r) { r.body = "OK"; r.fillerBytes = 1 << 20; r.sendLength = false; }},

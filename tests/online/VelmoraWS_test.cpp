@@ -92,10 +92,9 @@ TEST(VelmoraWSRequest, LongRequestsGoAsAFormPost) {
 class WebService : public ::testing::Test {
 protected:
     void SetUp() override {
-        const auto& certs = testCertificates();
-        if (!certs.ok)
-            GTEST_SKIP() << "the openssl tool is needed to make the test certificates";
-        ASSERT_TRUE(server.startTls(certs.certFile, certs.keyFile));
+        if (!testCertificates().ok)
+            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
         secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
     }
@@ -214,7 +213,7 @@ TEST_F(WebService, AnOverlongReplyIsUnusableAndCostsNoMemory) {
 // request, and the other host hears nothing, neither the token nor the parameters.
 TEST_F(WebService, RedirectsStayOnTheServicesOwnHost) {
     LoopbackHttpServer other;
-    ASSERT_TRUE(other.startTls(testCertificates().certFile, testCertificates().keyFile));
+    ASSERT_TRUE(startTrusted(other));
     other.setReply(kServicePath, "OK");
     LoopbackHttpServer plain;
     ASSERT_TRUE(plain.start());
