@@ -157,6 +157,8 @@ OpenedContent contentFor(const std::string& language) {
     c.imgDB = newDatabase(resource("hinh.dat"));
     c.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
     c.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
+    // The list is read in the alphabetical order of the content's own language.
+    c.txtDB->SortLocale = spanish ? "es" : "en";
     auto perUser = App::perUserFolder();
     if (perUser && !perUser->Exists())
         perUser->CreateAsFolder();
@@ -644,6 +646,9 @@ void Window1::setup(bool reload) {
         app.fontToUse = "Helvetica";
     }
 
+    // Without a selected row the new language's information page is shown, not the old page.
+    if (selectedRow < 0)
+        selectedRow = 0;
     if (selectedRow > 0) {
         // The entry that was selected, by its type and ID, or a group header by its name (the headers
         // share ID 0). An entry the new list lacks gives the information page, never whatever entry
@@ -723,6 +728,7 @@ void Window1::FillNamesListBox(const std::string& s) {
     App& app = App::get();
     auto& items = app.ListItems;
     const std::string t = EntrySearch::normalise(s);
+    m_listedSearch = s;
     // Blanks alone are no search: the list is the full one and must look it.
     app.searchText = t.empty() ? std::string() : s;
     namesListbox->DeleteAllRows();
@@ -807,6 +813,11 @@ void Window1::SearchBox_LostFocus(TextField& me) {
     }
 }
 
+// Characters count as the user sees them: a letter typed with a combining accent is one.
+std::string Window1::keyUpSearch(const std::string& boxText) {
+    return Len(ComposeNFC(boxText)) >= kMinimumSearchLength ? boxText : std::string();
+}
+
 void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
     const std::string text = me.Text();
     if (!text.empty() && !ClearSearchIcon->Visible()) {
@@ -816,7 +827,11 @@ void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
         ClearSearchIcon->setVisible(false);
         me.setWidth(me.Width() + ClearSearchIcon->Width());
     }
-    FillNamesListBox(Len(text) >= kMinimumSearchLength ? text : "");
+    // A key that leaves the search as it was (Tab, an arrow, a letter typed and taken back) keeps
+    // the list and the entry selected in it.
+    const std::string search = keyUpSearch(text);
+    if (search != m_listedSearch)
+        FillNamesListBox(search);
 }
 
 bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
@@ -830,7 +845,7 @@ bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
 
 void Window1::broadFocusedSlider_ValueChanged(Slider&) {
     const std::string text = SearchBox->Text();
-    if (Len(text) >= kMinimumSearchLength && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
+    if (!keyUpSearch(text).empty() && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
         FillNamesListBox(text);
     else
         FillNamesListBox("");
@@ -883,7 +898,18 @@ bool Window1::namesListbox_CellBackgroundPaint(Listbox&, Graphics& g, int32_t ro
 }
 
 void Window1::namesListbox_Change(Listbox&) {
+    updateEntryButtons();
     loadCurrListItem();
+}
+
+void Window1::updateEntryButtons() {
+    const bool selected = namesListbox->ListIndex() >= 0;
+    for (myIconCanvas* button : {NotesIcon.get(), PrintButton.get()}) {
+        if (button->Enabled() == selected)
+            continue;
+        button->setEnabled(selected);
+        button->showIcon(selected ? 1 : 4);
+    }
 }
 
 bool Window1::Event_KeyDown(const std::string& key) {
@@ -1391,7 +1417,7 @@ void Window1::UpdateNotesButtonIcon() {
     NotesIcon->icon = es ? Pictures::notes_icon_es() : Pictures::notes_icon();
     NotesIcon->overIcon = es ? Pictures::notes_icon_over_es() : Pictures::notes_icon_over();
     NotesIcon->disabledIcon = es ? Pictures::notes_icon_grey_es() : Pictures::notes_icon_grey();
-    NotesIcon->showIcon(1);
+    NotesIcon->showIcon(NotesIcon->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateFlipButton() {
@@ -1407,7 +1433,7 @@ void Window1::UpdatePrintButton() {
     PrintButton->icon = es ? Pictures::print_icon_es() : Pictures::print_icon();
     PrintButton->overIcon = es ? Pictures::print_over_es() : Pictures::print_over();
     PrintButton->disabledIcon = es ? Pictures::print_icon_grey_es() : Pictures::print_icon_grey();
-    PrintButton->showIcon(1);
+    PrintButton->showIcon(PrintButton->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateShowTextButton() {

@@ -176,6 +176,12 @@ class Window1 : public Window, public myIconCanvasInterface {
     void redrawCanvas();
     // The entry count under the search box, from the rows the list holds.
     void updateCountLabel();
+    // Notes and Print act on the selected entry: without one they show their grey pictures.
+    void updateEntryButtons();
+    // The text a key-up in the search box lists: below two characters, none.
+    static std::string keyUpSearch(const std::string& boxText);
+    // What the list was last filled for, as FillNamesListBox was given it.
+    std::string m_listedSearch;
     // A set-up that could not open a database: the message, then at start the end of the program,
     // after a language change the previous language back.
     void setupFailed(bool reload, const std::string& key);
