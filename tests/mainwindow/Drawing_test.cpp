@@ -41,6 +41,18 @@ std::string run(const std::string& command) {
     }
     return out;
 }
+// The blank-separated words of a text.
+std::set<std::string> wordsOf(const std::string& text) {
+    std::set<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.insert(word);
+    return words;
+}
+void storeNote(const ListItem& item, const std::string& note) {
+    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                            {SQLValue(item.ItemType), SQLValue(int64_t(item.ID)), SQLValue(note)}));
+}
 int pdfPages(const std::string& path) {
     const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
     const auto at = info.find("Pages:");
@@ -187,18 +199,14 @@ TEST_F(MainWindowTest, AOneParagraphNoteLongerThanAPagePrintsEveryWordAndNoHeadi
     std::string note;
     for (int i = 1; i <= 900; ++i)
         note += (i > 1 ? " " : "") + std::string(i % 7 == 0 ? "acupuncture" : "word") + std::to_string(i);
-    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(note)}));
+    storeNote(*item, note);
     selectRow(row);
     TempDir dir;
     const std::string path = dir.file("note.pdf");
     Printing::setPrintToPDF(path);
     w->DoPrinting();
     const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
-    std::set<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        words.insert(word);
+    const std::set<std::string> words = wordsOf(text);
     int missing = 0;
     for (std::istringstream notes(note); notes;) {
         std::string word;
@@ -301,18 +309,14 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     const std::string url150 = address(150), url300 = address(300), unbroken(180, 'x');
     const std::string note = "Dose\t2 ml\tdaily\n\tIndented after a tab\ncol1\tcol2\tcol3\nSee " + url150 + " and " +
                              url300 + "\n" + unbroken + "\nend";
-    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(note)}));
+    storeNote(*item, note);
     selectRow(row);
     TempDir dir;
     const std::string path = dir.file("tabs.pdf");
     Printing::setPrintToPDF(path);
     w->DoPrinting();
     const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
-    std::set<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        words.insert(word);
+    const std::set<std::string> words = wordsOf(text);
     for (const std::string word : {"Dose", "2", "ml", "daily", "Indented", "after", "a", "tab", "col1", "col2", "col3",
                                    "See", "and", "end"})
         EXPECT_TRUE(words.count(word)) << word << " is not in the printout:\n" << text;
