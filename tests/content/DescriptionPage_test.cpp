@@ -212,6 +212,13 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
         {"amp", "a&amp;b amp", "a&amp;b " + kOpen + "amp" + kClose},
         {"<b>", "x&lt;b&gt;y <b>", "x" + kOpen + "&lt;b&gt;" + kClose + "y <b>"},
         {"año", "Año", kOpen + "Año" + kClose},
+        // Either form of an accented letter finds the other, and a letter written in two is
+        // highlighted whole.
+        {"estre\u0301s", "<p>Estrés</p>", "<p>" + kOpen + "Estrés" + kClose + "</p>"},
+        {"estrés", "Estre\u0301s crónico", kOpen + "Estre\u0301s" + kClose + " crónico"},
+        {"cafe", "cafe\u0301", "cafe\u0301"},
+        // A "<" that starts no tag is text, as the page shows it.
+        {"a < b", "1 a < b", "1" + kOpen + " a < b" + kClose},
         {"", "<p>ear</p>", "<p>ear</p>"},
     };
     for (const auto& c : cases) {
