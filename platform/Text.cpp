@@ -376,7 +376,12 @@ FoldedText::FoldedText(const std::string& text) {
     // Composed cluster by cluster (a character that starts one and the marks that follow it), so
     // that each composed character still knows where its bytes lie: the first of a cluster at the
     // cluster's start, any further one at its end, so that no cut falls inside a cluster.
-    const QString whole = fromCodePoints(cps, 0, cps.size()).normalized(QString::NormalizationForm_C);
+    const QString source = fromCodePoints(cps, 0, cps.size());
+    const QString whole = source.normalized(QString::NormalizationForm_C);
+    if (whole == source) {
+        keepAsItIs();
+        return;
+    }
     QString joined;
     size_t start = 0;
     for (size_t k = 1; k <= cps.size(); ++k) {
@@ -439,10 +444,10 @@ std::string ComposeNFC(const std::string& s) {
 // Composed before and after: a mapping may give a letter and a combining mark (the upper case of
 // "ǰ" is "J" and a caron), and a decomposed letter maps as its composed form does.
 std::string Uppercase(const std::string& s) {
-    return fromQ(toQ(ComposeNFC(s)).toUpper().normalized(QString::NormalizationForm_C));
+    return fromQ(toQ(s).normalized(QString::NormalizationForm_C).toUpper().normalized(QString::NormalizationForm_C));
 }
 std::string Lowercase(const std::string& s) {
-    return fromQ(toQ(ComposeNFC(s)).toLower().normalized(QString::NormalizationForm_C));
+    return fromQ(toQ(s).normalized(QString::NormalizationForm_C).toLower().normalized(QString::NormalizationForm_C));
 }
 
 // An empty delimiter gives each character as one element.
