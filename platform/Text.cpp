@@ -144,6 +144,7 @@ QString fromCodePoints(const std::vector<CodePoint>& cps, size_t from, size_t to
 // A character that composition may join to the one before although it starts a cluster: the
 // Hangul vowels and final consonants.
 bool joinsBackwards(uint32_t c) { return (c >= 0x1161 && c <= 0x1175) || (c >= 0x11A8 && c <= 0x11C2); }
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the decimal number at `i` (sign, digits, decimal part, exponent); 0 when none.
@@ -373,15 +374,15 @@ FoldedText::FoldedText(const std::string& text) {
         keepAsItIs();
         return;
     }
-    // Composed cluster by cluster (a character that starts one and the marks that follow it), so
-    // that each composed character still knows where its bytes lie: the first of a cluster at the
-    // cluster's start, any further one at its end, so that no cut falls inside a cluster.
     const QString source = fromCodePoints(cps, 0, cps.size());
     const QString whole = source.normalized(QString::NormalizationForm_C);
     if (whole == source) {
         keepAsItIs();
         return;
     }
+    // Composed cluster by cluster (a character that starts one and the marks that follow it), so
+    // that each composed character still knows where its bytes lie: the first of a cluster at the
+    // cluster's start, any further one at its end, so that no cut falls inside a cluster.
     QString joined;
     size_t start = 0;
     for (size_t k = 1; k <= cps.size(); ++k) {
