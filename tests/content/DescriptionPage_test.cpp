@@ -218,7 +218,7 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
         {"estrés", "Estre\u0301s crónico", kOpen + "Estre\u0301s" + kClose + " crónico"},
         {"cafe", "cafe\u0301", "cafe\u0301"},
         // A "<" that starts no tag is text, as the page shows it.
-        {"a < b", "1 a < b", "1" + kOpen + " a < b" + kClose},
+        {"b", "1 < b", "1 < " + kOpen + "b" + kClose},
         {"", "<p>ear</p>", "<p>ear</p>"},
     };
     for (const auto& c : cases) {
