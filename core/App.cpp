@@ -183,7 +183,7 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
         if (it->name != name)
             continue;
         const bool same = imgDB && imgDBLocalized && it->common.lock() == imgDB && it->localized.lock() == imgDBLocalized;
-        auto picture = it->picture;
+        auto picture = std::move(it->picture);
         m_prefetched.erase(it);
         if (same)
             return picture.get();
@@ -194,22 +194,19 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
 
 void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                         const std::shared_ptr<SQLDatabase>& localized,
-                        std::shared_future<std::shared_ptr<Picture>> picture) {
+                        BackgroundTask<std::shared_ptr<Picture>> picture) {
     std::erase_if(m_prefetched, [&](const Prefetched& p) { return p.name == name; });
     m_prefetched.push_back({name, common, localized, std::move(picture)});
 }
 
-std::shared_future<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
+BackgroundTask<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
                                                                    const std::shared_ptr<SQLDatabase>& common,
                                                                    const std::shared_ptr<SQLDatabase>& localized) {
     auto bytes = lookUpImageBytes(common, localized, "file_name", SQLValue(name));
-    if (!bytes) {
-        std::promise<std::shared_ptr<Picture>> none;
-        none.set_value(nullptr);
-        return none.get_future().share();
-    }
+    if (!bytes)
+        return BackgroundTask<std::shared_ptr<Picture>>([]() -> std::shared_ptr<Picture> { return nullptr; });
     // Decoding touches nothing but the bytes and the new picture, so it needs no fiber.
-    return std::async(std::launch::async, [bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); }).share();
+    return BackgroundTask<std::shared_ptr<Picture>>([bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); });
 }
 
 // The id is bound as text: the integer column's affinity makes "12" equal the id 12.

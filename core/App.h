@@ -4,13 +4,13 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "platform/Application.h"
+#include "platform/BackgroundTask.h"
 
 class CriticalSection;
 class FolderItem;
@@ -70,10 +70,10 @@ public:
     // databases takes it instead of decoding it again.
     void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                        const std::shared_ptr<SQLDatabase>& localized,
-                       std::shared_future<std::shared_ptr<Picture>> picture);
+                       BackgroundTask<std::shared_ptr<Picture>> picture);
     // The picture of that name from these image databases, its bytes read here and decoded away
     // from the GUI thread; a null picture when there is none.
-    static std::shared_future<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
+    static BackgroundTask<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
                                                                          const std::shared_ptr<SQLDatabase>& common,
                                                                          const std::shared_ptr<SQLDatabase>& localized);
     virtual void migratePrefsForMAS();
@@ -120,7 +120,7 @@ public:
     struct Prefetched {
         std::string name;
         std::weak_ptr<SQLDatabase> common, localized;
-        std::shared_future<std::shared_ptr<Picture>> picture;
+        BackgroundTask<std::shared_ptr<Picture>> picture;
     };
     std::vector<Prefetched> m_prefetched;
 };
