@@ -79,7 +79,8 @@ public:
     virtual void migratePrefsForMAS();
 
     // The windows that the start-up refers to live in later libraries; app/main.cpp fills these
-    // hooks before the event loop starts, and the start-up skips a step whose hook is empty.
+    // hooks before the event loop starts. An empty hook is a fault (see Fault): the start-up reports
+    // it and goes on without that step.
     struct WindowHooks {
         std::function<Window&()> splashScreen;              // SplashScreen.SplashScreen
         std::function<Timer&()> splashTimer;                // SplashScreen.mainWindowTimer
