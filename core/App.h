@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/OverlayState.h"
 #include "platform/Application.h"
 #include "platform/BackgroundTask.h"
 
@@ -56,6 +57,8 @@ public:
     std::string currLang = "English";
     std::shared_ptr<SQLDatabase> imgDBLocalized;
     std::string fontToUse;
+    // The frequency-zone overlay that the main window shows and the content items draw.
+    OverlayState overlay;
 
     void Event_Open() override;
     virtual void openSplashScreen();
