@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <unordered_map>
 
 #include "content/ContentStore.h"
@@ -457,7 +456,7 @@ void Window1::setup(bool reload) {
     }
     // The information page, selected at start, shows the legend, decoded meanwhile.
     if (selectedRow <= 0 && content.legend.valid())
-        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, content.legend);
+        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, std::move(content.legend));
     app.imgDB = content.imgDB;
     app.imgDBLocalized = content.imgDBLocalized;
     app.txtDB = content.txtDB;

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/App.h"
 #include "core/myIconCanvasInterface.h"
-#include "content/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Timer.h"
@@ -45,9 +45,9 @@ class Window1 : public Window, public myIconCanvasInterface {
 
     // Copied into every icon button; nothing assigns it, so it stays black.
     Color bgColor = Color(0, 0, 0);
-    // The overlay state that the content items read (see OverlayState).
-    bool& overlayFreqZones = OverlayState::get().overlayFreqZones;
-    int32_t& currOverlayType = OverlayState::get().currOverlayType;
+    // The overlay state that the content items read, held by App (the one the window was made with).
+    bool& overlayFreqZones = App::get().overlay.overlayFreqZones;
+    int32_t& currOverlayType = App::get().overlay.currOverlayType;
     // The last picture title that the canvas drawing saw.
     std::string prevTitle;
 

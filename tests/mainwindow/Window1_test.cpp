@@ -168,7 +168,7 @@ TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
     w->freqZoneIcon->Event_MouseDown(5, 5);
     waitForPage(before);
     EXPECT_TRUE(w->overlayFreqZones);
-    EXPECT_TRUE(OverlayState::get().overlayFreqZones);
+    EXPECT_TRUE(App::get().overlay.overlayFreqZones);
     for (auto* arrow : {w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()}) {
         EXPECT_TRUE(arrow->Visible());
         EXPECT_TRUE(arrow->Enabled());
