@@ -435,7 +435,7 @@ void measureSelection(const std::string& scale) {
             const int again = w.webViewer->loadsFinished();
             const std::string page = w.webViewer->lastHTML();
             const double l0 = Microseconds();
-            w.webViewer->LoadPage(page);
+            w.webViewer->LoadPage(page, App::pageBaseURL());
             Runtime::processEventsUntil([&] { return w.webViewer->loadsFinished() > again; }, 5000);
             floorLoad.push_back(msSince(l0));
             // Floors: the entry's background decoded and drawn at the canvas's size, and the cached

@@ -94,7 +94,16 @@ std::unique_ptr<App> NewAppInstance() {
 }
 
 std::shared_ptr<FolderItem> App::scratchFolder() {
-    return ScratchFolder();
+    auto temporary = SpecialFolder::Temporary();
+    return temporary ? temporary->Child(kAppFolderName) : nullptr;
+}
+
+std::string App::pageBaseURL() {
+    auto scratch = scratchFolder();
+    if (!scratch)
+        return {};
+    std::string url = scratch->URLPath();
+    return url.back() == '/' ? url : url + '/';
 }
 
 std::shared_ptr<FolderItem> App::perUserFolder() {

@@ -93,9 +93,12 @@ public:
     };
     static WindowHooks& hooks();
 
-    // The scratch folder: the platform's ScratchFolder, child "Conchiva PC" of the private temporary
-    // folder (none without one).
+    // The scratch folder, where the pictures that pages and printouts refer to are written: child
+    // "Conchiva PC" of the private temporary folder (none without one).
     static std::shared_ptr<FolderItem> scratchFolder();
+    // The scratch folder's URL, against which the relative addresses of a page resolve; empty
+    // without a scratch folder, so that pages go without their pictures, never to a shared folder.
+    static std::string pageBaseURL();
     // The per-user folder: child "Conchiva PC" of the application-data folder.
     static std::shared_ptr<FolderItem> perUserFolder();
     // Makes sure the scratch folder exists: a file or link of that name is deleted first, an

@@ -18,28 +18,6 @@ namespace {
 std::shared_ptr<Dictionary> g_en;
 std::shared_ptr<Dictionary> g_es;
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    return -1;
-}
-
-// A piece's leading hexadecimal digits as a number; 0 when it starts with none.
-unsigned hexValue(const std::string& piece) {
-    unsigned value = 0;
-    for (char c : piece) {
-        int d = hexDigit(c);
-        if (d < 0)
-            break;
-        value = value * 16 + unsigned(d);
-    }
-    return value;
-}
-
 void writeCurrLang(const FolderItem& file, const std::string& language) {
     file.WriteAllText(createObfuscatedXMLDoc(language));
 }
@@ -160,11 +138,13 @@ std::string hexForm(const std::string& text) {
 }
 
 std::string readObfuscatedXML(const std::string& fileText) {
+    // A piece's leading hexadecimal digits as a number; 0 when it starts with none.
+    auto hexValue = [](const std::string& piece) { return char(unsigned(Val("&h" + piece))); };
     std::string collected;
     if (!fileText.empty())
-        collected += char(hexValue(fileText.substr(0, 1)));
+        collected += hexValue(fileText.substr(0, 1));
     for (size_t i = 1; i < fileText.size(); i += 2)
-        collected += char(hexValue(fileText.substr(i, 2)));
+        collected += hexValue(fileText.substr(i, 2));
     return DecodeBase64(collected);
 }
 

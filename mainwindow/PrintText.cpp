@@ -49,15 +49,10 @@ bool decodeEntity(const std::string& html, size_t at, std::string& text, size_t&
         return false;
     uint32_t cp = 0;
     for (size_t i = first; i < name.size(); ++i) {
-        const char c = lower(name[i]);
-        uint32_t digit;
-        if (c >= '0' && c <= '9')
-            digit = uint32_t(c - '0');
-        else if (hex && c >= 'a' && c <= 'f')
-            digit = uint32_t(c - 'a' + 10);
-        else
+        const int digit = HexDigit(name[i]);
+        if (digit < 0 || digit >= (hex ? 16 : 10))
             return false;
-        cp = cp * (hex ? 16 : 10) + digit;
+        cp = cp * (hex ? 16 : 10) + uint32_t(digit);
         if (cp > 0x10FFFF)
             return false;
     }

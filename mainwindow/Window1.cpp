@@ -820,7 +820,7 @@ void Window1::loadCurrListItemDescription() {
         return;
     const std::string page = item->GetText();
     HandleResize();
-    webViewer->LoadPage(page);
+    webViewer->LoadPage(page, App::pageBaseURL());
 }
 
 void Window1::redrawCanvas() {

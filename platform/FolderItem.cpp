@@ -380,11 +380,6 @@ FolderItemPtr Temporary() {
 
 } // namespace SpecialFolder
 
-FolderItemPtr ScratchFolder() {
-    auto temporary = SpecialFolder::Temporary();
-    return temporary ? temporary->Child("Conchiva PC") : nullptr;
-}
-
 FolderItemPtr ExecutableFile() {
     char buf[4096];
     ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);

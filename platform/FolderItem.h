@@ -70,10 +70,6 @@ FolderItemPtr Preferences();
 FolderItemPtr Temporary();
 } // namespace SpecialFolder
 
-// The program's scratch folder: the child "Conchiva PC" of the private temporary folder, where the
-// pictures that pages and printouts refer to are written. None without a private temporary folder.
-FolderItemPtr ScratchFolder();
-
 // The running program's executable file.
 FolderItemPtr ExecutableFile();
 // A bare file name resolved in the folder that holds the application (the executable's folder).

@@ -84,7 +84,6 @@ struct HTMLViewer::Impl {
     KeyFilter filter;
     QObject* filtered = nullptr;
     std::string html;
-    std::string baseURL;
     bool loading = false;
     bool ok = false;
     int finished = 0;
@@ -128,20 +127,6 @@ HTMLViewer::~HTMLViewer() {
             m_impl->filtered->removeEventFilter(&m_impl->filter);
     }
 }
-
-void HTMLViewer::setBaseURL(const std::string& url) { m_impl->baseURL = url; }
-std::string HTMLViewer::BaseURL() const {
-    if (!m_impl->baseURL.empty())
-        return m_impl->baseURL;
-    // Without a private scratch folder pages go without their pictures, never to a shared folder.
-    auto scratch = ScratchFolder();
-    if (!scratch)
-        return {};
-    std::string url = scratch->URLPath();
-    return url.back() == '/' ? url : url + '/';
-}
-
-void HTMLViewer::LoadPage(const std::string& html) { LoadPage(html, BaseURL()); }
 
 void HTMLViewer::LoadPage(const std::string& html, const std::string& baseURL) {
     Impl& d = *m_impl;

@@ -13,17 +13,11 @@ public:
     HTMLViewer(Window* window, std::string name, int left, int top, int width, int height);
     ~HTMLViewer() override;
 
-    // The folder URL ("file:///.../") against which relative addresses of the pages resolve, so a
-    // page's pictures load from there. Empty: the scratch folder of the program.
-    void setBaseURL(const std::string& url);
-    std::string BaseURL() const;
-
-    // Shows a page given as HTML text (MIME type "text/html", UTF-8). The viewer's default style
-    // scales a picture wider than the pane down to the pane's width. Loading is asynchronous;
-    // LoadFinished runs when the page stands. A page too big for the toolkit's in-memory route is
-    // written to a file in the base folder and loaded from there.
-    void LoadPage(const std::string& html);
-    // Same, with the base given for this page only.
+    // Shows a page given as HTML text (MIME type "text/html", UTF-8), whose relative addresses
+    // resolve against the folder URL `baseURL` ("file:///.../"; empty: none), so that its pictures
+    // load from there. The viewer's default style scales a picture wider than the pane down to the
+    // pane's width. Loading is asynchronous; LoadFinished runs when the page stands. A page too big
+    // for the toolkit's in-memory route is written to a file in the base folder and loaded from there.
     void LoadPage(const std::string& html, const std::string& baseURL);
 
     // The page last given to LoadPage, and whether its load has finished (and succeeded).

@@ -98,10 +98,8 @@ struct HTTPSocket::Impl {
     std::string body;
     std::string postBody;
     std::string postType;
-    std::vector<std::pair<std::string, std::string>> headers;
     QList<QSslCertificate> extraCAs;
     QUrl pendingURL;
-    QList<QPair<QByteArray, QByteArray>> replyHeaders;
     int status = 0;
     int error = 0;
     std::string errorText;
@@ -146,7 +144,6 @@ struct HTTPSocket::Impl {
 
     void reset() {
         body.clear();
-        replyHeaders.clear();
         status = 0;
         error = 0;
         errorText.clear();
@@ -177,14 +174,12 @@ struct HTTPSocket::Impl {
         connected = false;
     }
 
-    // What every request of the socket shares: the TLS settings, the redirect rule and the headers.
+    // What every request of the socket shares: the TLS settings and the redirect rule.
     QNetworkRequest makeRequest(const QUrl& url) const {
         QNetworkRequest request(url);
         request.setSslConfiguration(tlsConfig());
         request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
         request.setMaximumRedirectsAllowed(HTTPSocket::kMaxRedirects);
-        for (const auto& [name, value] : headers)
-            request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
         return request;
     }
 
@@ -222,7 +217,6 @@ struct HTTPSocket::Impl {
             return;
         }
         body = r->readAll().toStdString();
-        replyHeaders = r->rawHeaderPairs();
         // A reply with an HTTP status is a success of the socket whatever the status says.
         if (r->error() != QNetworkReply::NoError && status == 0) {
             error = codeOf(r->error());
@@ -309,20 +303,6 @@ void HTTPSocket::SetFormData(const Dictionary& form) {
     m_impl->postType = "application/x-www-form-urlencoded";
 }
 
-void HTTPSocket::SetRequestContent(const std::string& body, const std::string& mimeType) {
-    m_impl->postBody = body;
-    m_impl->postType = mimeType;
-}
-
-void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& value) {
-    for (auto& h : m_impl->headers) {
-        if (QString::fromStdString(h.first).compare(QString::fromStdString(name), Qt::CaseInsensitive) == 0) {
-            h.second = value;
-            return;
-        }
-    }
-    m_impl->headers.emplace_back(name, value);
-}
 
 void HTTPSocket::Get(const std::string& url) {
     QUrl u;
@@ -422,15 +402,6 @@ void HTTPSocket::Close() { Disconnect(); }
 int HTTPSocket::HTTPStatusCode() const { return m_impl->status; }
 int HTTPSocket::LastErrorCode() const { return m_impl->error; }
 std::string HTTPSocket::LastErrorText() const { return m_impl->errorText; }
-
-std::string HTTPSocket::ResponseHeader(const std::string& name) const {
-    const QByteArray wanted = QByteArray::fromStdString(name).toLower();
-    for (const auto& [key, value] : m_impl->replyHeaders) {
-        if (key.toLower() == wanted)
-            return value.toStdString();
-    }
-    return {};
-}
 
 bool HTTPSocket::addCACertificates(const std::string& pemPath) {
     const auto certs = QSslCertificate::fromPath(QString::fromStdString(pemPath), QSsl::Pem);

@@ -51,9 +51,6 @@ public:
     // The form of the next POST, sent as application/x-www-form-urlencoded with keys and values
     // percent-encoded, in the dictionary's order.
     void SetFormData(const Dictionary& form);
-    // A body of one's own for the next POST instead of form data.
-    void SetRequestContent(const std::string& body, const std::string& mimeType);
-    void SetRequestHeader(const std::string& name, const std::string& value);
 
     // Asynchronous GET: returns at once. First the socket connects to the URL's host (for an https
     // URL the TLS handshake included) and runs Event_Connected, whose default sends the request.
@@ -78,8 +75,6 @@ public:
     int HTTPStatusCode() const; // 0 when no reply came
     int LastErrorCode() const;
     std::string LastErrorText() const;
-    // A header of the last reply; empty when absent.
-    std::string ResponseHeader(const std::string& name) const;
 
     // Whether requests use TLS: an http URL is upgraded to https while it is set. An HTTPSocket
     // starts plain, an HTTPSecureSocket secure.

@@ -271,7 +271,6 @@ Listbox::~Listbox() {
     }
 }
 
-int Listbox::ColumnCount() const { return m_impl->columns; }
 void Listbox::setColumnCount(int count) {
     m_impl->columns = std::max(1, count);
     Refresh();
@@ -280,7 +279,6 @@ void Listbox::setColumnWidths(const std::string& widths) {
     m_impl->widths = widths;
     Refresh();
 }
-std::string Listbox::ColumnWidths() const { return m_impl->widths; }
 int Listbox::ColumnWidth(int column) const {
     if (column < 0 || column >= m_impl->columns)
         return 0;
@@ -299,17 +297,6 @@ void Listbox::AddRow(std::vector<std::string> cells) {
     m_impl->invalidateRange();
 }
 
-void Listbox::RemoveRow(int row) {
-    if (row < 0 || row >= ListCount())
-        return;
-    m_impl->rows.erase(m_impl->rows.begin() + row);
-    m_impl->invalidateRange();
-    if (row == m_impl->selected)
-        setListIndex(-1);
-    else if (row < m_impl->selected)
-        --m_impl->selected;
-}
-
 void Listbox::DeleteAllRows() {
     m_impl->rows.clear();
     m_impl->invalidateRange();
@@ -326,16 +313,6 @@ std::string Listbox::Cell(int row, int column) const {
     return size_t(column) < r.size() ? r[size_t(column)] : std::string();
 }
 
-void Listbox::setCell(int row, int column, const std::string& text) {
-    if (row < 0 || row >= ListCount() || column < 0 || column >= m_impl->columns)
-        return;
-    auto& r = m_impl->rows[size_t(row)];
-    if (r.size() <= size_t(column))
-        r.resize(size_t(column) + 1);
-    r[size_t(column)] = text;
-    Refresh();
-}
-
 int Listbox::ListIndex() const { return m_impl->selected; }
 
 void Listbox::setListIndex(int row) {
@@ -345,7 +322,6 @@ void Listbox::setListIndex(int row) {
     Event_Change();
 }
 
-int Listbox::RowHeight() const { return m_impl->rowHeight; }
 void Listbox::setRowHeight(int pixels) {
     m_impl->rowHeight = std::max(1, pixels);
     m_impl->updateScrollRange();

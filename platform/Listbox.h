@@ -18,13 +18,11 @@ public:
     Listbox(Window* window, std::string name, int left, int top, int width, int height);
     ~Listbox() override;
 
-    int ColumnCount() const;
     // At least one column; cells beyond the new count are kept and show again when it grows.
     void setColumnCount(int count);
     // Widths as the framework writes them, comma-separated: pixels ("120"), a share of what is left
     // ("*", "2*") or a percentage of the list's width ("40%"). Missing entries mean "*".
     void setColumnWidths(const std::string& widths);
-    std::string ColumnWidths() const;
     // The width in pixels that a column has at the list's current width.
     int ColumnWidth(int column) const;
 
@@ -32,23 +30,18 @@ public:
     void AddRow(const std::string& text);
     // Appends a row with its cells in one call (an empty list makes one empty cell).
     void AddRow(std::vector<std::string> cells);
-    // Removes a row; a row number out of range does nothing. The selection follows its row; the
-    // removed row's selection becomes none (firing Change).
-    void RemoveRow(int row);
     // Removes every row; a selection becomes none (firing Change).
     void DeleteAllRows();
     int ListCount() const;
 
-    // The text of a cell; empty for a cell out of range. Setting a cell out of range does nothing.
+    // The text of a cell; empty for a cell out of range.
     std::string Cell(int row, int column) const;
-    void setCell(int row, int column, const std::string& text);
 
     // The selected row, -1 for none. Setting it fires Change even when the row stays the same, as
     // the framework does; a value out of range selects none. The selected row is scrolled into view.
     int ListIndex() const;
     void setListIndex(int row);
 
-    int RowHeight() const;
     void setRowHeight(int pixels); // default 20
     void setTextFont(const std::string& font);
     void setTextSize(double points);

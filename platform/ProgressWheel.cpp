@@ -62,11 +62,6 @@ ProgressWheel::ProgressWheel(Window* window, std::string name, int left, int top
 
 ProgressWheel::~ProgressWheel() = default;
 
-bool ProgressWheel::isSpinning() const {
-    auto* w = static_cast<WheelWidget*>(widget());
-    return w && w->timer.isActive();
-}
-
 std::shared_ptr<Picture> ProgressWheel::grab() {
     auto* w = static_cast<WheelWidget*>(widget());
     if (!w || w->width() <= 0 || w->height() <= 0)

@@ -13,8 +13,6 @@ public:
     ProgressWheel(Window* window, std::string name, int left, int top, int width, int height);
     ~ProgressWheel() override;
 
-    // Whether the wheel is turning now (visible and on a shown window).
-    bool isSpinning() const;
     // What the wheel shows now, painted off screen at its size.
     std::shared_ptr<Picture> grab();
 };

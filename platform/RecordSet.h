@@ -14,7 +14,6 @@ public:
     std::string StringValue() const { return m_value; }
     int64_t IntegerValue() const { return m_integer; }
     double DoubleValue() const { return m_real; }
-    bool BooleanValue() const { return m_integer != 0; }
     bool IsNull() const { return m_isNull; }
 
 private:

@@ -35,8 +35,7 @@ std::string firstKeyword(const std::string& statement) {
 void beginImplicitTransaction(sqlite3* db, const std::string& statement) {
     if (!sqlite3_get_autocommit(db))
         return;
-    std::string word = firstKeyword(statement);
-    if (word != "BEGIN" && word != "COMMIT" && word != "END" && word != "ROLLBACK" && word != "SELECT")
+    if (!SQLDatabase::isTransactionControl(statement) && firstKeyword(statement) != "SELECT")
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
 }
 
@@ -88,6 +87,11 @@ size_t statementStart(const std::string& script, size_t at) {
 }
 
 } // namespace
+
+bool SQLDatabase::isTransactionControl(const std::string& statement) {
+    const std::string word = firstKeyword(statement);
+    return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
+}
 
 struct SQLDatabase::Impl {
     sqlite3* db = nullptr;

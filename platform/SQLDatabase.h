@@ -64,8 +64,10 @@ public:
     bool ExecuteScript(const std::string& script, const std::function<bool(const SQLScriptStatement&)>& wanted = {},
                        SQLScriptStatement* failed = nullptr);
 
+    // Whether a statement begins or ends a transaction: BEGIN, COMMIT, END or ROLLBACK, of any case.
+    static bool isTransactionControl(const std::string& statement);
+
     bool Error() const { return m_errorCode != 0; }
-    int ErrorCode() const { return m_errorCode; }
     std::string ErrorMessage() const { return m_errorMessage; }
     bool IsConnected() const;
 

@@ -20,11 +20,7 @@ Slider::~Slider() {
         QObject::disconnect(widget(), nullptr, nullptr, nullptr);
 }
 
-int Slider::Minimum() const { return widget() ? m_impl->slider->minimum() : 0; }
-int Slider::Maximum() const { return widget() ? m_impl->slider->maximum() : 0; }
 int Slider::Value() const { return widget() ? m_impl->slider->value() : 0; }
-int Slider::LineStep() const { return widget() ? m_impl->slider->singleStep() : 0; }
-int Slider::PageStep() const { return widget() ? m_impl->slider->pageStep() : 0; }
 void Slider::setMinimum(int v) {
     if (widget())
         m_impl->slider->setMinimum(v);

@@ -12,11 +12,7 @@ public:
     Slider(Window* window, std::string name, int left, int top, int width, int height);
     ~Slider() override;
 
-    int Minimum() const;
-    int Maximum() const;
     int Value() const;
-    int LineStep() const;
-    int PageStep() const;
     void setMinimum(int v);
     void setMaximum(int v);
     // Clamped to the range; fires ValueChanged when the value changes.

@@ -295,6 +295,16 @@ double Val(const std::string& s) {
     return r.ec == std::errc() ? v : 0.0;
 }
 
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 std::string Hex(uint64_t value) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%" PRIX64, value);

@@ -25,6 +25,8 @@ std::string Str(double value);
 double Val(const std::string& s);
 // Upper-case hexadecimal, no leading zeros.
 std::string Hex(uint64_t value);
+// The value of one hexadecimal digit of either case; -1 for any other character.
+int HexDigit(char c);
 std::string Chr(uint32_t codePoint);
 uint32_t Asc(const std::string& s); // code point of the first character, 0 for empty text
 int Len(const std::string& s);

@@ -34,7 +34,6 @@ QString withLineFeeds(const std::string& text) {
 
 struct TextArea::Impl {
     AreaWidget* edit = nullptr;
-    bool scrollBar = true;
 };
 
 TextArea::TextArea(Window* window, std::string name, int left, int top, int width, int height)
@@ -61,14 +60,6 @@ void TextArea::setText(const std::string& text) {
         m_impl->edit->setPlainText(withLineFeeds(text));
 }
 
-void TextArea::AppendText(const std::string& text) {
-    if (!widget())
-        return;
-    QTextCursor c(m_impl->edit->document());
-    c.movePosition(QTextCursor::End);
-    c.insertText(withLineFeeds(text));
-}
-
 bool TextArea::ReadOnly() const { return widget() && m_impl->edit->isReadOnly(); }
 void TextArea::setReadOnly(bool readOnly) {
     if (widget())
@@ -79,9 +70,7 @@ void TextArea::setTextSize(double points) { WidgetFont::setPointSize(widget(), p
 void TextArea::setTextColor(Color c) { WidgetFont::setColor(widget(), QPalette::Text, c); }
 void TextArea::setBackColor(Color c) { WidgetFont::setColor(widget(), QPalette::Base, c); }
 
-bool TextArea::ScrollBarVertical() const { return m_impl->scrollBar; }
 void TextArea::setScrollBarVertical(bool shown) {
-    m_impl->scrollBar = shown;
     if (widget())
         m_impl->edit->setVerticalScrollBarPolicy(shown ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
 }
@@ -103,21 +92,7 @@ void TextArea::setScrollPosition(int line) {
         m_impl->edit->verticalScrollBar()->setValue(line);
 }
 
-void TextArea::ScrollToTop() {
-    if (!widget())
-        return;
-    m_impl->edit->moveCursor(QTextCursor::Start);
-    m_impl->edit->verticalScrollBar()->setValue(0);
-}
-
 int TextArea::SelStart() const { return widget() ? m_impl->edit->textCursor().selectionStart() : 0; }
-void TextArea::setSelStart(int pos) {
-    if (!widget())
-        return;
-    QTextCursor c = m_impl->edit->textCursor();
-    c.setPosition(std::clamp(pos, 0, m_impl->edit->document()->characterCount() - 1));
-    m_impl->edit->setTextCursor(c);
-}
 
 void TextArea::SetFocus() {
     if (widget())

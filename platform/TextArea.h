@@ -17,14 +17,12 @@ public:
 
     std::string Text() const;
     void setText(const std::string& text);
-    void AppendText(const std::string& text);
     bool ReadOnly() const;
     void setReadOnly(bool readOnly);
     void setTextFont(const std::string& font);
     void setTextSize(double points); // 0: the system size
     void setTextColor(Color c);
     void setBackColor(Color c);
-    bool ScrollBarVertical() const;
     void setScrollBarVertical(bool shown); // shown while needed, or never
     // Long lines wrap at the box's width (on by default).
     void setMultiline(bool wrap);
@@ -35,9 +33,7 @@ public:
     // The first line shown at the top (0 = the top of the text).
     int ScrollPosition() const;
     void setScrollPosition(int line);
-    void ScrollToTop();
     int SelStart() const;
-    void setSelStart(int pos);
 
     void SetFocus();
     bool HasFocus() const;

@@ -64,13 +64,6 @@ void TextField::setText(const std::string& text) {
     if (widget())
         m_impl->edit->setText(QString::fromStdString(text));
 }
-std::string TextField::CueText() const {
-    return widget() ? m_impl->edit->placeholderText().toStdString() : std::string();
-}
-void TextField::setCueText(const std::string& text) {
-    if (widget())
-        m_impl->edit->setPlaceholderText(QString::fromStdString(text));
-}
 void TextField::setTextFont(const std::string& font) { WidgetFont::setFamily(widget(), font); }
 void TextField::setTextSize(double points) { WidgetFont::setPointSize(widget(), points); }
 void TextField::setTextColor(Color c) { WidgetFont::setColor(widget(), QPalette::Text, c); }
@@ -85,7 +78,6 @@ int TextField::SelStart() const {
         return 0;
     return m_impl->edit->hasSelectedText() ? m_impl->edit->selectionStart() : m_impl->edit->cursorPosition();
 }
-int TextField::SelLength() const { return widget() ? int(m_impl->edit->selectedText().size()) : 0; }
 void TextField::SelectAll() {
     if (widget())
         m_impl->edit->selectAll();

@@ -16,9 +16,6 @@ public:
     std::string Text() const;
     // Setting the text fires TextChange when it differs.
     void setText(const std::string& text);
-    // Grey text shown while the field is empty.
-    std::string CueText() const;
-    void setCueText(const std::string& text);
     void setTextFont(const std::string& font);
     void setTextSize(double points); // 0: the system size
     void setTextColor(Color c);
@@ -26,7 +23,6 @@ public:
     bool ReadOnly() const;
     void setReadOnly(bool readOnly);
     int SelStart() const;
-    int SelLength() const;
     void SelectAll();
 
     void SetFocus();

@@ -462,7 +462,6 @@ CFTypeRef CFStringCreateWithUTF8(CFAllocatorRef, const char* bytes, CFIndex leng
 
 std::string CFStringGetUTF8(CFTypeRef string) { return textOf(string).toStdString(); }
 
-CFIndex CFStringGetLength(CFTypeRef string) { return CFIndex(textOf(string).size()); }
 
 CFTypeRef CFStringCreateMutable(CFAllocatorRef, CFIndex) { return newString(QString(), true); }
 

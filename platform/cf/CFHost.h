@@ -116,7 +116,6 @@ bool CFBooleanGetValue(CFTypeRef boolean);
 // Strings (UTF-16 content).
 CFTypeRef CFStringCreateWithUTF8(CFAllocatorRef, const char* bytes, CFIndex length); // invalid UTF-8 is replaced
 std::string CFStringGetUTF8(CFTypeRef string);
-CFIndex CFStringGetLength(CFTypeRef string); // UTF-16 units
 CFTypeRef CFStringCreateMutable(CFAllocatorRef, CFIndex maxLength);
 void CFStringAppend(CFTypeRef mutableString, CFTypeRef appended);
 void CFStringLowercase(CFTypeRef mutableString, CFTypeRef locale);

@@ -9,6 +9,7 @@
 #include "platform/cf/CFHost.h"
 #include "platform/cf/CFHostObjects.h"
 #include "platform/cf/Gestalt.h"
+#include "platform/Text.h"
 
 namespace cfhost {
 using namespace detail;
@@ -186,14 +187,7 @@ QString absoluteString(const URL* u) {
 }
 
 int hexValue(QChar c) {
-    char a = c.unicode() < 128 ? char(c.unicode()) : 0;
-    if (a >= '0' && a <= '9')
-        return a - '0';
-    if (a >= 'a' && a <= 'f')
-        return a - 'a' + 10;
-    if (a >= 'A' && a <= 'F')
-        return a - 'A' + 10;
-    return -1;
+    return c.unicode() < 128 ? HexDigit(char(c.unicode())) : -1;
 }
 
 // A percent sign followed by two hexadecimal digits.

@@ -10,7 +10,6 @@ class RuntimeException : public std::exception {
 public:
     explicit RuntimeException(std::string message = {}) : m_message(std::move(message)) {}
     const char* what() const noexcept override { return m_message.c_str(); }
-    const std::string& Message() const { return m_message; }
 
 private:
     std::string m_message;

@@ -184,9 +184,10 @@ bool LoopbackHttpServer::startTls(const std::string& certPemPath, const std::str
     QFile keyFile(QString::fromStdString(keyPemPath));
     if (chain.isEmpty() || !keyFile.open(QIODevice::ReadOnly))
         return false;
-    QSslKey key(&keyFile, QSsl::Rsa, QSsl::Pem);
+    const QByteArray pem = keyFile.readAll();
+    QSslKey key(pem, QSsl::Rsa, QSsl::Pem);
     if (key.isNull())
-        key = QSslKey(keyFile.readAll(), QSsl::Ec, QSsl::Pem);
+        key = QSslKey(pem, QSsl::Ec, QSsl::Pem);
     if (key.isNull())
         return false;
     QSslConfiguration config = QSslConfiguration::defaultConfiguration();
@@ -269,4 +270,13 @@ std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::stri
         pos = amp + 1;
     }
     return out;
+}
+
+int closedLoopbackPort() {
+    LoopbackHttpServer server;
+    if (!server.start())
+        return 1;
+    const int port = server.port();
+    server.stop();
+    return port;
 }

@@ -71,5 +71,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
+// A port on 127.0.0.1 where nothing listens (taken from a server that then stopped).
+int closedLoopbackPort();
+
 // Parses "a=b&c=d" (form or query) into decoded key/value pairs, "+" read as a blank.
 std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::string& text);

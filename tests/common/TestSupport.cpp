@@ -45,6 +45,22 @@ PrivateXdg::~PrivateXdg() {
     }
 }
 
+EnvVar::EnvVar(std::string name, const std::optional<std::string>& value) : m_name(std::move(name)) {
+    if (const char* v = std::getenv(m_name.c_str()))
+        m_saved = v;
+    if (value)
+        setenv(m_name.c_str(), value->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
+EnvVar::~EnvVar() {
+    if (m_saved)
+        setenv(m_name.c_str(), m_saved->c_str(), 1);
+    else
+        unsetenv(m_name.c_str());
+}
+
 std::string readFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream s;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 // A fresh private folder for one test, removed (without following links) when it goes.
@@ -32,6 +33,19 @@ private:
     TempDir m_dir;
     std::string m_saved[3];
     bool m_had[3] = {};
+};
+
+// Sets an environment variable, or unsets it for no value, for the life of the object.
+class EnvVar {
+public:
+    EnvVar(std::string name, const std::optional<std::string>& value);
+    ~EnvVar();
+    EnvVar(const EnvVar&) = delete;
+    EnvVar& operator=(const EnvVar&) = delete;
+
+private:
+    std::string m_name;
+    std::optional<std::string> m_saved;
 };
 
 std::string readFile(const std::string& path);

@@ -118,7 +118,17 @@ TEST(ScratchFolder, TakesItsPlaceInThePrivateTemporaryFolder) {
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(scratch)));
         EXPECT_EQ(tree(scratch), c.expectedContents);
         EXPECT_EQ(readFile(outside.file("keep.txt")), "keep");
+        // Pages resolve their pictures inside the folder, not beside it.
+        EXPECT_EQ(App::pageBaseURL(), "file://" + xdg.runtimeDir() + "/Conchiva%20PC/");
     }
+}
+
+TEST(ScratchFolder, NoneWithoutAPrivateTemporaryFolder) {
+    PrivateXdg xdg;
+    EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    EnvVar noTmp("TMPDIR", xdg.root().file("no-such-folder"));
+    EXPECT_EQ(App::scratchFolder(), nullptr);
+    EXPECT_EQ(App::pageBaseURL(), "") << "pages go without their pictures, never to a shared folder";
 }
 
 TEST(RecursiveDelete, DeletesEachFolderAfterItsContentsFromTheLastItem) {

@@ -7,57 +7,12 @@
 
 #include "common/TestSupport.h"
 
-namespace {
-
-bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
-
-TestCertificates makeCertificates() {
-    // Lives until the binary ends; the CA file must stay readable for every request.
-    static TempDir dir;
-    TestCertificates c;
-    c.caFile = dir.file("ca.pem");
-    c.certFile = dir.file("server.pem");
-    c.keyFile = dir.file("server.key");
-    const std::string d = "'" + dir.path() + "'";
-    writeFile(dir.file("ext.cnf"), "subjectAltName=IP:127.0.0.1\nbasicConstraints=CA:FALSE\n"
-                                   "extendedKeyUsage=serverAuth\nkeyUsage=digitalSignature,keyEncipherment\n");
-    c.ok = run("openssl req -x509 -newkey rsa:2048 -nodes -days 2 -subj '/CN=Conchiva Test CA'"
-               " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
-               " -keyout " + d + "/ca.key -out " + d + "/ca.pem") &&
-           run("openssl req -newkey rsa:2048 -nodes -subj '/CN=127.0.0.1' -keyout " + d + "/server.key -out " + d +
-               "/server.csr") &&
-           run("openssl x509 -req -days 2 -in " + d + "/server.csr -CA " + d + "/ca.pem -CAkey " + d +
-               "/ca.key -CAcreateserial -extfile " + d + "/ext.cnf -out " + d + "/server.pem");
-    if (c.ok)
-        setenv("CONCHIVA_EXTRA_CA_FILE", c.caFile.c_str(), 1);
-    return c;
-}
-
-} // namespace
-
-const TestCertificates& testCertificates() {
-    static const TestCertificates certificates = makeCertificates();
-    return certificates;
-}
-
 bool startTrusted(LoopbackHttpServer& server) {
     const auto& certs = testCertificates();
+    if (!certs.ok)
+        return false;
+    setenv("CONCHIVA_EXTRA_CA_FILE", certs.caFile.c_str(), 1);
     return server.startTls(certs.certFile, certs.keyFile);
-}
-
-ScopedEnv::ScopedEnv(const std::string& name, const std::string& value) : m_name(name) {
-    if (const char* old = std::getenv(name.c_str())) {
-        m_had = true;
-        m_old = old;
-    }
-    setenv(name.c_str(), value.c_str(), 1);
-}
-
-ScopedEnv::~ScopedEnv() {
-    if (m_had)
-        setenv(m_name.c_str(), m_old.c_str(), 1);
-    else
-        unsetenv(m_name.c_str());
 }
 
 namespace {
@@ -78,13 +33,4 @@ long peakMemoryGrowthKb(const std::function<void()>& work) {
     const long before = statusKb("VmRSS");
     work();
     return statusKb("VmHWM") - before;
-}
-
-int closedLoopbackPort() {
-    LoopbackHttpServer server;
-    if (!server.start())
-        return 1;
-    const int port = server.port();
-    server.stop();
-    return port;
 }

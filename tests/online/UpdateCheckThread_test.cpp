@@ -97,8 +97,8 @@ TEST(UpdateReply, RecognisesOnlyTheTwoFormsAndOnlyTheMakersPages) {
 // What "Update Now" opens is what the check accepted, parsed once more by the opener: a URL that
 // reaches the opener some other way gets the same check.
 TEST(UpdateReply, TheOpenerRefusesWhatTheCheckRefuses) {
-    ScopedEnv web("CONCHIVA_WEB_HOST", "www.conchiva.example");
-    ScopedEnv secure("CONCHIVA_SECURE_HOST", "secure.conchiva.example");
+    EnvVar web("CONCHIVA_WEB_HOST", "www.conchiva.example");
+    EnvVar secure("CONCHIVA_SECURE_HOST", "secure.conchiva.example");
     std::vector<std::string> opened;
     Desktop::setShowURLHandler([&](const std::string& url) { opened.push_back(url); });
     EXPECT_FALSE(Desktop::ShowWebURL("http://www.conchiva.example\\@evil.example/setup.exe"));
@@ -109,15 +109,15 @@ TEST(UpdateReply, TheOpenerRefusesWhatTheCheckRefuses) {
 }
 
 TEST(UpdateReply, RequestAndOfferTexts) {
-    ScopedEnv host("CONCHIVA_WEB_HOST", "www.conchiva.example");
+    EnvVar host("CONCHIVA_WEB_HOST", "www.conchiva.example");
     const std::string tail = "www.conchiva.example/WebServices/conchivaInterface.php"
                              "?request_type=checkForUpdatesConchiva&version=1.2.3";
     {
-        ScopedEnv scheme("CONCHIVA_UPDATE_SCHEME", "");
+        EnvVar scheme("CONCHIVA_UPDATE_SCHEME", "");
         EXPECT_EQ(UpdateCheckThread::requestURL("1.2.3"), "https://" + tail) << "HTTPS unless told otherwise";
     }
     {
-        ScopedEnv scheme("CONCHIVA_UPDATE_SCHEME", "http");
+        EnvVar scheme("CONCHIVA_UPDATE_SCHEME", "http");
         EXPECT_EQ(UpdateCheckThread::requestURL("1.2.3"), "http://" + tail);
     }
     // No blank between the first text and the running version; a full stop and two blanks before
@@ -134,7 +134,7 @@ protected:
         if (!testCertificates().ok)
             GTEST_SKIP() << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
-        web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
+        web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
         UpdateCheck& w = UpdateCheck::instance();
         w.Hide();
         w.Timer1.setEnabled(false);
@@ -185,7 +185,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::unique_ptr<ScopedEnv> web;
+    std::unique_ptr<EnvVar> web;
 };
 
 TEST_F(UpdateCheckRun, AskTheServiceWithTheVersionAndShowsAnOfferInTheHiddenWindow) {
@@ -291,8 +291,8 @@ TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
         LoopbackHttpServer::Reply reply;
         c.reply(reply);
         server.setReply(kUpdatePath, reply);
-        ScopedEnv host("CONCHIVA_WEB_HOST", c.host.empty() ? server.hostAndPort() : c.host);
-        ScopedEnv ca("CONCHIVA_EXTRA_CA_FILE", c.caFile);
+        EnvVar host("CONCHIVA_WEB_HOST", c.host.empty() ? server.hostAndPort() : c.host);
+        EnvVar ca("CONCHIVA_EXTRA_CA_FILE", c.caFile);
 
         UpdateCheck& w = UpdateCheck::instance();
         w.Hide();

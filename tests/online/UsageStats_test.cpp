@@ -48,7 +48,7 @@ class UsageStatsTest : public ::testing::Test {
 protected:
     void SetUp() override { UsageStats::setIdentifier(""); }
     PrivateXdg xdg;
-    ScopedEnv key{"CONCHIVA_DB_KEY", "k3y-Test"};
+    EnvVar key{"CONCHIVA_DB_KEY", "k3y-Test"};
 };
 
 TEST(UsageStatsData, FinishedRunsJoinedThenBase64WithLineBreaks) {
@@ -144,8 +144,8 @@ protected:
         if (!testCertificates().ok)
             GTEST_SKIP() << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
-        web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
-        secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
+        web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
+        secure = std::make_unique<EnvVar>("CONCHIVA_SECURE_HOST", server.hostAndPort());
         server.setHandler([this](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Reply reply;
             const auto params = parseUrlEncoded(r.method == "POST" ? r.body : r.query);
@@ -170,7 +170,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::unique_ptr<ScopedEnv> web, secure;
+    std::unique_ptr<EnvVar> web, secure;
     std::string answer = "OK";
     std::vector<std::vector<std::pair<std::string, std::string>>> sent;
 };
@@ -202,7 +202,7 @@ TEST_F(UsageStatsSend, UnsentRunsAreKeptAndGoOutTogetherOnceTheServiceConfirms) 
 }
 
 TEST_F(UsageStatsSend, AnUnreachableSiteSendsNothingAndKeepsTheRuns) {
-    ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+    EnvVar closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
     UsageStats::startUsageStats();
     UsageStats::finishUsageStats("install-1");
     EXPECT_TRUE(sent.empty());

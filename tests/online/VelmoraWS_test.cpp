@@ -95,8 +95,8 @@ protected:
         if (!testCertificates().ok)
             GTEST_SKIP() << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
-        web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
-        secure = std::make_unique<ScopedEnv>("CONCHIVA_SECURE_HOST", server.hostAndPort());
+        web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
+        secure = std::make_unique<EnvVar>("CONCHIVA_SECURE_HOST", server.hostAndPort());
     }
 
     // The requests' parameters, query or form.
@@ -105,7 +105,7 @@ protected:
     }
 
     LoopbackHttpServer server;
-    std::unique_ptr<ScopedEnv> web, secure;
+    std::unique_ptr<EnvVar> web, secure;
 };
 
 TEST_F(WebService, AGetCarriesTypeVersionAndAFreshTokenAndReturnsTheBody) {
@@ -162,7 +162,7 @@ TEST_F(WebService, AnUnusableKeyIsSentAsNoConnectionAndALongRequestAsAForm) {
 // time-outs of 30 and 15 seconds: the program's shutdown waits for them.
 TEST_F(WebService, AFailedRequestGivesTheEmptyTextWithoutWaitingForTheTimeOuts) {
     Dictionary params;
-    ScopedEnv closed("CONCHIVA_WEB_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+    EnvVar closed("CONCHIVA_WEB_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
     const double started = Microseconds();
     EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
     EXPECT_LT((Microseconds() - started) / 1e6, 5.0);
@@ -269,13 +269,13 @@ TEST_F(WebService, TheProbeConnectsWithoutSendingARequest) {
 
 TEST_F(WebService, TheProbeFailsWhereNothingListensOrTheCertificateIsNotTrusted) {
     {
-        ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
+        EnvVar closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
         const double started = Microseconds();
         EXPECT_FALSE(VelmoraWS::checkConnection());
         EXPECT_LT((Microseconds() - started) / 1e6, 10.0);
     }
     // Without the test CA the server's certificate is refused.
-    ScopedEnv noCA("CONCHIVA_EXTRA_CA_FILE", "");
+    EnvVar noCA("CONCHIVA_EXTRA_CA_FILE", "");
     EXPECT_FALSE(VelmoraWS::checkConnection());
 }
 

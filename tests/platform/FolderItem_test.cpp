@@ -17,26 +17,6 @@ mode_t modeOf(const std::string& path) {
     return st.st_mode & 0777;
 }
 
-// Sets an environment variable for the life of the object.
-class EnvVar {
-public:
-    EnvVar(const char* name, const std::string& value) : m_name(name) {
-        if (const char* v = std::getenv(name))
-            m_saved = v;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~EnvVar() {
-        if (m_saved)
-            ::setenv(m_name, m_saved->c_str(), 1);
-        else
-            ::unsetenv(m_name);
-    }
-
-private:
-    const char* m_name;
-    std::optional<std::string> m_saved;
-};
-
 } // namespace
 
 TEST(FolderItem, PathsNamesAndParents) {
@@ -291,7 +271,6 @@ TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
     EXPECT_FALSE(fallback->IsSymbolicLink());
     EXPECT_EQ(modeOf(fallback->AbsolutePath()), 0700u);
     EXPECT_EQ(SpecialFolder::Temporary()->AbsolutePath(), fallback->AbsolutePath());
-    EXPECT_EQ(ScratchFolder()->AbsolutePath(), fallback->AbsolutePath() + "/Conchiva PC");
     EXPECT_EQ(modeOf(tmp.file("elsewhere")), 0755u);
     EXPECT_EQ(FolderItem(tmp.file("elsewhere")).Count(), 0);
 
@@ -305,7 +284,6 @@ TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
     // With nowhere to make a private folder there is none, never a shared one.
     EnvVar gone("TMPDIR", tmp.file("no-such-folder"));
     EXPECT_EQ(SpecialFolder::Temporary(), nullptr);
-    EXPECT_EQ(ScratchFolder(), nullptr);
 }
 
 TEST(SpecialFolder, TemporaryRefusesAFolderOfAnotherUser) {

@@ -91,22 +91,16 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
 // pictures come from the scratch folder in the private fallback, never from the shared folder.
 TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
     TempDir tmp;
-    const char* names[] = {"XDG_RUNTIME_DIR", "TMPDIR"};
-    std::string saved[2];
-    bool had[2];
-    for (int i = 0; i < 2; ++i) {
-        const char* v = std::getenv(names[i]);
-        had[i] = v != nullptr;
-        saved[i] = v ? v : "";
-    }
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", tmp.path().c_str(), 1);
+    EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
+    EnvVar tmpdir("TMPDIR", tmp.path());
     writeFile(tmp.file("elsewhere"), "");
     ASSERT_EQ(
         ::symlink(tmp.file("elsewhere").c_str(), tmp.file("conchiva-" + std::to_string(::getuid())).c_str()),
         0);
 
-    auto scratch = ScratchFolder();
+    auto temporary = SpecialFolder::Temporary();
+    ASSERT_NE(temporary, nullptr);
+    auto scratch = temporary->Child("scratch");
     ASSERT_NE(scratch, nullptr);
     EXPECT_EQ(scratch->Parent()->Parent()->AbsolutePath(), tmp.path());
     scratch->CreateAsFolder();
@@ -118,10 +112,10 @@ TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
     std::unique_ptr<ViewerWindow> w;
     Window::create(w);
     HTMLViewer& v = *w->viewer;
-    EXPECT_EQ(v.BaseURL(), scratch->URLPath()); // a folder's URL ends with its slash
     w->Show();
     const int before = v.loadsFinished();
-    v.LoadPage("<html><head><style>body{margin:0}</style></head><body><img src=\"red.png\"></body></html>");
+    v.LoadPage("<html><head><style>body{margin:0}</style></head><body><img src=\"red.png\"></body></html>",
+               scratch->URLPath());
     ASSERT_TRUE(Runtime::processEventsUntil([&] { return v.loadsFinished() > before; }, 30000));
     QImage shot;
     const bool shown = Runtime::processEventsUntil(
@@ -132,11 +126,4 @@ TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
         5000);
     EXPECT_TRUE(shown) << "the picture did not load from the fallback scratch folder";
     EXPECT_EQ(readFile(tmp.file("elsewhere")), "");
-
-    for (int i = 0; i < 2; ++i) {
-        if (had[i])
-            ::setenv(names[i], saved[i].c_str(), 1);
-        else
-            ::unsetenv(names[i]);
-    }
 }

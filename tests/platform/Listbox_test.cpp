@@ -38,8 +38,7 @@ std::unique_ptr<ListWindow> makeWindow(int rows) {
     std::unique_ptr<ListWindow> w;
     Window::create(w);
     for (int i = 0; i < rows; ++i) {
-        w->list->AddRow("row " + std::to_string(i));
-        w->list->setCell(i, 1, std::to_string(i * 10));
+        w->list->AddRow({"row " + std::to_string(i), std::to_string(i * 10)});
     }
     return w;
 }
@@ -58,9 +57,6 @@ TEST(Listbox, CellsAndHiddenColumn) {
     EXPECT_EQ(l.Cell(2, 1), "20");
     EXPECT_EQ(l.Cell(5, 0), "");
     EXPECT_EQ(l.Cell(0, 7), "");
-    l.setCell(9, 0, "ignored");
-    EXPECT_EQ(l.ListCount(), 3);
-    EXPECT_EQ(l.RowHeight(), 20);
     EXPECT_EQ(l.ColumnWidth(1), 0);
     EXPECT_EQ(l.ColumnWidth(0), pictureImage(*l.grab()).width()) << "the shown column takes the width";
 }
@@ -108,16 +104,10 @@ TEST(Listbox, ListIndexFiresChange) {
     EXPECT_EQ(seen, (std::vector<int>{1, 1, -1, 2}));
 
     seen.clear();
-    l.RemoveRow(0); // the selection follows its row
-    EXPECT_EQ(l.ListIndex(), 1);
-    l.RemoveRow(1); // the selected row goes
-    EXPECT_EQ(l.ListIndex(), -1);
-    EXPECT_EQ(seen, (std::vector<int>{-1}));
-    l.setListIndex(0);
     l.DeleteAllRows();
     EXPECT_EQ(l.ListIndex(), -1);
     EXPECT_EQ(l.ListCount(), 0);
-    EXPECT_EQ(seen, (std::vector<int>{-1, 0, -1}));
+    EXPECT_EQ(seen, (std::vector<int>{-1}));
 }
 
 TEST(Listbox, ArrowKeysMoveTheSelectionUnlessTheHandlerTakesThem) {

@@ -137,7 +137,7 @@ TEST(Text, ValReadsTheLeadingNumber) {
     const std::vector<std::pair<std::string, double>> cases = {
         {"12", 12},     {"12abc", 12},  {" 3.5", 3.5}, {"-2", -2},     {"abc", 0},    {"", 0},
         {"+7", 7},      {".5", 0.5},    {"1e3", 1000}, {"2.5E-1", 0.25}, {"1e", 1},   {"1.2.3", 1.2},
-        {"&hFF", 255},  {"&b101", 5},   {"-", 0},      {"\t42 ", 42},  {"12,345", 12},
+        {"&hFF", 255},  {"&h4G", 4},    {"&hG4", 0},   {"&b101", 5},   {"-", 0},      {"\t42 ", 42},  {"12,345", 12},
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(Val(text), value) << "'" << text << "'";

@@ -59,9 +59,9 @@ TEST_F(SqlScriptTest, PassesOverTransactionControlWhenAsked)
 TEST(SqlScript, RecognisesTransactionControl)
 {
     for (const char* s : {"BEGIN", "begin transaction", "  COMMIT", "END TRANSACTION", "rollback"})
-        EXPECT_TRUE(isTransactionControl(s)) << s;
+        EXPECT_TRUE(SQLDatabase::isTransactionControl(s)) << s;
     for (const char* s : {"INSERT INTO ChartInfo VALUES (1, 'Begin')", "CREATE TABLE commit_log (x)", "SELECT 1"})
-        EXPECT_FALSE(isTransactionControl(s)) << s;
+        EXPECT_FALSE(SQLDatabase::isTransactionControl(s)) << s;
 }
 
 } // namespace
