@@ -539,6 +539,166 @@ struct Mask {
     static constexpr int kSide = 1000;
 };
 
+// The sub-areas into which the standard nomenclature and the common charts divide the front of the
+// ear, measured on the drawing's own parts: the superior crus in thirds from the rim to the fork (its
+// upper third halved, and the upper half of that split into front and back), the body of the
+// antihelix in fifths from the fork to the antitragus with a front quarter on the concha side, the
+// triangular fossa in thirds from the rim to the fork (the front third split at a third of its
+// height, the back third halved); the concha, tragus and lobe in plain halves and thirds.
+class SubAreas {
+public:
+    SubAreas()
+        : m_ear(ContentPicturesParts::anteriorRegions()), m_antihelix(m_ear.antihelix), m_fossa(m_ear.fossa),
+          m_parts{{"cymba", Mask(m_ear.cymba), m_ear.cymba.boundingRect()}, {"cavum", Mask(m_ear.cavum), m_ear.cavum.boundingRect()},
+              {"tragus", Mask(m_ear.tragus), m_ear.tragus.boundingRect()}, {"lobe", Mask(m_ear.lobe), m_ear.lobe.boundingRect()}}
+    {
+    }
+
+    // The standard's code of the sub-area for the antihelix and the fossa, else the part and where in it.
+    std::string at(int x, int y) const
+    {
+        const QPointF p(x, y);
+        if (m_antihelix.at(x, y))
+            return antihelix(p);
+        if (m_fossa.at(x, y))
+            return fossa(p);
+        for (const Part& part : m_parts) {
+            if (!part.mask.at(x, y))
+                continue;
+            const std::string name = part.name;
+            const double across = (x - part.box.left()) / part.box.width();
+            if (name == "tragus")
+                return name + ((y - part.box.top()) / part.box.height() < 0.5 ? " upper" : " lower");
+            if (name == "lobe") {
+                // The lobe is ruled in rows from under the intertragic notch down to its lowest point.
+                const QPointF notch = m_ear.notch.boundingRect().center();
+                int top = int(notch.y());
+                while (top < Mask::kSide && !part.mask.at(int(notch.x()), top))
+                    ++top;
+                const double down = (y - top) / (part.box.bottom() - top);
+                return name + " " + third(down, "upper", "middle", "lower") + " " + third(across, "front", "middle", "back");
+            }
+            const auto [top, bottom] = columnRun(part.mask, x, y);
+            const double down = double(y - top) / (bottom - top);
+            return name + (across < 0.5 ? " front" : " back") + (down < 0.5 ? " upper" : " lower");
+        }
+        return "";
+    }
+
+private:
+    struct Part {
+        const char* name;
+        Mask mask;
+        QRectF box;
+    };
+
+    // Positive when p lies to the left of the line from a to b, as the picture shows it (y down).
+    static double side(QPointF a, QPointF b, QPointF p) { return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()); }
+    // How far along from a to b the foot of p lies: 0 at a, 1 at b.
+    static double along(QPointF a, QPointF b, QPointF p)
+    {
+        const QPointF d = b - a;
+        return QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d);
+    }
+    static const char* third(double f, const char* first, const char* second, const char* last) { return f < 1.0 / 3 ? first : f < 2.0 / 3 ? second : last; }
+    static std::pair<int, int> rowRun(const Mask& m, int x, int y)
+    {
+        int left = x, right = x;
+        while (m.at(left - 1, y))
+            --left;
+        while (m.at(right + 1, y))
+            ++right;
+        return {left, right};
+    }
+    static std::pair<int, int> columnRun(const Mask& m, int x, int y)
+    {
+        int top = y, bottom = y;
+        while (m.at(x, top - 1))
+            --top;
+        while (m.at(x, bottom + 1))
+            ++bottom;
+        return {top, bottom};
+    }
+
+    std::string antihelix(QPointF p) const
+    {
+        const QPointF crusTop = (m_ear.crusTopFront + m_ear.crusTopBack) / 2, forkMid = (m_ear.fork + m_ear.forkBack) / 2;
+        // Above the line across the fork and behind the fossa edge of the superior crus.
+        if (side(m_ear.fork, m_ear.forkBack, p) < 0 && side(m_ear.crusTopFront, m_ear.fork, p) < 0) {
+            const double t = along(crusTop, forkMid, p);
+            if (t >= 2.0 / 3)
+                return "AH5";
+            if (t >= 1.0 / 3)
+                return "AH4";
+            if (t >= 1.0 / 6)
+                return "AH3";
+            return side(crusTop, forkMid, p) > 0 ? "AH1" : "AH2";
+        }
+        const double down = along(forkMid, (m_ear.footFront + m_ear.footBack) / 2, p);
+        // In front of the fork, level with the body's upper fifth, the antihelix is its inferior crus.
+        if (p.x() < m_ear.fork.x() && down < 0.2)
+            return "inferior crus";
+        const int fifth = std::clamp(int(down * 5), 0, 4);
+        const auto [left, right] = rowRun(m_antihelix, int(p.x()), int(p.y()));
+        const bool front = (p.x() - left) < (right - left) / 4.0;
+        static const char* const codes[3][2] = {{"AH9", "AH8"}, {"AH11", "AH10"}, {"AH13", "AH12"}};
+        return codes[fifth < 2 ? 0 : fifth < 4 ? 1 : 2][front ? 1 : 0];
+    }
+
+    std::string fossa(QPointF p) const
+    {
+        const QRectF box = m_ear.fossa.boundingRect();
+        const auto [top, bottom] = columnRun(m_fossa, int(p.x()), int(p.y()));
+        const double down = (p.y() - top) / (bottom - top);
+        const double across = (p.x() - box.left()) / box.width();
+        if (across < 1.0 / 3)
+            return down < 1.0 / 3 ? "TF1" : "TF2";
+        if (across < 2.0 / 3)
+            return "TF3";
+        return down < 0.5 ? "TF4" : "TF5";
+    }
+
+    ContentPicturesParts::AnteriorRegions m_ear;
+    Mask m_antihelix, m_fossa;
+    std::vector<Part> m_parts;
+};
+
+// A coded point lies in its code's own sub-area, not only somewhere in the code's part of the ear.
+TEST_F(Content, CodedPointsLieInTheirSubArea)
+{
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"AH1", "AH1"}, {"AH2", "AH2"}, {"AH3", "AH3"}, {"AH4", "AH4"}, {"AH5", "AH5"},
+        {"AH8", "AH8"}, {"AH9", "AH9"}, {"AH10", "AH10"}, {"AH11", "AH11"}, {"AH12", "AH12"}, {"AH13", "AH13"},
+        {"TF1", "TF1"}, {"TF2", "TF2"}, {"TF3", "TF3"}, {"TF4", "TF4"}, {"TF5", "TF5"},
+        {"CO1", "cavum front upper"}, {"CO16", "cavum front upper"}, {"CO17", "cavum front lower"},
+        {"CO13", "cavum back upper"}, {"CO14", "cavum back lower"},
+        {"CO7", "cymba front lower"}, {"CO8", "cymba front upper"}, {"CO9", "cymba front upper"},
+        {"CO10", "cymba back upper"}, {"CO11", "cymba back upper"}, {"CO12", "cymba back lower"}, {"CO5", "cymba back lower"},
+        {"TG1", "tragus upper"}, {"TG1p", "tragus upper"}, {"TG2", "tragus lower"}, {"TG2p", "tragus lower"},
+        {"LO1", "lobe upper front"}, {"LO2", "lobe upper middle"}, {"LO3", "lobe upper back"},
+        {"LO4", "lobe middle front"}, {"LO5", "lobe middle middle"}, {"LO6", "lobe middle back"}, {"LO7,8,9", "lobe lower middle"}};
+    std::map<std::string, Row> byCode;
+    for (const auto& p : rows(db("tu.dat"), "SELECT name, aka, x_coord, y_coord FROM PointInfo WHERE is_posterior = 0", {"name", "aka", "x_coord", "y_coord"})) {
+        for (const auto& [code, _] : expected) {
+            // The code stands alone in the list of other names: after a comma or at the start, before a comma or at the end.
+            const std::string& aka = p.at("aka");
+            for (size_t at = aka.find(code); at != std::string::npos; at = aka.find(code, at + 1)) {
+                const bool starts = at == 0 || aka.compare(at - 2, 2, ", ") == 0;
+                const size_t end = at + code.size();
+                const bool ends = end == aka.size() || aka.compare(end, 2, ", ") == 0;
+                if (starts && ends)
+                    byCode[code] = p;
+            }
+        }
+    }
+    const SubAreas areas;
+    for (const auto& [code, area] : expected) {
+        ASSERT_TRUE(byCode.count(code)) << code << " is on no point";
+        const Row& p = byCode.at(code);
+        EXPECT_EQ(areas.at(std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))), area) << p.at("name") << " (" << code << ") at " << p.at("x_coord") << "," << p.at("y_coord");
+    }
+}
+
 // Parts that the drawing lays over one another must not overlap, or one's edge is drawn across the
 // other: the antihelix and the rim end at the antitragus, and the notch stops above the lobe.
 TEST(EarDrawing, PartsDoNotRunIntoTheirNeighbours)
