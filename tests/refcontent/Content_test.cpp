@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "ContentPicturesParts.h"
 #include "content/EntryPicture.h"
+#include "mainwindow/EntrySearch.h"
 #include "platform/Fonts.h"
 #include "platform/FolderItem.h"
 #include "platform/Graphics.h"
@@ -452,6 +453,55 @@ TEST_F(Content, TheFivePointProtocolIsFoundByItsCommonNames)
             const auto found = rows(db(text), std::string("SELECT id FROM ProtocolInfo WHERE description LIKE '%") + name + "%' OR treatment LIKE '%" + name + "%'", {"id"});
             // "nada" is also a Spanish word, so other protocols may match too.
             EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Row& r) { return r.at("id") == "221"; })) << text << " " << name;
+        }
+    }
+}
+
+// The entries that the list shows for a search text at a breadth, found by the program's own
+// statements: "Charts 201", "Points 458", ...
+std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int breadth)
+{
+    const std::string t = EntrySearch::normalise(text);
+    std::vector<std::pair<std::string, EntrySearch::Query>> queries = {
+        {"Charts", EntrySearch::charts(t, breadth)}, {"Protocols", EntrySearch::protocols(t, breadth)}, {"Points", EntrySearch::points(t, breadth)}};
+    if (breadth == 3)
+        queries.push_back({"Protocols", EntrySearch::linkedProtocols(t)});
+    std::set<std::string> hits;
+    for (const auto& [type, query] : queries) {
+        RecordSetPtr rs = db.Select(query.sql, query.params);
+        EXPECT_TRUE(rs) << query.sql << ": " << db.ErrorMessage();
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            hits.insert(type + " " + rs->Field(rs->Field("id") ? "id" : "protocol_id")->StringValue());
+    }
+    return hits;
+}
+
+// The content shows British spelling, but practitioners type the US one as often: at every breadth a
+// US form finds all that the British form finds, and the entries named by it.
+TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind)
+{
+    struct Case {
+        const char* us;
+        const char* british;
+        std::set<std::string> named; // found at every breadth
+    };
+    const std::vector<Case> cases = {
+        {"tranquilizer", "tranquilliser", {"Points 458"}}, {"tranquilizer point", "", {"Points 458"}},
+        {"triple energizer", "triple burner", {"Points 479"}}, {"hemorrhoid", "haemorrhoid", {"Points 405"}},
+        {"diarrhea", "diarrhoea", {}}, {"anemia", "anaemia", {}}, {"center", "centre", {"Points 401", "Points 605"}},
+        {"esophagus", "oesophagus", {"Points 471"}}, {"edema", "oedema", {}}, {"gynecological", "gynaecological", {}}};
+    for (const Case& c : cases) {
+        for (int breadth = 0; breadth <= 3; ++breadth) {
+            const std::set<std::string> us = searchHits(db("tu.dat"), c.us, breadth);
+            std::set<std::string> wanted = c.named;
+            if (*c.british)
+                for (const std::string& hit : searchHits(db("tu.dat"), c.british, breadth))
+                    wanted.insert(hit);
+            for (const std::string& entry : wanted)
+                EXPECT_TRUE(us.count(entry)) << "\"" << c.us << "\" at breadth " << breadth << " misses " << entry;
+            if (breadth == 3) {
+                EXPECT_FALSE(us.empty()) << c.us;
+            }
         }
     }
 }
