@@ -313,15 +313,40 @@ TEST_F(Content, EveryPointLiesOnItsEar)
     EXPECT_TRUE(plotted[1]->SaveAsPNG(FolderItem(out + "/posterior-points.png")));
 }
 
-// A marker's radius and a little air around it.
-constexpr double kMarkerClearance = 12;
+// How close a leader line may come to another point's marker, outside its drawn shape.
+constexpr double kMarkerAir = 2;
 
-double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+// Whether (px, py) lies on the marker drawn for a point of this type at (x, y), grown by the air: a
+// circle of radius 10, a square of half side 10, a triangle of half width 13 pointing up.
+bool onMarker(int type, double x, double y, double px, double py)
 {
-    const double dx = bx - ax, dy = by - ay;
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 == 0 ? 0 : std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+    const double dx = px - x, dy = py - y;
+    switch (type) {
+    case 1:
+        return std::hypot(dx, dy) < 10 + kMarkerAir;
+    case 3:
+        return std::max(std::abs(dx), std::abs(dy)) < 10 + kMarkerAir;
+    case 2: {
+        const double t = 13;
+        // Inside each edge's half plane, pushed out by the air: the base, then the two sloping sides.
+        const double side = std::hypot(t, 2 * t);
+        return dy < t + kMarkerAir && (2 * t * dx + t * dy + t * t) / side > -kMarkerAir && (-2 * t * dx + t * dy + t * t) / side > -kMarkerAir;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the segment from a to b passes over that marker, looked at every half pixel.
+bool crossesMarker(int type, double x, double y, double ax, double ay, double bx, double by)
+{
+    const int steps = std::max(1, int(std::hypot(bx - ax, by - ay) * 2));
+    for (int i = 0; i <= steps; ++i) {
+        const double f = double(i) / steps;
+        if (onMarker(type, x, y, ax + f * (bx - ax), ay + f * (by - ay)))
+            return true;
+    }
+    return false;
 }
 
 // Labels of a chart or protocol sit in two columns of evenly spaced slots per quadrant. A label needs
@@ -401,22 +426,27 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
                     // A leader line that crosses another point's marker seems to name that point.
                     for (const PointInfoPtr& p : mapper.points) {
                         for (const PointInfoPtr& q : mapper.points) {
-                            if (p != q && q->pointType != 4 && distanceToSegment(q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY) < kMarkerClearance)
+                            if (p != q && crossesMarker(q->pointType, q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY))
                                 faults << where << "the line of \"" << p->pointLabel << "\" crosses the marker of \"" << q->pointLabel << "\"\n";
                         }
                     }
                     for (auto& [right, list] : columns) {
                         std::sort(list.begin(), list.end(), [](const PointInfoPtr& a, const PointInfoPtr& b) { return a->labelY < b->labelY; });
                         // A label's text runs from about half a line above its anchor down for its wrapped height.
+                        // In a column where a label wraps, two labels stand at least half a line apart, more
+                        // than the lines of one label, so that a wrapped name never reads on into the next.
+                        const double column = right ? rightColumn : leftColumn;
+                        const bool wraps = std::any_of(list.begin(), list.end(), [&](const PointInfoPtr& p) { return g.StringHeight(p->pointLabel, column) > line * 1.5; });
+                        const double gap = wraps ? line / 2 : 0;
                         for (size_t i = 0; i < list.size(); ++i) {
                             const double top = list[i]->labelY - line / 2;
                             const double bottom = top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
                             if (top < 0 || bottom > height)
                                 faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
-                            if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom)
+                            if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom + gap)
                                 faults << where << "\"" << list[i]->pointLabel << "\" runs into \"" << list[i + 1]->pointLabel << "\" ("
                                        << (right ? "right" : "left") << ", " << int(list[i + 1]->labelY - list[i]->labelY) << " px apart, "
-                                       << int(bottom - top) << " needed)\n";
+                                       << int(bottom - top + gap) << " needed)\n";
                         }
                     }
                 }
@@ -503,6 +533,36 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind)
                 EXPECT_FALSE(us.empty()) << c.us;
             }
         }
+    }
+}
+
+// Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, so wherever a
+// text advises it, the same text says so.
+TEST_F(Content, EveryBloodlettingCarriesItsCaution)
+{
+    const auto icase = std::regex::ECMAScript | std::regex::icase;
+    const std::vector<std::tuple<std::string, std::regex, std::string>> languages = {
+        {"tu.dat", std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase), "anticoagulant"},
+        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase), "anticoagulantes"}};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+        {"PointInfo", {"description", "tcm", "emotions"}}, {"ChartInfo", {"description"}},
+        {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+    for (const auto& [text, bloodletting, caution] : languages) {
+        int advised = 0;
+        for (const auto& [table, columns] : tables) {
+            std::vector<std::string> all = columns;
+            all.push_back("name");
+            for (const auto& r : rows(db(text), "SELECT * FROM " + table, all)) {
+                for (const auto& c : columns) {
+                    if (!std::regex_search(r.at(c), bloodletting))
+                        continue;
+                    ++advised;
+                    EXPECT_NE(r.at(c).find(caution), std::string::npos) << text << " " << table << " " << r.at("name") << " " << c;
+                }
+            }
+        }
+        // Apex of ear, Apex of tragus, the six Helix points, the groove, chart 207 and three protocols.
+        EXPECT_GE(advised, 13) << text;
     }
 }
 
