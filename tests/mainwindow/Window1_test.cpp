@@ -162,7 +162,8 @@ TEST_F(MainWindowTest, FlipMirrorsEveryEntryThatHasTheOtherEarAndTwiceRestoresAl
 }
 
 TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
-    const int row = firstRow("Charts", [](ListItem&) { return true; });
+    // A chart drawn over the plain anterior ear: one with zone pictures of its own shows no overlay.
+    const int row = firstRow("Charts", [](ListItem& item) { return item.PictureIDs[0] == 1; });
     selectRow(row);
     int before = w->webViewer->loadsFinished();
     w->freqZoneIcon->Event_MouseDown(5, 5);
