@@ -11,7 +11,8 @@
 class UpdateCheckThread : public Thread {
 public:
     static constexpr int kTimeoutSeconds = 15;
-    // Either reply form fits in a few hundred bytes; a bigger reply is not read to its end.
+    // Either reply form fits in a few hundred bytes, head included; a bigger reply is not read to
+    // its end.
     static constexpr size_t kMaxReplyBytes = 4096;
 
     explicit UpdateCheckThread(int timeoutSeconds = kTimeoutSeconds);

@@ -196,17 +196,21 @@ TEST_F(WebService, AnOverlongReplyIsUnusableAndCostsNoMemory) {
             EXPECT_EQ(result, "");
         }
     }
-    // A length announced over the cap is refused before the body comes; one just under it is read.
-    LoopbackHttpServer::Reply announced;
-    announced.body = "OK";
-    announced.fillerBytes = VelmoraWS::kMaxReplyBytes;
+    // The cap counts the whole reply, its head too: a reply that just fits is read, one byte more
+    // is refused, before its body comes when its length says so.
+    LoopbackHttpServer::Reply fits;
+    fits.body = "OK";
+    fits.fillerBytes = VelmoraWS::kMaxReplyBytes - LoopbackHttpServer::replySize(fits);
+    fits.fillerBytes -= LoopbackHttpServer::replySize(fits) - VelmoraWS::kMaxReplyBytes; // the length's digits
+    ASSERT_EQ(LoopbackHttpServer::replySize(fits), VelmoraWS::kMaxReplyBytes);
     server.setHandler(nullptr);
-    server.setReply(kServicePath, announced);
+    server.setReply(kServicePath, fits);
     Dictionary params;
+    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params).size(), fits.body.size() + fits.fillerBytes);
+    LoopbackHttpServer::Reply over = fits;
+    over.fillerBytes += 1;
+    server.setReply(kServicePath, over);
     EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
-    announced.fillerBytes = VelmoraWS::kMaxReplyBytes - 2;
-    server.setReply(kServicePath, announced);
-    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params).size(), VelmoraWS::kMaxReplyBytes);
 }
 
 // A redirect is followed only on the service's own scheme, host and port; any other is a failed
