@@ -286,7 +286,11 @@ TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
         {"unresolvable", [](auto&) {}, "no-such-host.invalid"},
         {"untrusted certificate", [](auto& r) { r.body = "N/A"; }, "", ""},
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all = cases;
+    // A cut-off or compressed "N/A" is not "latest version".
+    for (const auto& broken : brokenReplies("N/A"))
+        all.push_back({broken.name, [reply = broken.reply](auto& r) { r = reply; }, ""});
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer::Reply reply;
         c.reply(reply);
@@ -320,6 +324,27 @@ TEST_F(UpdateCheckRun, AHugeReplyCostsNoMemory) {
     const long growthKb = peakMemoryGrowthKb([&] { check(); });
     EXPECT_TRUE(showsFailure(UpdateCheck::instance()));
     EXPECT_LT(growthKb, 64 * 1024) << "peak memory grew by " << growthKb << " KB";
+}
+
+// The same over plain HTTP when the settings ask for it: a head that never ends fails the check at
+// its cap, with memory flat and little of the server's gigabyte sent.
+TEST_F(UpdateCheckRun, AnEndlessHeadFailsTheCheckAtItsCap) {
+    LoopbackHttpServer plain;
+    ASSERT_TRUE(plain.start());
+    ScopedEnv host("CONCHIVA_WEB_HOST", plain.hostAndPort());
+    ScopedEnv scheme("CONCHIVA_UPDATE_SCHEME", "http");
+    for (const auto& head : endlessHeads()) {
+        SCOPED_TRACE(head.name);
+        const size_t sentBefore = plain.bytesSent();
+        plain.setReply(kUpdatePath, head.reply);
+        waitingWindow();
+        const long growthKb = peakMemoryGrowthKb([&] { check(); });
+        EXPECT_TRUE(showsFailure(UpdateCheck::instance()));
+        EXPECT_LT(growthKb, 32 * 1024) << "peak memory grew by " << growthKb << " KB";
+        EXPECT_LT(plain.bytesSent() - sentBefore, kSentBeforeGivingUp);
+        UpdateCheck::instance().button2->Push();
+    }
+    EXPECT_EQ(plain.requestCount(kUpdatePath), int(endlessHeads().size()));
 }
 
 TEST_F(UpdateCheckRun, TheMenuChoiceChecksOneSecondLaterUnlessClosedFirst) {

@@ -213,6 +213,42 @@ TEST_F(WebService, AnOverlongReplyIsUnusableAndCostsNoMemory) {
     EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
 }
 
+// A head that never ends fails the request at the cap, whether it comes to the key request or to
+// the request itself: memory stays flat and the server gets to send little of its gigabyte.
+TEST_F(WebService, AnEndlessHeadFailsAtTheCap) {
+    for (const auto& head : endlessHeads()) {
+        for (const std::string endlessType : {"authRequest", "ping"}) {
+            SCOPED_TRACE(std::string(head.name) + " to " + endlessType);
+            LoopbackHttpServer server;
+            ASSERT_TRUE(startTrusted(server));
+            ScopedEnv web("CONCHIVA_WEB_HOST", server.hostAndPort());
+            server.setHandler([&](const LoopbackHttpServer::Request& r) {
+                const std::string type = valueOf(parseUrlEncoded(r.query), "request_type");
+                LoopbackHttpServer::Reply reply;
+                reply.body = type == "authRequest" ? "abcdefghij" : "OK";
+                return type == endlessType ? head.reply : reply;
+            });
+            Dictionary params;
+            std::string result;
+            const long growthKb = peakMemoryGrowthKb([&] { result = VelmoraWS::performWSRequest("ping", params); });
+            EXPECT_LT(growthKb, 32 * 1024) << "peak memory grew by " << growthKb << " KB";
+            EXPECT_LT(server.bytesSent(), kSentBeforeGivingUp);
+            EXPECT_EQ(result, endlessType == "ping" ? "" : "OK");
+            EXPECT_EQ(params.Value("token"), endlessType == "authRequest" ? VelmoraWS::kNoConnection
+                                                                         : VelmoraWS::deriveTokenFromKey("abcdefghij"));
+        }
+    }
+}
+
+// A key that is cut off or compressed is no key.
+TEST_F(WebService, OnlyAWholeReplyGivesAKey) {
+    for (const auto& broken : brokenReplies("abcdefghij")) {
+        SCOPED_TRACE(broken.name);
+        server.setReply(kServicePath, broken.reply);
+        EXPECT_EQ(VelmoraWS::getFreshToken(), VelmoraWS::kNoConnection);
+    }
+}
+
 // A redirect is followed only on the service's own scheme, host and port; any other is a failed
 // request, and the other host hears nothing, neither the token nor the parameters.
 TEST_F(WebService, RedirectsStayOnTheServicesOwnHost) {
