@@ -15,6 +15,8 @@
 #include "common/LoopbackHttpServer.h"
 #include "platform/Thread.h"
 
+#include <QTimer>
+
 namespace {
 
 std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
@@ -307,16 +309,30 @@ TEST_F(WebService, TheProbeConnectsWithoutSendingARequest) {
     EXPECT_TRUE(server.requests().empty()) << "the probe only connects";
 }
 
-TEST_F(WebService, TheProbeFailsWhereNothingListensOrTheCertificateIsNotTrusted) {
-    {
-        ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
-        const double started = Microseconds();
+// A probe ends as soon as its answer is known: a refused connection or a refused certificate ends it
+// before its limit would.
+TEST_F(WebService, TheProbeFailsAtOnceWhereNothingListensOrTheCertificateIsNotTrusted) {
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string caFile;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", "127.0.0.1:" + std::to_string(closedLoopbackPort()), testCertificates().caFile},
+        {"certificate not trusted", server.hostAndPort(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv host("CONCHIVA_SECURE_HOST", c.host);
+        ScopedEnv ca("CONCHIVA_EXTRA_CA_FILE", c.caFile);
+        bool limitReached = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] { limitReached = true; });
+        limit.start(int(ConnectionCheckThread::kLimitTicks * 1000 / 60));
         EXPECT_FALSE(VelmoraWS::checkConnection());
-        EXPECT_LT((Microseconds() - started) / 1e6, 10.0);
+        EXPECT_FALSE(limitReached) << "the probe waited for its limit";
     }
-    // Without the test CA the server's certificate is refused.
-    ScopedEnv noCA("CONCHIVA_EXTRA_CA_FILE", "");
-    EXPECT_FALSE(VelmoraWS::checkConnection());
 }
 
 // The caller learns the verdict only after the probe ends, and a second probe waits for the first.
