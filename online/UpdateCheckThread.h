@@ -15,7 +15,9 @@ public:
     // its end.
     static constexpr size_t kMaxReplyBytes = 4096;
 
-    explicit UpdateCheckThread(int timeoutSeconds = kTimeoutSeconds);
+    // `checkNumber`: the manual check of the update window that this thread makes (its
+    // awaitedCheck() when the timer fired); 0 for the automatic check.
+    explicit UpdateCheckThread(int timeoutSeconds = kTimeoutSeconds, int checkNumber = 0);
 
     void Event_Run() override;
 
@@ -37,4 +39,5 @@ public:
 
 private:
     int m_timeoutSeconds;
+    int m_checkNumber;
 };
