@@ -105,7 +105,8 @@ HTTPReplyReader::State HTTPReplyReader::end() {
     return m_state;
 }
 
-std::string HTTPReplyReader::header(std::string_view name) const {
+std::vector<std::string_view> HTTPReplyReader::headerValues(std::string_view name) const {
+    std::vector<std::string_view> values;
     std::string_view rest = m_headers;
     while (!rest.empty()) {
         const size_t nl = rest.find('\n');
@@ -113,9 +114,14 @@ std::string HTTPReplyReader::header(std::string_view name) const {
         rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
         const size_t colon = line.find(':');
         if (equalsIgnoringCase(line.substr(0, colon), name))
-            return std::string(line.substr(colon + 1));
+            values.push_back(line.substr(colon + 1));
     }
-    return {};
+    return values;
+}
+
+std::string HTTPReplyReader::header(std::string_view name) const {
+    const auto values = headerValues(name);
+    return values.empty() ? std::string() : std::string(values.front());
 }
 
 void HTTPReplyReader::takeLine(std::string_view line) {
@@ -209,15 +215,7 @@ void HTTPReplyReader::headersDone() {
     // Every Content-Length line, and every value of a list, must say the same.
     bool found = false;
     uint64_t length = 0;
-    std::string_view rest = m_headers;
-    while (!rest.empty()) {
-        const size_t nl = rest.find('\n');
-        const std::string_view entry = rest.substr(0, nl);
-        rest.remove_prefix(nl == std::string_view::npos ? rest.size() : nl + 1);
-        const size_t colon = entry.find(':');
-        if (!equalsIgnoringCase(entry.substr(0, colon), "Content-Length"))
-            continue;
-        std::string_view values = entry.substr(colon + 1);
+    for (std::string_view values : headerValues("Content-Length")) {
         while (true) {
             const size_t comma = values.find(',');
             uint64_t v = 0;

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 class HTTPReplyReader {
 public:
@@ -44,6 +45,8 @@ public:
 private:
     enum class Part { StatusLine, InterimHeaders, Headers, Body, ChunkSize, ChunkData, ChunkEnd, Trailers };
 
+    // The values of every header of that name, in order.
+    std::vector<std::string_view> headerValues(std::string_view name) const;
     void takeLine(std::string_view line);
     void takeStatusLine(std::string_view line);
     void takeHeaderLine(std::string_view line);

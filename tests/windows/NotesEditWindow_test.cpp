@@ -76,6 +76,12 @@ class NotesEditorTest : public ::testing::Test {
         editor->Show();
     }
     void type(const std::string& text) { editor->NotesTextArea->setText(text); }
+    // A second connection to the notes file, as another program would hold it.
+    bool connectOther(SQLDatabase& other) {
+        other.DatabaseFile = db->DatabaseFile;
+        other.EncryptionKey = "testkey1";
+        return other.Connect();
+    }
     bool pressSave() { return editor->SaveIcon->Event_MouseDown(10, 10); }
     bool pressCancel() { return editor->CancelIcon->Event_MouseDown(10, 10); }
 
@@ -230,9 +236,7 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     ASSERT_TRUE(
         db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
     SQLDatabase other;
-    other.DatabaseFile = db->DatabaseFile;
-    other.EncryptionKey = "testkey1";
-    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(connectOther(other));
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
     open(9, "Points");
     EXPECT_EQ(messages, std::vector<std::string>{"Note not read"});
@@ -268,9 +272,7 @@ TEST_F(NotesEditorTest, AShortLockIsWaitedForVisiblyThenTheNoteOpensAndSaves) {
     ASSERT_TRUE(
         db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
     SQLDatabase other;
-    other.DatabaseFile = db->DatabaseFile;
-    other.EncryptionKey = "testkey1";
-    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(connectOther(other));
     for (const bool saving : {false, true}) {
         SCOPED_TRACE(saving ? "saving" : "opening");
         ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
