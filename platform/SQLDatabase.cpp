@@ -8,9 +8,6 @@
 
 #include <sqlite3.h>
 
-#include <QCoreApplication>
-#include <QThread>
-
 #include <chrono>
 
 #include <sys/stat.h>
@@ -26,11 +23,6 @@ constexpr int kBusyTimeoutMs = 5000;
 constexpr int kLockRetryMs = 5;
 
 using Clock = std::chrono::steady_clock;
-
-bool onGuiThread() {
-    const QCoreApplication* app = QCoreApplication::instance();
-    return app && QThread::currentThread() == app->thread();
-}
 
 std::string errorText(sqlite3* db, int code) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -221,7 +213,7 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     }
     m_impl->db = db;
     // Text compares and sorts by Unicode rules on every connection, not by the engine's ASCII ones.
-    rc = SQLTextFunctions::install(db);
+    rc = SQLTextFunctions::install(db, SortLocale);
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
