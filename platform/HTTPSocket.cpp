@@ -488,6 +488,7 @@ void HTTPSocket::Connect(const std::string& host, int port) {
     d.dropLink();
     d.reset();
     d.finished = false;
+    d.sent = false;
     d.reportEvents = true;
     d.viaConnectedEvent = true;
     d.open(host, port, Secure);
