@@ -14,6 +14,9 @@
 #include <QWebEngineView>
 
 #include <algorithm>
+#include <functional>
+#include <type_traits>
+#include <utility>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -59,6 +62,7 @@
 #include "platform/Timer.h"
 #include "platform/WindowWidget.h"
 #include "windows/DefaultMenuBar.h"
+#include "windows/MainWindowLink.h"
 #include "windows/NotesEditWindow.h"
 #include "windows/SplashScreen.h"
 
@@ -933,24 +937,80 @@ void useResources(const std::shared_ptr<FolderItem>& folder) {
     drainEvents(100);
 }
 
-double timeChild(const std::string& program, const char* mode);
+// A started child's milliseconds to its first paint (0 on failure), and the moments it passed on the
+// way, each named by the step it ends, in their order.
+struct ChildStart {
+    double total = 0;
+    std::vector<std::pair<std::string, double>> steps;
+};
+ChildStart timeChild(const std::string& program, const char* mode);
 
 double median(std::vector<double> v) {
     return statsOf(std::move(v)).p50;
+}
+
+// Each step's median moment over the runs, in the order of the first run that passed them all.
+std::vector<std::pair<std::string, double>> medianSteps(const std::vector<ChildStart>& runs) {
+    std::vector<std::pair<std::string, double>> out;
+    for (const auto& run : runs) {
+        if (run.total <= 0)
+            continue;
+        for (const auto& [step, ms] : run.steps) {
+            (void)ms;
+            std::vector<double> at;
+            for (const auto& r : runs)
+                for (const auto& [s, m] : r.steps)
+                    if (s == step)
+                        at.push_back(m);
+            out.push_back({step, median(at)});
+        }
+        break;
+    }
+    return out;
+}
+
+struct StartupBreakdown {
+    std::string scale;
+    std::vector<std::pair<std::string, double>> floor, program;
+};
+std::vector<StartupBreakdown>& startupBreakdowns() {
+    static std::vector<StartupBreakdown> b;
+    return b;
 }
 
 // The whole process started to the main window's first paint (the splash screen's delay left out),
 // against the bare toolkit + web view window started to its first paint; medians of eleven, as a
 // start-up varies by tens of milliseconds from one run to the next on a busy machine.
 void measureStartup(const std::string& self, const std::string& scale, const std::string& program) {
+    std::vector<ChildStart> runs, floorRuns;
     std::vector<double> times, floor;
     for (int i = 0; i < 11; ++i) {
         setenv("QTWEBENGINE_CHROMIUM_FLAGS", givenEngineFlags().c_str(), 1);
-        floor.push_back(timeChild(self, "--bare-window"));
-        times.push_back(timeChild(program, "--startup"));
+        floorRuns.push_back(timeChild(self, "--bare-window"));
+        runs.push_back(timeChild(program, "--startup"));
+        floor.push_back(floorRuns.back().total);
+        times.push_back(runs.back().total);
     }
     rows().push_back({"start-up to the main window painted, " + scale + ": p50", "bare window painted p50", median(floor),
-                      median(times), "ms", scale == "10x" ? "<= 120 ms" : ""});
+                      median(times), "ms", "<= 1.15x"});
+    startupBreakdowns().push_back({scale, medianSteps(floorRuns), medianSteps(runs)});
+}
+
+// Where the start-up's milliseconds go: each step's median moment since the process was started, and
+// the time from the step before, for the bare window and the program.
+void printStartupBreakdowns() {
+    for (const auto& b : startupBreakdowns()) {
+        for (const auto* side : {&b.floor, &b.program}) {
+            std::printf("\nstart-up, %s, %s: p50 of 11 runs %22s %10s\n", b.scale.c_str(),
+                        side == &b.floor ? "bare window" : "program", "since start", "step");
+            double before = 0;
+            for (const auto& [step, ms] : *side) {
+                std::printf("  %-58s %9.1f ms %7.1f ms\n", step.c_str(), ms, ms - before);
+                before = ms;
+            }
+        }
+    }
+    std::fflush(stdout);
 }
 
 void measureUserWaits(const char* self, const std::string& tempRoot) {
@@ -983,6 +1043,7 @@ void measureUserWaits(const char* self, const std::string& tempRoot) {
     printMemoryShares();
     measureOnlineWaits(silent);
     printTable();
+    printStartupBreakdowns();
 }
 
 // The groups in the order they run; each group's floor is measured first.
@@ -1091,16 +1152,29 @@ int64_t monotonicNs() {
     return int64_t(ts.tv_sec) * 1000000000 + ts.tv_nsec;
 }
 
-// Prints the milliseconds from `startNs` (the parent's clock before it started this process) to the
-// first paint that reaches `window` or a widget in it, and ends the process there.
+// The parent's clock before it started this process, and the moments the start-up passed since,
+// each named by the step it ends.
+int64_t g_startNs = 0;
+std::vector<std::pair<std::string, double>>& startupMarks() {
+    static std::vector<std::pair<std::string, double>> marks;
+    return marks;
+}
+void markStartup(const std::string& step) {
+    startupMarks().push_back({step, double(monotonicNs() - g_startNs) / 1e6});
+}
+
+// Prints the milliseconds from the process's start to the first paint that reaches `window` or a
+// widget in it, then a line "<ms>\t<step>" per moment passed, and ends the process there.
 struct FirstPaint : QObject {
     std::function<bool(QWidget*)> isWindow;
-    int64_t startNs = 0;
     bool eventFilter(QObject* watched, QEvent* e) override {
         if (e->type() == QEvent::Paint && watched->isWidgetType()) {
             auto* w = static_cast<QWidget*>(watched);
             if (isWindow(w->window())) {
-                std::printf("%.3f\n", double(monotonicNs() - startNs) / 1e6);
+                markStartup("first paint");
+                std::printf("%.3f\n", startupMarks().back().second);
+                for (const auto& [step, ms] : startupMarks())
+                    std::printf("%.3f\t%s\n", ms, step.c_str());
                 std::fflush(stdout);
                 _exit(0);
             }
@@ -1108,47 +1182,83 @@ struct FirstPaint : QObject {
         return false;
     }
 };
-void reportFirstPaint(std::function<bool(QWidget*)> isWindow, int64_t startNs) {
+void reportFirstPaint(std::function<bool(QWidget*)> isWindow) {
     auto* filter = new FirstPaint;
     filter->isWindow = std::move(isWindow);
-    filter->startNs = startNs;
     qApp->installEventFilter(filter);
 }
-void reportFirstPaint(QWidget* window, int64_t startNs) {
-    reportFirstPaint([window](QWidget* w) { return w == window; }, startNs);
+void reportFirstPaint(QWidget* window) {
+    reportFirstPaint([window](QWidget* w) { return w == window; });
+}
+
+// Marks `step` when `hook` first returns: the hooks that the start-up calls tell where it is.
+template <class Result>
+std::function<Result()> markedOnce(std::function<Result()> hook, std::string step) {
+    auto done = std::make_shared<bool>(false);
+    return [hook = std::move(hook), step = std::move(step), done]() -> Result {
+        if constexpr (std::is_void_v<Result>) {
+            hook();
+            if (!std::exchange(*done, true))
+                markStartup(step);
+        } else {
+            Result r = hook();
+            if (!std::exchange(*done, true))
+                markStartup(step);
+            return r;
+        }
+    };
 }
 
 // The program's own start-up, as its entry runs it, with the splash screen handing over at once:
 // ends at the main window's first paint.
 int runStartup(int argc, char** argv) {
-    const int64_t startNs = std::strtoll(argv[2], nullptr, 10);
+    g_startNs = std::strtoll(argv[2], nullptr, 10);
+    markStartup("process started, libraries loaded");
     Runtime::init(argc, argv);
-    App::hooks().splashScreen = []() -> Window& { return SplashScreen::instance(); };
-    App::hooks().splashTimer = []() -> Timer& {
-        Timer& t = SplashScreen::instance().mainWindowTimer;
-        t.setPeriod(0); // the splash screen's delay is no part of the measure
-        return t;
-    };
-    App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
-    App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
-    App::hooks().readContentAhead = [] { Window1::readContentAhead(); };
-    Window1::registerWithSecondaryWindows();
-    reportFirstPaint(
-        [](QWidget* w) {
-            auto* ww = dynamic_cast<WindowWidget*>(w);
-            return ww && Window1::exists() && ww->window == static_cast<Window*>(&Window1::instance());
+    markStartup("toolkit made");
+    App::hooks().splashScreen =
+        markedOnce<Window&>([]() -> Window& { return SplashScreen::instance(); }, "splash screen made");
+    App::hooks().splashTimer = markedOnce<Timer&>(
+        []() -> Timer& {
+            Timer& t = SplashScreen::instance().mainWindowTimer;
+            t.setPeriod(0); // the splash screen's delay is no part of the measure
+            return t;
         },
-        startNs);
+        "splash screen shown");
+    App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
+    App::hooks().updateWindow =
+        markedOnce<Window&>([]() -> Window& { return UpdateCheck::instance(); }, "update window made");
+    App::hooks().readContentAhead = [] {
+        markStartup("language and user folders read");
+        Window1::readContentAhead();
+        markStartup("content read-ahead started");
+    };
+    Window1::registerWithSecondaryWindows();
+    MainWindowLink& link = MainWindowLink::get();
+    auto makeWindow = [window = link.window]() -> Window& {
+        markStartup("splash screen handed over");
+        return window();
+    };
+    link.window = markedOnce<Window&>(makeWindow, "main window made");
+    link.setup = [setup = link.setup](bool reload) {
+        setup(reload);
+        markStartup("set-up done, window shown");
+    };
+    reportFirstPaint([](QWidget* w) {
+        auto* ww = dynamic_cast<WindowWidget*>(w);
+        return ww && Window1::exists() && ww->window == static_cast<Window*>(&Window1::instance());
+    });
+    markStartup("program's hooks set");
     Runtime::run(NewAppInstance());
     std::fprintf(stderr, "conchiva-bench: the main window was never painted\n");
     _exit(1);
 }
 
-// Starts this program again as `mode` and returns what it printed as milliseconds (0 on failure).
-double timeChild(const std::string& program, const char* mode) {
+// Starts this program again as `mode` and reads what it printed: its milliseconds, then its steps.
+ChildStart timeChild(const std::string& program, const char* mode) {
     int fds[2];
     if (pipe(fds) != 0)
-        return 0;
+        return {};
     const std::string start = std::to_string(monotonicNs());
     const pid_t pid = fork();
     if (pid == 0) {
@@ -1167,21 +1277,38 @@ double timeChild(const std::string& program, const char* mode) {
     close(fds[0]);
     int status = 0;
     waitpid(pid, &status, 0);
-    return std::atof(out.c_str());
+    ChildStart result;
+    std::istringstream lines(out);
+    std::string line;
+    if (std::getline(lines, line))
+        result.total = std::atof(line.c_str());
+    while (std::getline(lines, line)) {
+        const size_t tab = line.find('\t');
+        if (tab != std::string::npos)
+            result.steps.push_back({line.substr(tab + 1), std::atof(line.c_str())});
+    }
+    return result;
 }
 
 // The floor of the memory measure: the toolkit with one web view showing a small page, nothing else.
 int runBareWindow(int argc, char** argv) {
+    if (argc > 2) {
+        g_startNs = std::strtoll(argv[2], nullptr, 10);
+        markStartup("process started, libraries loaded");
+    }
     QApplication app(argc, argv);
+    markStartup("toolkit made");
     QWebEngineView view;
     view.resize(1000, 700);
+    markStartup("web view made");
     if (argc > 2)
-        reportFirstPaint(view.window(), std::strtoll(argv[2], nullptr, 10));
+        reportFirstPaint(view.window());
     const std::string marker =
         (fs::temp_directory_path() / ("conchiva-bench-bare-" + std::to_string(getpid()))).string();
     QObject::connect(&view, &QWebEngineView::loadFinished, [marker] { std::ofstream(marker) << "ready"; });
     view.setHtml("<html><body><h1>Floor</h1><p>The bare web view.</p></body></html>");
     view.show();
+    markStartup("window shown");
     return app.exec();
 }
 } // namespace
