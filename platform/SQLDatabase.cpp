@@ -174,6 +174,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         sqlite3_close_v2(db);
+        if (!existed)
+            ::unlink(path.c_str());
         return false;
     }
     m_impl->db = db;
@@ -182,6 +184,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
+        if (!existed)
+            ::unlink(path.c_str()); // the empty file made above
         return false;
     }
     sqlite3_busy_timeout(db, kBusyTimeoutMs);
@@ -194,6 +198,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         if (rc != SQLITE_OK) {
             setError(rc, errorText(db, rc));
             Close();
+            if (!existed)
+                ::unlink(path.c_str());
             return false;
         }
     }
@@ -206,6 +212,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
+        if (!existed)
+            ::unlink(path.c_str()); // the empty file made above
         return false;
     }
     return true;
