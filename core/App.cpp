@@ -165,11 +165,6 @@ void App::takeOverPlainUserFiles() {
 }
 
 void App::Event_Open() {
-    // Without its key the program would write the user's notes in the clear.
-    if (!checkDatabaseKey()) {
-        Quit();
-        return;
-    }
     // One program per user session: a later start brings this one to the front and ends, before it
     // touches the scratch folder or the user's files.
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
@@ -178,6 +173,11 @@ void App::Event_Open() {
         std::fprintf(stderr, mMutex->otherCopyAnswered()
                                  ? "conchiva: already running; its window was brought to the front\n"
                                  : "conchiva: another copy holds the lock and does not answer\n");
+        Quit();
+        return;
+    }
+    // Without its key the program would write the user's notes in the clear.
+    if (!checkDatabaseKey()) {
         Quit();
         return;
     }

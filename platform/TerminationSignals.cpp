@@ -2,7 +2,9 @@
 // the event loop through a pipe, which is all a signal handler may safely do.
 #include "platform/Application.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QSocketNotifier>
 #include <QTimer>
 
@@ -38,6 +40,14 @@ void quitFromEventLoop() {
     }
     // Queued, so that a handler interrupted by the signal finishes before the windows close.
     QTimer::singleShot(0, [] {
+        // A message box waits in a loop of its own for an answer nobody will give now: it is
+        // dismissed first, and the code that showed it goes on to the quit.
+        for (int i = 0; i < 8; ++i) {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog)
+                break;
+            dialog->reject();
+        }
         if (Application* app = Application::instance())
             app->Quit();
         else

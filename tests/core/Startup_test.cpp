@@ -114,7 +114,6 @@ TEST(AppObject, OpenWithoutADatabaseKeySaysSoAndTouchesNoUserFile) {
         files.push_back(entry.path().filename().string());
     EXPECT_EQ(files, std::vector<std::string>{"currlang.dat"});
     EXPECT_FALSE(fs::exists(xdg.runtimeDir() + "/Conchiva PC"));
-    EXPECT_FALSE(app.mMutex);
 }
 
 TEST(AppObject, OpenKeepsTheStoredLanguage) {
