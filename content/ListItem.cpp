@@ -4,7 +4,6 @@
 #include "content/EntryPicture.h"
 #include "content/EntrySections.h"
 #include "core/App.h"
-#include "content/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -120,7 +119,7 @@ PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) {
 
 PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
-    bool overlayWanted = OverlayState::get().overlayFreqZones;
+    bool overlayWanted = App::get().overlay.overlayFreqZones;
 
     if (Name == kInformation)
         return legendPicture();
@@ -263,7 +262,7 @@ std::string ListItem::GetText() {
     if (Name == kInformation)
         return DescriptionPage::informationPage(app.txtDB, scratchURL("pulsendaProSmall.jpg"));
 
-    const OverlayState& window = OverlayState::get();
+    const OverlayState& window = App::get().overlay;
     std::string body = DescriptionPage::legendBlock(CurrPicture, window.overlayFreqZones, window.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));

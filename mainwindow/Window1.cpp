@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <unordered_map>
 
 #include "content/ContentStore.h"
@@ -457,7 +456,7 @@ void Window1::setup(bool reload) {
     }
     // The information page, selected at start, shows the legend, decoded meanwhile.
     if (selectedRow <= 0 && content.legend.valid())
-        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, content.legend);
+        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, std::move(content.legend));
     app.imgDB = content.imgDB;
     app.imgDBLocalized = content.imgDBLocalized;
     app.txtDB = content.txtDB;
@@ -478,6 +477,9 @@ void Window1::setup(bool reload) {
         app.fontToUse = "Helvetica";
     }
 
+    // Without a selected row the new language's information page is shown, not the old page.
+    if (selectedRow < 0)
+        selectedRow = 0;
     if (selectedRow > 0) {
         // The entry that was selected, by its type and ID, or a group header by its name (the headers
         // share ID 0). An entry the new list lacks gives the information page, never whatever entry
@@ -549,6 +551,7 @@ void Window1::FillNamesListBox(const std::string& s) {
     App& app = App::get();
     auto& items = app.ListItems;
     const std::string t = EntrySearch::normalise(s);
+    m_listedSearch = s;
     // Blanks alone are no search: the list is the full one and must look it.
     app.searchText = t.empty() ? std::string() : s;
     namesListbox->DeleteAllRows();
@@ -633,6 +636,11 @@ void Window1::SearchBox_LostFocus(TextField& me) {
     }
 }
 
+// Characters count as the user sees them: a letter typed with a combining accent is one.
+std::string Window1::keyUpSearch(const std::string& boxText) {
+    return Len(ComposeNFC(boxText)) >= kMinimumSearchLength ? boxText : std::string();
+}
+
 void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
     const std::string text = me.Text();
     if (!text.empty() && !ClearSearchIcon->Visible()) {
@@ -642,7 +650,11 @@ void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
         ClearSearchIcon->setVisible(false);
         me.setWidth(me.Width() + ClearSearchIcon->Width());
     }
-    FillNamesListBox(Len(text) >= kMinimumSearchLength ? text : "");
+    // A key that leaves the search as it was (Tab, an arrow, a letter typed and taken back) keeps
+    // the list and the entry selected in it.
+    const std::string search = keyUpSearch(text);
+    if (search != m_listedSearch)
+        FillNamesListBox(search);
 }
 
 bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
@@ -656,7 +668,7 @@ bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
 
 void Window1::broadFocusedSlider_ValueChanged(Slider&) {
     const std::string text = SearchBox->Text();
-    if (Len(text) >= kMinimumSearchLength && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
+    if (!keyUpSearch(text).empty() && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
         FillNamesListBox(text);
     else
         FillNamesListBox("");
@@ -709,7 +721,18 @@ bool Window1::namesListbox_CellBackgroundPaint(Listbox&, Graphics& g, int32_t ro
 }
 
 void Window1::namesListbox_Change(Listbox&) {
+    updateEntryButtons();
     loadCurrListItem();
+}
+
+void Window1::updateEntryButtons() {
+    const bool selected = namesListbox->ListIndex() >= 0;
+    for (myIconCanvas* button : {NotesIcon.get(), PrintButton.get()}) {
+        if (button->Enabled() == selected)
+            continue;
+        button->setEnabled(selected);
+        button->showIcon(selected ? 1 : 4);
+    }
 }
 
 bool Window1::Event_KeyDown(const std::string& key) {
@@ -1217,7 +1240,7 @@ void Window1::UpdateNotesButtonIcon() {
     NotesIcon->icon = es ? Pictures::notes_icon_es() : Pictures::notes_icon();
     NotesIcon->overIcon = es ? Pictures::notes_icon_over_es() : Pictures::notes_icon_over();
     NotesIcon->disabledIcon = es ? Pictures::notes_icon_grey_es() : Pictures::notes_icon_grey();
-    NotesIcon->showIcon(1);
+    NotesIcon->showIcon(NotesIcon->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateFlipButton() {
@@ -1233,7 +1256,7 @@ void Window1::UpdatePrintButton() {
     PrintButton->icon = es ? Pictures::print_icon_es() : Pictures::print_icon();
     PrintButton->overIcon = es ? Pictures::print_over_es() : Pictures::print_over();
     PrintButton->disabledIcon = es ? Pictures::print_icon_grey_es() : Pictures::print_icon_grey();
-    PrintButton->showIcon(1);
+    PrintButton->showIcon(PrintButton->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateShowTextButton() {
