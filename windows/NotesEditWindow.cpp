@@ -206,6 +206,10 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
     return false;
 }
 
+void NotesEditWindow::Event_Close() {
+    NotesTextArea->setText("");
+}
+
 void NotesEditWindow::Event_Paint(Graphics& g) {
     auto background = Pictures::BkgFade();
     if (!background)

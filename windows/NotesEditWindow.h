@@ -35,6 +35,8 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
     virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
     void Event_Paint(Graphics& g) override;
     void Event_Activate() override;
+    // Closed by the program's quit (a log-out, say) as Cancel closes it: nothing is stored.
+    void Event_Close() override;
 
     // Fills the text area with the entry's note (empty when it has none). When the database cannot
     // be read the user is told, the text area stays empty and Save stores nothing for this opening.
