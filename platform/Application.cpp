@@ -140,6 +140,8 @@ void keepStandardStreamsOpen() {
     }
 }
 
+extern "C" void ignorePipeSignal(int) {}
+
 void useSmallWebEngineBudgets() {
     constexpr const char* kLowEnd = "--enable-low-end-device-mode";
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -156,8 +158,13 @@ void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
     keepStandardStreamsOpen();
     // A write to a closed pipe (a terminal gone, stderr piped into a program that ended) fails with
-    // an error instead of ending the program.
-    ::signal(SIGPIPE, SIG_IGN);
+    // an error instead of ending the program. A handler that does nothing, rather than ignoring the
+    // signal, so that the programs it starts (the browser, the web view's helpers) get the default.
+    struct sigaction onPipe {};
+    onPipe.sa_handler = ignorePipeSignal;
+    sigemptyset(&onPipe.sa_mask);
+    onPipe.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &onPipe, nullptr);
     if (!QApplication::instance()) {
         // The web engine's threads and the short-lived picture decoders would each get an
         // allocator arena of their own, each keeping what was freed in it; two are enough here.
