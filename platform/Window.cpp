@@ -32,6 +32,8 @@ std::pair<int, int> centredOrigin(int areaWidth, int areaHeight, int width, int 
 
 // Every live window, for quitting.
 std::vector<Window*> g_windows;
+// The user has quit: no window shows again this run.
+bool g_windowsGone = false;
 
 struct ContentWidget : QWidget {
     explicit ContentWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
@@ -278,6 +280,14 @@ std::string keyDownText(int qtKey, const QString& text) {
     return first.toStdString();
 }
 
+void RuntimeInternal::hideAllWindows() {
+    g_windowsGone = true;
+    for (Window* w : g_windows)
+        w->Hide();
+}
+
+void RuntimeInternal::allowWindows() { g_windowsGone = false; }
+
 void RuntimeInternal::closeAllWindows() {
     const auto windows = g_windows;
     for (Window* w : windows) {
@@ -413,6 +423,8 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::Show() {
+    if (g_windowsGone)
+        return;
     m_impl->closed = false;
     QWidget* w = widget();
     // Default placement of a dialog that the program has not placed: centred on the screen, the
@@ -433,8 +445,8 @@ void Window::Hide() { widget()->hide(); }
 
 void Window::ShowModalWithin(Window* parent) {
     QWidget* w = widget();
-    if (m_impl->modalLoop)
-        return; // already showing modally
+    if (m_impl->modalLoop || g_windowsGone)
+        return; // already showing modally, or the program is on its way out
     if (w->isVisible())
         w->hide(); // modality only changes while hidden
     if (parent && parent != this) {

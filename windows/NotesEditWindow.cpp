@@ -35,8 +35,9 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
 }
 
 namespace {
-// One transaction that takes the write lock at once, so that the stored note cannot change between
-// the comparison and the write.
+// The write lock is taken first, so that the stored note cannot change between the comparison and
+// the write, and a lock held elsewhere is waited for before anything is read, never half-way
+// through with a read lock of our own that the other side waits for.
 WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
                        const std::optional<std::string>& asRead) {
     if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {}))

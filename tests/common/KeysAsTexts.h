@@ -2,6 +2,8 @@
 // every key the program knows reads as itself, in English and in Spanish.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <string>
 
@@ -20,3 +22,9 @@ inline void loadKeysAsTexts() {
                                              "</Espa\xC3\xB1ol></Languages>",
                                          76));
 }
+
+// The same for a whole test binary, before its first test.
+class KeysAsTextsEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { loadKeysAsTexts(); }
+};

@@ -159,7 +159,9 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
     const std::vector<Case> cases = {
         {"Points", 1, 0, 586}, {"Points", 1, 1, 746}, {"Points", 2, 2, -1}, {"Points", 2, 3, -1},
         {"Charts", 1, 0, 586}, {"Charts", 1, 1, 746}, {"Charts", 1, 2, -1}, {"Charts", 1, 3, -1},
-        {"Protocols", 1, 0, 586}, {"Protocols", 1, 3, -1}, {"Charts", 2, 0, 586}, {"Charts", 2, 1, 746},
+        {"Protocols", 1, 0, 586}, {"Protocols", 1, 3, -1},
+        // A chart drawn from its own pictures shows its own zones, never the overlay's.
+        {"Charts", 2, 0, -1}, {"Charts", 2, 1, -1},
         {"Charts", 99, 0, 586},
         // No view chosen yet: the posterior background, unmirrored, with the overlay.
         {"Protocols", 1, -1, 586},
@@ -170,6 +172,14 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
         ASSERT_TRUE(p);
         EXPECT_EQ(p->pixel(586, 320) == argb(kZone), c.zoneX == 586);
         EXPECT_EQ(p->pixel(746, 320) == argb(kZone), c.zoneX == 746);
+    }
+    // Its page leaves out the overlay's legend too.
+    for (const auto& [id, legend] : std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}}) {
+        ListItem chart;
+        chart.ItemType = "Charts";
+        chart.ID = id;
+        chart.CurrPicture = 0;
+        EXPECT_EQ(chart.GetText().find("FREQUENCIES") != std::string::npos, legend) << id;
     }
     app.overlay.currOverlayType = 2;
     auto laser = picture("Charts", 1, 0);

@@ -115,7 +115,7 @@ TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask)
                     writer.writeLangFile(CONCHIVA_SOURCE_DIR "/Resources/lang");
     ::umask(saved);
     ASSERT_TRUE(ok) << writer.error();
-    for (const std::string& name : {"tu.dat", "conchiva.conf", "lang.dat"}) {
+    for (const char* name : {"tu.dat", "conchiva.conf", "lang.dat"}) {
         struct stat st {};
         ASSERT_EQ(::stat(out.file(name).c_str(), &st), 0) << name;
         EXPECT_EQ(st.st_mode & 07777, 0644u) << name;
