@@ -321,6 +321,37 @@ TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << program.log();
 }
 
+// Once its windows are gone a quitting copy only sends its statistics, unseen: a start meanwhile is
+// the user's new session and gets a window of its own instead of a call to the hidden one.
+TEST_F(Session, AStartWhileTheLastCopySendsItsStatisticsUnseenGetsItsOwnWindow) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    Program quitting(log("quitting"), withEnv({"CONCHIVA_WEB_HOST=" + silent, "CONCHIVA_SECURE_HOST=" + silent}));
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << quitting.log();
+    quitting.signal(SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return aRunIsFinished(perUser()) && !fs::exists(scratch()); }));
+    ASSERT_TRUE(quitting.running()) << "the send waits for the silent server";
+
+    Program next(log("next"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+    EXPECT_TRUE(exitedWith(next.waitForExit(), 0)) << next.log();
+    EXPECT_EQ(next.log().find("already running"), std::string::npos) << next.log();
+    EXPECT_EQ(next.log().find("does not answer"), std::string::npos) << next.log();
+    auto runs = runsIn(perUser());
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->size(), 2u) << "both runs are stored, neither deleted by the other";
+    quitting.signal(SIGKILL);
+    quitting.waitForExit();
+    ::close(server);
+}
+
 // Standard error closed, or a pipe whose reader is gone: writing there never ends the program, and
 // nothing meant for it lands in the user's files.
 TEST_F(Session, AClosedOrBrokenStandardErrorNeverEndsTheProgram) {
