@@ -1263,7 +1263,7 @@ int runStartup(int argc, char** argv) {
     App::hooks().updateWindow =
         markedOnce<Window&>([]() -> Window& { return UpdateCheck::instance(); }, "update window made");
     App::hooks().readContentAhead = [] {
-        markStartup("language and user folders read");
+        markStartup("single-instance lock, language and user folders");
         Window1::readContentAhead();
         markStartup("content read-ahead started");
     };
