@@ -35,6 +35,16 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
     virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
     void Event_Paint(Graphics& g) override;
     void Event_Activate() override;
+    // Escape cancels, as the Cancel button does.
+    bool Event_KeyDown(const std::string& key) override;
+    // Closing from the window manager cancels too; the editor is hidden, never closed.
+    bool Event_CancelClose() override;
+
+    // Cancel: when the text differs from the note as loaded, asks first whether to throw the
+    // changes away. True when the editor was hidden.
+    bool cancelEdit();
+    // Throws the text away and hides the editor without asking.
+    void discardEdit();
 
     // Fills the text area with the entry's note (empty when it has none). When the database cannot
     // be read the user is told, the text area stays empty and Save stores nothing for this opening.
@@ -53,6 +63,8 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
   private:
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
+    // The text as loaded, to tell whether the user changed it.
+    std::string m_loadedText;
 };
 
 namespace Notes {
