@@ -325,10 +325,11 @@ bool WindowWidget::event(QEvent* e) {
     if (e->type() == QEvent::Move && window == g_mainWindow && isVisible()) {
         auto* move = static_cast<QMoveEvent*>(e);
         const QPoint delta = move->pos() - move->oldPos();
-        // The main window's dialogs go with it, as a sheet would.
-        for (Window* w : g_windows) {
-            if (w != window && w->Visible() && w->m_impl->ownerWindow() == window)
-                w->m_impl->moveTo(w->Left() + delta.x(), w->Top() + delta.y());
+        // The main window's dialogs (message boxes too) go with it, as a sheet would.
+        const QWindow* self = windowHandle();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible() && self && w->windowHandle() && w->windowHandle()->transientParent() == self)
+                w->move(w->pos() + delta);
         }
     }
     return QWidget::event(e);
