@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "platform/CriticalSection.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
@@ -53,37 +54,6 @@ constexpr const char* kCreateNotesTable =
     "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
     "text, item_id integer, value text)";
 
-// The tables that the program reads from each kind of content database.
-const std::vector<std::string> kImageTables = {"background", "image"};
-const std::vector<std::string> kTextTables = {"ChartInfo",    "ProtocolInfo",    "PointInfo",
-                                              "ChartToPoint", "ProtocolToPoint", "imageText"};
-
-bool hasTable(SQLDatabase& db, const std::string& name) {
-    auto rs =
-        db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
-                  {SQLValue(name)});
-    auto n = rs ? rs->Field("n") : nullptr;
-    return n && n->IntegerValue() > 0;
-}
-
-// The quick check reads every page, which is what finds a damaged one: a few milliseconds for the
-// content databases, whose pages are decrypted and authenticated on the way.
-bool connectContent(SQLDatabase& db, const std::vector<std::string>& tables) {
-    if (!db.ConnectReadOnly())
-        return false;
-    bool ok = true;
-    for (const auto& table : tables)
-        ok = ok && hasTable(db, table);
-    if (ok) {
-        auto rs = db.Select("PRAGMA quick_check", {});
-        auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        ok = result && result->StringValue() == "ok";
-    }
-    if (!ok)
-        db.Close();
-    return ok;
-}
-
 std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = file;
@@ -119,7 +89,7 @@ App::WindowHooks& App::hooks() {
 
 std::unique_ptr<App> NewAppInstance() {
     auto app = std::make_unique<App>();
-    if (App::hooks().defaultMenuBar)
+    if (Fault::registered(App::hooks().defaultMenuBar, "App::hooks().defaultMenuBar"))
         app->MenuBar_ = App::hooks().defaultMenuBar();
     return app;
 }
@@ -168,14 +138,14 @@ void App::Event_Open() {
     preparePerUserFolder();
     resourcesFolder = getResourcesFolder();
     // The main window's databases open while the windows are made.
-    if (hooks().readContentAhead)
+    if (Fault::registered(hooks().readContentAhead, "App::hooks().readContentAhead"))
         hooks().readContentAhead();
     // Said once: without a private scratch folder the pages go without their pictures all run long.
     if (!scratchReady)
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
-    if (hooks().updateWindow)
+    if (Fault::registered(hooks().updateWindow, "App::hooks().updateWindow"))
         hooks().updateWindow().setVisible(false);
-    if (hooks().splashScreen)
+    if (Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         hooks().splashScreen().setVisible(false);
     connectionCheckCriticalSection = std::make_shared<CriticalSection>();
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
@@ -192,14 +162,14 @@ std::pair<int, int> splashOrigin(int screenWidth, int screenHeight, int splashWi
 }
 
 void App::openSplashScreen() {
-    if (!hooks().splashScreen)
+    if (!Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         return;
     Window& splash = hooks().splashScreen();
     const auto [left, top] = splashOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), splash.Width(), splash.Height());
     splash.setLeft(left);
     splash.setTop(top);
     splash.setVisible(true);
-    if (hooks().splashTimer) {
+    if (Fault::registered(hooks().splashTimer, "App::hooks().splashTimer")) {
         Timer& timer = hooks().splashTimer();
         timer.setMode(Timer::ModeSingle);
         timer.setEnabled(true);
@@ -215,7 +185,7 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
         if (it->name != name)
             continue;
         const bool same = imgDB && imgDBLocalized && it->common.lock() == imgDB && it->localized.lock() == imgDBLocalized;
-        auto picture = it->picture;
+        auto picture = std::move(it->picture);
         m_prefetched.erase(it);
         if (same)
             return picture.get();
@@ -226,22 +196,19 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
 
 void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                         const std::shared_ptr<SQLDatabase>& localized,
-                        std::shared_future<std::shared_ptr<Picture>> picture) {
+                        BackgroundTask<std::shared_ptr<Picture>> picture) {
     std::erase_if(m_prefetched, [&](const Prefetched& p) { return p.name == name; });
     m_prefetched.push_back({name, common, localized, std::move(picture)});
 }
 
-std::shared_future<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
+BackgroundTask<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
                                                                    const std::shared_ptr<SQLDatabase>& common,
                                                                    const std::shared_ptr<SQLDatabase>& localized) {
     auto bytes = lookUpImageBytes(common, localized, "file_name", SQLValue(name));
-    if (!bytes) {
-        std::promise<std::shared_ptr<Picture>> none;
-        none.set_value(nullptr);
-        return none.get_future().share();
-    }
+    if (!bytes)
+        return BackgroundTask<std::shared_ptr<Picture>>([]() -> std::shared_ptr<Picture> { return nullptr; });
     // Decoding touches nothing but the bytes and the new picture, so it needs no fiber.
-    return std::async(std::launch::async, [bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); }).share();
+    return BackgroundTask<std::shared_ptr<Picture>>([bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); });
 }
 
 // The id is bound as text: the integer column's affinity makes "12" equal the id 12.
@@ -328,7 +295,7 @@ bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_
 bool App::prepareNotesDatabase(SQLDatabase& db) {
     if (!db.IsConnected())
         return false;
-    if (!hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
+    if (!App::hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
         return false;
     // A table of that name without the columns of a note cannot hold one.
     if (!db.Select("SELECT id, item_type, item_id, value FROM notes LIMIT 0", {}))
@@ -338,10 +305,10 @@ bool App::prepareNotesDatabase(SQLDatabase& db) {
     return true;
 }
 
-bool App::connectImageDatabase(SQLDatabase& db) {
-    return connectContent(db, kImageTables);
-}
-
-bool App::connectTextDatabase(SQLDatabase& db) {
-    return connectContent(db, kTextTables);
+bool App::hasTable(SQLDatabase& db, const std::string& name) {
+    auto rs =
+        db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                  {SQLValue(name)});
+    auto n = rs ? rs->Field("n") : nullptr;
+    return n && n->IntegerValue() > 0;
 }

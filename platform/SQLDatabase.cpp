@@ -157,7 +157,7 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     }
     m_impl->db = db;
     // Text compares and sorts by Unicode rules on every connection, not by the engine's ASCII ones.
-    rc = SQLTextFunctions::install(db);
+    rc = SQLTextFunctions::install(db, SortLocale);
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();

@@ -1,6 +1,8 @@
 // Cooperative threads: fibers on the main thread. A thread runs only while the main thread is in the
 // event loop (or in a blocking call that runs a nested loop), and switches only at YieldPoint() and
-// inside blocking platform calls, so no data race is possible.
+// inside blocking platform calls, so a fiber and the main thread never race each other. Worker
+// threads (BackgroundTask) do run in parallel: they keep to that helper's contract, and the controls
+// and windows check that they are called on the GUI thread (expectGuiThread).
 #pragma once
 
 #include <cstdint>
@@ -51,6 +53,11 @@ bool WaitForNetwork(const std::function<bool()>& ready, int timeoutMs);
 // Something a waiter may wait for has happened: its condition is checked at once, not at the next
 // check.
 void WakeWaiters();
+
+// Whether the caller runs on the GUI thread (true before the toolkit starts).
+bool onGuiThread();
+// Reports a fault (see Fault) when called off the GUI thread; `where` names the call.
+void expectGuiThread(const char* where);
 
 // Ticks since the program started, 60 per second.
 int64_t Ticks();

@@ -405,6 +405,7 @@ void RuntimeInternal::closeAllWindows() {
 }
 
 Window::Window() : m_impl(std::make_unique<Impl>()) {
+    expectGuiThread("a window's construction");
     m_impl->owner = this;
     m_impl->widget = new WindowWidget(this);
     m_impl->content = new ContentWidget(m_impl->widget);
@@ -484,13 +485,13 @@ void Window::Event_Paint(Graphics& g) {
     m_impl->paintOverridden = false;
 }
 
-std::string Window::Title() const { return m_impl->widget->windowTitle().toStdString(); }
-void Window::setTitle(const std::string& title) { m_impl->widget->setWindowTitle(QString::fromStdString(title)); }
+std::string Window::Title() const { return widget()->windowTitle().toStdString(); }
+void Window::setTitle(const std::string& title) { widget()->setWindowTitle(QString::fromStdString(title)); }
 
-int Window::Left() const { return m_impl->widget->geometry().x(); }
-int Window::Top() const { return m_impl->widget->geometry().y(); }
-int Window::Width() const { return m_impl->widget->width(); }
-int Window::Height() const { return m_impl->widget->height() - m_impl->menuBarHeight(); }
+int Window::Left() const { return widget()->geometry().x(); }
+int Window::Top() const { return widget()->geometry().y(); }
+int Window::Width() const { return widget()->width(); }
+int Window::Height() const { return widget()->height() - m_impl->menuBarHeight(); }
 
 void Window::setLeft(int v) {
     m_impl->placedByProgram = true;
@@ -503,12 +504,12 @@ void Window::setTop(int v) {
 }
 
 void Window::setWidth(int v) {
-    m_impl->widget->resize(v, m_impl->widget->height());
+    widget()->resize(v, widget()->height());
     m_impl->sizeChanged(); // a hidden window gets its resize event only when it shows
 }
 
 void Window::setHeight(int v) {
-    m_impl->widget->resize(m_impl->widget->width(), v + m_impl->menuBarHeight());
+    widget()->resize(widget()->width(), v + m_impl->menuBarHeight());
     m_impl->sizeChanged();
 }
 
@@ -517,7 +518,7 @@ void Window::setFrame(int frame) {
     m_impl->applyFrame();
 }
 
-bool Window::Visible() const { return m_impl->widget->isVisible(); }
+bool Window::Visible() const { return widget()->isVisible(); }
 
 void Window::setVisible(bool visible) {
     if (!m_impl->constructed) {
@@ -532,7 +533,7 @@ void Window::setVisible(bool visible) {
 
 void Window::Show() {
     m_impl->closed = false;
-    QWidget* w = m_impl->widget;
+    QWidget* w = widget();
     Window* parent = m_impl->ownerWindow();
     m_impl->attachTo(parent);
     // Later showings keep where the user moved the window.
@@ -546,10 +547,10 @@ void Window::Show() {
     w->activateWindow();
 }
 
-void Window::Hide() { m_impl->widget->hide(); }
+void Window::Hide() { widget()->hide(); }
 
 void Window::ShowModalWithin(Window* parent) {
-    QWidget* w = m_impl->widget;
+    QWidget* w = widget();
     if (m_impl->modalLoop)
         return; // already showing modally
     if (w->isVisible())
@@ -580,8 +581,9 @@ void Window::ShowModalWithin(Window* parent) {
 }
 
 void Window::Close() {
+    expectGuiThread("Window::Close");
     m_impl->runClose();
-    m_impl->widget->hide();
+    widget()->hide();
 }
 
 Control* Window::control(const std::string& name) const {
@@ -591,7 +593,10 @@ Control* Window::control(const std::string& name) const {
     return nullptr;
 }
 
-void Window::Refresh() { m_impl->content->update(); }
+void Window::Refresh() {
+    expectGuiThread("Window::Refresh");
+    m_impl->content->update();
+}
 
 void Window::RefreshMenuTexts() {
     for (auto& [menu, item] : m_impl->menus)
@@ -600,7 +605,10 @@ void Window::RefreshMenuTexts() {
         action->setText(QString::fromStdString(item->Text));
 }
 
-QWidget* Window::widget() const { return m_impl->widget; }
+QWidget* Window::widget() const {
+    expectGuiThread("a window");
+    return m_impl->widget;
+}
 
 Window* Window::mainWindow() { return g_mainWindow; }
 void Window::setMainWindow(Window* window) { g_mainWindow = window; }

@@ -5,6 +5,7 @@
 #include "core/Strings.h"
 #include "core/myIconCanvas.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/Graphics.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
@@ -129,7 +130,7 @@ void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture>
     me.icon = std::move(icon);
     me.overIcon = std::move(over);
     const MainWindowLink& link = MainWindowLink::get();
-    me.bgColor = link.bgColor ? link.bgColor() : Color::fromHex(0x000000);
+    me.bgColor = Fault::registered(link.bgColor, "MainWindowLink::bgColor") ? link.bgColor() : Color::fromHex(0x000000);
     me.bgImage = Pictures::BkgFade();
     me.parentWindowInterface = &host;
     me.showIcon(1);
@@ -161,7 +162,8 @@ bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y)
     currItemID = -1;
     currType = "";
     Hide();
-    if (const MainWindowLink& link = MainWindowLink::get(); link.loadCurrListItem)
+    if (const MainWindowLink& link = MainWindowLink::get();
+        Fault::registered(link.loadCurrListItem, "MainWindowLink::loadCurrListItem"))
         link.loadCurrListItem();
     return false;
 }

@@ -162,13 +162,14 @@ TEST_F(MainWindowTest, FlipMirrorsEveryEntryThatHasTheOtherEarAndTwiceRestoresAl
 }
 
 TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
-    const int row = firstRow("Charts", [](ListItem&) { return true; });
+    // A chart drawn over the plain anterior ear: one with zone pictures of its own shows no overlay.
+    const int row = firstRow("Charts", [](ListItem& item) { return item.PictureIDs[0] == 1; });
     selectRow(row);
     int before = w->webViewer->loadsFinished();
     w->freqZoneIcon->Event_MouseDown(5, 5);
     waitForPage(before);
     EXPECT_TRUE(w->overlayFreqZones);
-    EXPECT_TRUE(OverlayState::get().overlayFreqZones);
+    EXPECT_TRUE(App::get().overlay.overlayFreqZones);
     for (auto* arrow : {w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()}) {
         EXPECT_TRUE(arrow->Visible());
         EXPECT_TRUE(arrow->Enabled());
@@ -319,6 +320,22 @@ TEST_F(MainWindowTest, LanguageChangeRebuildsInSpanishAndKeepsTheSelectedEntry) 
     EXPECT_EQ(w->PrintButton->icon, Pictures::print_icon_es());
     EXPECT_EQ(w->ShowTextButton->icon, Pictures::show_text_icon_es());
     EXPECT_EQ(w->FlipButton->icon, Pictures::flip_image_icon_es());
+}
+
+TEST_F(MainWindowTest, LanguageChangeWithoutASelectedRowShowsTheNewLanguagesInformationPage) {
+    w->FillNamesListBox("pain");
+    ASSERT_EQ(w->namesListbox->ListIndex(), -1);
+    const std::string englishPage = w->webViewer->lastHTML();
+    const auto englishPicture = App::get().currImage;
+    const int before = w->webViewer->loadsFinished();
+    w->PopupMenu1->setListIndex(1);
+    waitForPage(before);
+    ASSERT_EQ(App::get().currLang, Strings::kSpanish);
+    EXPECT_EQ(w->namesListbox->ListIndex(), 0);
+    EXPECT_EQ(w->webViewer->lastHTML(), App::get().ListItems[0]->GetText());
+    EXPECT_NE(w->webViewer->lastHTML(), englishPage);
+    EXPECT_NE(App::get().currImage, englishPicture);
+    EXPECT_TRUE(w->PrintButton->Enabled());
 }
 
 TEST_F(MainWindowTest, LanguageChangeKeepsTheSelectedHeaderAndAnEntryTheNewListLacksGivesRowZero) {

@@ -10,6 +10,7 @@
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/Label.h"
 #include "platform/RecordSet.h"
@@ -48,7 +49,6 @@ class NotesEditorTest : public ::testing::Test {
                         "item_id INTEGER, value TEXT)",
                         {}));
         App::get().notesDB = db;
-        savedLink = MainWindowLink::get();
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
         Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
         Desktop::setAskYesNoHandler([this](const std::string& q) {
@@ -60,7 +60,6 @@ class NotesEditorTest : public ::testing::Test {
     void TearDown() override {
         Desktop::setMsgBoxHandler(nullptr);
         Desktop::setAskYesNoHandler(nullptr);
-        MainWindowLink::get() = savedLink;
         App::get().notesDB.reset();
         db->Close();
     }
@@ -83,7 +82,7 @@ class NotesEditorTest : public ::testing::Test {
 
     TempDir dir;
     std::shared_ptr<SQLDatabase> db;
-    MainWindowLink savedLink;
+    MainWindowColourScope link; // the main window as the editor reaches it, restored afterwards
     std::unique_ptr<NotesEditWindow> slot;
     NotesEditWindow* editor = nullptr;
     int reloads = 0;
@@ -138,6 +137,20 @@ TEST_F(NotesEditorTest, SaveInsertsOneRowThenUpdatesIt) {
     EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "second text"}}));
     EXPECT_EQ(reloads, 2);
     EXPECT_TRUE(messages.empty());
+}
+
+// A main window that never registered its reload would leave the old note on screen without a sign:
+// the save still stores the note, and the forgotten registration is a fault.
+TEST_F(NotesEditorTest, ASaveWithoutTheMainWindowsReloadRegisteredIsAFault) {
+    MainWindowLink::get().loadCurrListItem = nullptr;
+    open(12, "Points");
+    type("kept");
+    std::vector<std::string> faults;
+    const Fault::Handler tests = Fault::setHandler([&](const std::string& what) { faults.push_back(what); });
+    pressSave();
+    Fault::setHandler(tests);
+    EXPECT_EQ(faults, std::vector<std::string>{"nothing is registered for MainWindowLink::loadCurrListItem"});
+    EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "kept"}}));
 }
 
 TEST_F(NotesEditorTest, AnEmptyNoteIsStoredAsAnEmptyValue) {

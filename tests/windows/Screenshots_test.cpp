@@ -61,6 +61,7 @@ TEST(Screenshots, EachWindowInBothLanguages) {
     if (!Pictures::Default() || !Pictures::BkgFade())
         GTEST_SKIP() << "no pictures in the bundle";
     loadBundleLanguage();
+    MainWindowColourScope link;
     for (const std::string& lang : {std::string("English"), kSpanish}) {
         LanguageScope scope(lang);
         const std::string suffix = lang == "English" ? "en" : "es";
