@@ -29,6 +29,7 @@
 #include "platform/Window.h"
 #include "windows/AboutBox.h"
 #include "windows/LicenseAgreement.h"
+#include "windows/MainWindowLink.h"
 #include "windows/NotesEditWindow.h"
 
 namespace {
@@ -103,6 +104,11 @@ protected:
         main.setTop(80);
         main.Show();
         ASSERT_TRUE(waitFor([&] { return managed(xid(main)); }));
+        MainWindowLink& link = MainWindowLink::get();
+        link.window = []() -> Window& { return **s_main; };
+        link.setup = [](bool) {};
+        link.loadCurrListItem = [] {};
+        link.bgColor = [] { return Color(0, 0, 0); };
     }
 
     void SetUp() override {
