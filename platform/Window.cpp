@@ -332,7 +332,11 @@ bool WindowWidget::event(QEvent* e) {
                 w->move(w->pos() + delta);
         }
     }
-    return QWidget::event(e);
+    const bool handled = QWidget::event(e);
+    // A new desktop font changes the menu bar's height: the content goes below it again.
+    if (e->type() == QEvent::FontChange)
+        window->m_impl->sizeChanged();
+    return handled;
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* e) {
