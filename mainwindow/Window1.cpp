@@ -19,6 +19,7 @@
 #include "online/UpdateCheck.h"
 #include "online/UpdateCheckThread.h"
 #include "online/UsageStats.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -416,11 +417,16 @@ void Window1::Timer1_Action(Timer&) {
 void Window1::Event_Close() {
     // A run that ends before its start was stored still counts, in order.
     storeUsageStart();
-    UsageStats::finishUsageStats(statisticsIdentifier());
+    // The user is done: the windows go at once, whatever the network does next.
+    Timer1.setEnabled(false);
+    Application::HideAllWindows();
+    // The user's own data is put away before the last statistics send, which may wait for the
+    // network (within its own time-outs) unseen.
     // A set-up that failed at start never opened the notes database.
     if (App::get().notesDB)
         App::get().notesDB->Close();
     Utilities::recursiveDelete(App::scratchFolder());
+    UsageStats::finishUsageStats(statisticsIdentifier());
     quitProgram();
 }
 

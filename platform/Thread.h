@@ -47,8 +47,9 @@ void YieldPoint();
 // on the main thread runs a nested event loop until then, in which the fibers go on. `ready` is
 // checked when WakeWaiters() is called and every few milliseconds besides.
 bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 0);
-// WaitUntil for an answer from the network: on the main thread the nested loop takes no user input
-// (it stays queued until the wait is over) and the windows show the wait cursor.
+// WaitUntil for an answer from outside (the network, another program's lock on a database): on the
+// main thread the nested loop takes no user input (it stays queued until the wait is over) and the
+// windows show the wait cursor.
 bool WaitForNetwork(const std::function<bool()>& ready, int timeoutMs);
 // Something a waiter may wait for has happened: its condition is checked at once, not at the next
 // check.

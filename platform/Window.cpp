@@ -52,6 +52,9 @@ QRect availableArea() {
     return QRect(left, top, width, height);
 }
 
+// The user has quit: no window shows again this run.
+bool g_windowsGone = false;
+
 struct ContentWidget : QWidget {
     explicit ContentWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
     std::function<void(QPainter&)> paint;
@@ -399,6 +402,14 @@ std::string keyDownText(int qtKey, const QString& text) {
     return first.toStdString();
 }
 
+void RuntimeInternal::hideAllWindows() {
+    g_windowsGone = true;
+    for (Window* w : g_windows)
+        w->Hide();
+}
+
+void RuntimeInternal::allowWindows() { g_windowsGone = false; }
+
 void RuntimeInternal::closeAllWindows() {
     const auto windows = g_windows;
     for (Window* w : windows) {
@@ -536,6 +547,8 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::Show() {
+    if (g_windowsGone)
+        return;
     m_impl->closed = false;
     QWidget* w = widget();
     Window* parent = m_impl->ownerWindow();
@@ -555,8 +568,8 @@ void Window::Hide() { widget()->hide(); }
 
 void Window::ShowModalWithin(Window* parent) {
     QWidget* w = widget();
-    if (m_impl->modalLoop)
-        return; // already showing modally
+    if (m_impl->modalLoop || g_windowsGone)
+        return; // already showing modally, or the program is on its way out
     if (w->isVisible())
         w->hide(); // modality only changes while hidden
     if (parent && parent != this) {

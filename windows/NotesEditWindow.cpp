@@ -35,7 +35,9 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
 }
 
 bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    if (!db.Execute("BEGIN TRANSACTION", {}))
+    // The write lock is taken first: a lock held elsewhere is then waited for before anything is
+    // read, never half-way through with a read lock of our own that the other side waits for.
+    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {}))
         return false;
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
     bool ok = false;
