@@ -164,18 +164,20 @@ struct Window::Impl {
     void attachTo(Window* parent) {
         if (widget->isVisible())
             return;
+        // Compared without the hints the toolkit adds by itself to a window's flags.
         const Qt::WindowFlags flags = frameFlags(parent != nullptr);
-        if (widget->windowFlags() != flags)
+        const Qt::WindowFlags mask = Qt::WindowType_Mask | Qt::FramelessWindowHint;
+        if ((widget->windowFlags() & mask) != (flags & mask))
             widget->setWindowFlags(flags);
-        widget->winId();
-        QWindow* handle = widget->windowHandle();
-        QWindow* parentHandle = nullptr;
-        if (parent) {
-            parent->widget()->winId();
-            parentHandle = parent->widget()->windowHandle();
+        if (!parent) {
+            if (QWindow* handle = widget->windowHandle())
+                handle->setTransientParent(nullptr);
+            return;
         }
-        if (handle)
-            handle->setTransientParent(parentHandle);
+        widget->winId();
+        parent->widget()->winId();
+        if (QWindow* handle = widget->windowHandle())
+            handle->setTransientParent(parent->widget()->windowHandle());
     }
 
     // The first showing of a window that the program has not placed: over the window it belongs
@@ -209,6 +211,8 @@ struct Window::Impl {
         const QRect area = availableArea();
         if (area.isEmpty())
             return;
+        // The frame's size, where the platform knows it before the window shows.
+        widget->winId();
         const QSize frame = widget->frameGeometry().size() - widget->geometry().size();
         const int width = area.width() - frame.width();
         const int height = area.height() - frame.height() - menuBarHeight();

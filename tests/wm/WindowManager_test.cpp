@@ -142,7 +142,7 @@ protected:
         SCOPED_TRACE(name);
         ASSERT_TRUE(waitFor([&] { return managed(xid(dialog)); }));
         EXPECT_EQ(transientFor(xid(dialog)), xid(main()));
-        EXPECT_TRUE(stackedAbove(xid(dialog), xid(main())));
+        EXPECT_TRUE(waitFor([&] { return stackedAbove(xid(dialog), xid(main())); }));
 
         const QPoint dialogBefore = dialog->geometry().topLeft();
         const QPoint mainBefore = main().widget()->geometry().topLeft();
