@@ -364,6 +364,7 @@ void Listbox::setListIndex(int row) {
     Event_Change();
 }
 
+int Listbox::RowHeight() const { return m_impl->rowHeight; }
 void Listbox::setRowHeight(int pixels) {
     m_impl->rowHeight = std::max(1, pixels);
     m_impl->updateScrollRange();

@@ -43,6 +43,7 @@ public:
     int ListIndex() const;
     void setListIndex(int row);
 
+    int RowHeight() const;
     void setRowHeight(int pixels); // default 20
     void setTextFont(const std::string& font);
     void setTextSize(double points);
