@@ -143,6 +143,14 @@ bool App::prepareScratchFolder() {
     return true;
 }
 
+std::shared_ptr<FolderItem> App::perUserFolderTooDeep() {
+    // Room for the longest name the program makes there: a journal, a temporary file being written,
+    // a damaged notes file kept under its dated name.
+    constexpr size_t kLongestName = 48;
+    auto folder = perUserFolder();
+    return folder && folder->TooDeepFor(1 + kLongestName) ? folder : nullptr;
+}
+
 void App::preparePerUserFolder() {
     auto folder = perUserFolder();
     if (!folder)
@@ -164,6 +172,14 @@ void App::Event_Open() {
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
+    // Without its per-user folder the program can keep no notes: the user learns which folder to move.
+    if (auto tooDeep = perUserFolderTooDeep()) {
+        MsgBox(ReplaceAll(Strings::translate("SORRY__THE_FOLDER_OF_YOUR_NOTES_LIES_TOO_DEEP"), "[FOLDER]",
+                          tooDeep->DisplayPath()));
+        Utilities::recursiveDelete(scratchFolder());
+        Quit();
+        return;
+    }
     preparePerUserFolder();
     resourcesFolder = getResourcesFolder();
     // The main window's databases open while the windows are made.

@@ -94,6 +94,9 @@ public:
     static std::shared_ptr<FolderItem> scratchFolder();
     // The per-user folder: child "Conchiva PC" of the application-data folder.
     static std::shared_ptr<FolderItem> perUserFolder();
+    // The per-user folder when its path leaves the files the program keeps there no room below the
+    // system's limit on a path's length; none when they fit.
+    static std::shared_ptr<FolderItem> perUserFolderTooDeep();
     // Makes sure the scratch folder exists: a file or link of that name is deleted first, an
     // existing folder keeps its contents. False when there is no private place for it.
     static bool prepareScratchFolder();

@@ -4,11 +4,11 @@
 #include "platform/Application.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <dirent.h>
@@ -19,8 +19,6 @@
 #include <vector>
 
 namespace {
-
-QString toQPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Absolute, without "." and ".." parts, doubled or trailing slashes; worked on the bytes, so names
 // in any encoding stay as they are.
@@ -63,6 +61,13 @@ std::string envOrEmpty(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+// Makes the folder and the folders above it that are missing, each private to the user.
+void makePath(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+}
+
 std::string homeFolder() {
     std::string home = envOrEmpty("HOME");
     if (!home.empty())
@@ -80,7 +85,7 @@ FolderItemPtr xdgFolder(const char* variable, const char* fallbackUnderHome) {
         path = homeFolder() + "/" + fallbackUnderHome;
     struct stat st;
     if (!lstatPath(path, st))
-        QDir().mkpath(toQPath(path));
+        makePath(path);
     return std::make_shared<FolderItem>(path);
 }
 
@@ -133,6 +138,13 @@ std::string FolderItem::Name() const {
 }
 
 std::string FolderItem::AbsolutePath() const { return m_path; }
+
+std::string FolderItem::DisplayPath() const {
+    return QFile::decodeName(QByteArray::fromStdString(m_path)).toStdString();
+}
+
+// PATH_MAX counts the closing NUL.
+bool FolderItem::TooDeepFor(size_t extra) const { return m_path.size() + extra >= PATH_MAX; }
 
 std::string FolderItem::URLPath() const {
     std::string url = "file://" + EncodeURLComponent(m_path, "/");
@@ -272,13 +284,30 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
 }
 
 std::optional<std::string> FolderItem::ReadAllText() const {
-    QFile file(toQPath(m_path));
-    if (Directory() || !file.open(QIODevice::ReadOnly))
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return std::nullopt;
-    return bytes.toStdString();
+    }
+    std::string bytes;
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        bytes.append(buf, size_t(got));
+    }
+    ::close(fd);
+    return bytes;
 }
 
 bool FolderItem::WriteAllText(const std::string& text) const {

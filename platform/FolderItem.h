@@ -22,6 +22,11 @@ public:
     std::shared_ptr<FolderItem> Resolved() const;
     std::string Name() const;
     std::string AbsolutePath() const;
+    // The path as a person reads it: the file system's bytes decoded once, as the toolkit decodes file
+    // names, into UTF-8 text (a byte that is no character shows as a replacement character).
+    std::string DisplayPath() const;
+    // True when the system would refuse a path made of this item's and `extra` more bytes.
+    bool TooDeepFor(size_t extra) const;
     // file: URL of the item, every byte outside RFC 3986's unreserved set and "/" percent-encoded.
     std::string URLPath() const;
 

@@ -7,7 +7,9 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,6 +68,29 @@ bool bindAll(sqlite3_stmt* stmt, const std::vector<SQLValue>& params) {
     return true;
 }
 
+// The engine's file layer keeps paths in 512-byte buffers, and past that cannot make a database's
+// journal. A database deeper than that is reached through its folder's descriptor, whose name in
+// /proc is short, leads to the same folder and stays valid while the descriptor is open.
+constexpr size_t kEnginePathLimit = 512 - sizeof("-journal");
+
+struct EnginePath {
+    std::string path;
+    int folder = -1; // the descriptor the path goes through, or -1
+};
+
+EnginePath enginePath(const FolderItem& file) {
+    EnginePath out{file.AbsolutePath()};
+    auto parent = file.Parent();
+    if (out.path.size() < kEnginePathLimit || !parent)
+        return out;
+    int fd = ::open(parent->AbsolutePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    out.path = "/proc/self/fd/" + std::to_string(fd) + "/" + file.Name();
+    out.folder = fd;
+    return out;
+}
+
 bool isSQLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Where the next statement of a script begins at or after `at`: past the blanks, comments and empty
@@ -91,6 +116,7 @@ size_t statementStart(const std::string& script, size_t at) {
 
 struct SQLDatabase::Impl {
     sqlite3* db = nullptr;
+    int folder = -1; // held open while the engine reaches the file through it
 };
 
 SQLDatabase::SQLDatabase() : m_impl(std::make_unique<Impl>()) {}
@@ -117,6 +143,10 @@ void SQLDatabase::Close() {
     if (m_impl->db) {
         sqlite3_close_v2(m_impl->db);
         m_impl->db = nullptr;
+    }
+    if (m_impl->folder >= 0) {
+        ::close(m_impl->folder);
+        m_impl->folder = -1;
     }
 }
 
@@ -149,10 +179,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
 
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const EnginePath engine = enginePath(*DatabaseFile);
+    m_impl->folder = engine.folder;
+    int rc = sqlite3_open_v2(engine.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         sqlite3_close_v2(db);
+        Close();
         return false;
     }
     m_impl->db = db;

@@ -3,6 +3,7 @@
 #include "common/TestSupport.h"
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
+#include "platform/Picture.h"
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -219,6 +220,31 @@ TEST(FolderItem, WholeFileTextReadAndReplace) {
     TempDir fresh;
     EXPECT_TRUE(FolderItem(fresh.file("new.dat")).WriteAllText("x"));
     EXPECT_EQ(modeOf(fresh.file("new.dat")), 0600u);
+}
+
+// Names are the file system's bytes: text, pictures and XDG folders under a name that is not UTF-8
+// are read and written like any other, and shown with a replacement character.
+TEST(FolderItem, FoldersNamedInAnotherEncodingWork) {
+    TempDir dir;
+    const std::string odd = dir.file("\xe9t\xe9");
+    const std::string picture = Picture::New(3, 2, 32)->toPNGData();
+    ::setenv("XDG_DATA_HOME", (odd + "/data").c_str(), 1);
+    auto data = SpecialFolder::ApplicationData();
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->AbsolutePath(), odd + "/data");
+    EXPECT_TRUE(data->Directory());
+
+    auto text = data->Child("currlang.dat");
+    EXPECT_TRUE(text->WriteAllText("Espa\xc3\xb1ol"));
+    EXPECT_EQ(text->ReadAllText(), "Espa\xc3\xb1ol");
+    EXPECT_EQ(readFile(odd + "/data/currlang.dat"), "Espa\xc3\xb1ol");
+    auto png = data->Child("p.png");
+    ASSERT_TRUE(png->WriteAllText(picture));
+    auto opened = Picture::Open(*png);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Width(), 3);
+    EXPECT_EQ(data->DisplayPath(), dir.path() + "/\xEF\xBF\xBDt\xEF\xBF\xBD/data");
 }
 
 TEST(FolderItem, WritingNeverGoesThroughALinkAtTheName) {
