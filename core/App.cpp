@@ -172,6 +172,12 @@ void App::Event_Open() {
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
+    if (m_movedAside) {
+        MsgBox(ReplaceAll(ReplaceAll(Strings::translate("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), "[NAME]",
+                                     m_movedAside->Name()),
+                          "[FOLDER]", m_movedAside->Parent()->DisplayPath()));
+        m_movedAside = nullptr;
+    }
     // Without its per-user folder the program can keep no notes: the user learns which folder to move.
     if (auto tooDeep = perUserFolderTooDeep()) {
         MsgBox(ReplaceAll(Strings::translate("SORRY__THE_FOLDER_OF_YOUR_NOTES_LIES_TOO_DEEP"), "[FOLDER]",
@@ -271,31 +277,51 @@ void App::migratePrefsForMAS() {
     auto data = SpecialFolder::ApplicationData();
     if (!preferences || !data)
         return;
-    migrateFolder(preferences->Child(kAppFolderName), data->Child(kAppFolderName));
+    m_movedAside = migrateFolder(preferences->Child(kAppFolderName), data->Child(kAppFolderName));
 }
 
-void App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder, const std::shared_ptr<FolderItem>& newFolder) {
+namespace {
+// A link that leads to a folder is the folder kept elsewhere: the folder it leads to.
+std::shared_ptr<FolderItem> followed(const std::shared_ptr<FolderItem>& item) {
+    if (item->IsSymbolicLink())
+        if (auto resolved = item->Resolved(); resolved && resolved->Directory())
+            return resolved;
+    return item;
+}
+
+// Two names of one folder, however links lead there.
+bool sameFolder(const FolderItem& a, const FolderItem& b) {
+    if (a.AbsolutePath() == b.AbsolutePath())
+        return true;
+    auto ra = a.Resolved(), rb = b.Resolved();
+    return ra && rb && ra->AbsolutePath() == rb->AbsolutePath();
+}
+} // namespace
+
+std::shared_ptr<FolderItem> App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
+                                               const std::shared_ptr<FolderItem>& newFolder) {
     if (!oldFolder || !newFolder)
-        return;
-    if (oldFolder->AbsolutePath() == newFolder->AbsolutePath())
-        return;
-    if (!oldFolder->Directory())
-        return;
-    // A link that leads to a folder is the per-user folder kept elsewhere: the items go there.
-    std::shared_ptr<FolderItem> target = newFolder;
-    if (newFolder->IsSymbolicLink())
-        if (auto resolved = newFolder->Resolved(); resolved && resolved->Directory())
-            target = resolved;
-    if ((target->Exists() || target->IsSymbolicLink()) && !target->Directory())
-        target->Delete();
+        return nullptr;
+    const auto source = followed(oldFolder);
+    const auto target = followed(newFolder);
+    if (sameFolder(*source, *target) || !source->Directory())
+        return nullptr;
+    // Something of the user's own stands at the folder's name (a file, a dangling link): it is kept
+    // under another name, and the caller tells the user where it went.
+    std::shared_ptr<FolderItem> movedAside;
+    if ((target->Exists() || target->IsSymbolicLink()) && !target->Directory()) {
+        movedAside = target->MoveAside("moved-aside");
+        if (!movedAside)
+            return nullptr;
+    }
     if (!target->Exists())
         target->CreateAsFolder();
     if (!target->Directory())
-        return;
+        return movedAside;
     // Moved item by item: what cannot be copied stays in the old folder, which then stays too.
     std::vector<std::shared_ptr<FolderItem>> items;
-    for (int i = 1; i <= oldFolder->Count(); ++i)
-        if (auto item = oldFolder->Item(i))
+    for (int i = 1; i <= source->Count(); ++i)
+        if (auto item = source->Item(i))
             items.push_back(item);
     for (const auto& item : items) {
         Utilities::moveInto(item, target);
@@ -303,10 +329,13 @@ void App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder, const std:
     }
     // Both folders held notes: the old file stays, and what it holds for entries without a note
     // shows in the new one. Done at every start, which adds nothing once merged.
-    auto oldNotes = oldFolder->Child("notes.db");
+    auto oldNotes = source->Child("notes.db");
     if (oldNotes->Exists() && !oldNotes->IsSymbolicLink())
         mergeNotes(oldNotes, target->Child("notes.db"));
-    oldFolder->Delete(); // only an emptied folder goes
+    // Only an emptied folder goes, and a link in the old place with the folder it led to.
+    if (source->Delete() && source != oldFolder)
+        oldFolder->Delete();
+    return movedAside;
 }
 
 bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into) {

@@ -104,10 +104,13 @@ public:
     // link in its place leads to) and the files in it lose every permission of group and others.
     static void preparePerUserFolder();
     // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS). A link to a
-    // folder in the new place counts as that folder. A "notes.db" that cannot move because the new
-    // folder has one stays where it is, and its notes are merged into the new one (mergeNotes).
-    static void migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
-                              const std::shared_ptr<FolderItem>& newFolder);
+    // folder in either place counts as that folder; a link in the old place goes with the folder it
+    // led to once that is empty. A "notes.db" that cannot move because the new folder has one stays
+    // where it is, and its notes are merged into the new one (mergeNotes). Anything else at the new
+    // folder's name is moved aside, never deleted: the item under its new name, which the start-up
+    // tells the user of; none when nothing was in the way.
+    static std::shared_ptr<FolderItem> migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
+                                                     const std::shared_ptr<FolderItem>& newFolder);
     // Copies into the notes database `into` the notes of `from` for every entry that has no row in
     // `into`; both files stay. True when every such note was copied (or there was none).
     static bool mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into);
@@ -128,6 +131,7 @@ public:
         std::shared_future<std::shared_ptr<Picture>> picture;
     };
     std::vector<Prefetched> m_prefetched;
+    std::shared_ptr<FolderItem> m_movedAside; // by the migration, until the start-up has said so
 };
 
 // Creates the application object and gives it the default menu bar; the start-up then registers it

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -215,6 +216,41 @@ bool FolderItem::Delete() const {
     if (S_ISDIR(st.st_mode))
         return ::rmdir(m_path.c_str()) == 0;
     return ::unlink(m_path.c_str()) == 0;
+}
+
+std::shared_ptr<FolderItem> FolderItem::MoveAside(const std::string& tag) const {
+    auto folder = Parent();
+    const std::string name = Name();
+    if (!folder || name.empty() || !Exists())
+        return nullptr;
+    // The extension stays last so that the file still opens as what it is; a leading dot is no
+    // extension ("Conchiva PC" and ".hidden" have none).
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    const time_t now = ::time(nullptr);
+    struct tm local {};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string candidate = stem + "-" + tag + "-" + stamp;
+        if (attempt > 1)
+            candidate += "-" + std::to_string(attempt);
+        auto target = folder->Child(candidate + extension);
+        if (!target)
+            return nullptr;
+        const std::string to = target->AbsolutePath();
+        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+            return target;
+        // A file system that cannot rename without replacing gets the plain rename to a free name.
+        if (errno == EINVAL && !target->Exists() && !target->IsSymbolicLink() && ::rename(m_path.c_str(), to.c_str()) == 0)
+            return target;
+        if (errno != EEXIST && errno != EINVAL)
+            return nullptr;
+    }
+    return nullptr;
 }
 
 namespace {

@@ -38,6 +38,11 @@ public:
     bool CreateAsFolder() const;
     // Deletes a file, a link (never its target) or an empty folder.
     bool Delete() const;
+    // Renames the item (a file, folder or link, never what a link leads to) within its folder to a free
+    // name that keeps the original and says why and when: "notes.db" with tag "damaged" becomes
+    // "notes-damaged-20261212-231500.db", with "-2", "-3"... added should that be taken. Never
+    // replaces anything. The item under its new name, or none when it could not be renamed.
+    std::shared_ptr<FolderItem> MoveAside(const std::string& tag) const;
     // Copies this file into the destination folder under the same name; false when the name is taken
     // or the copy fails.
     bool CopyFileTo(const FolderItem& destinationFolder) const;

@@ -6,9 +6,12 @@
 #include "platform/Picture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -245,6 +248,48 @@ TEST(FolderItem, FoldersNamedInAnotherEncodingWork) {
     ASSERT_TRUE(opened);
     EXPECT_EQ(opened->Width(), 3);
     EXPECT_EQ(data->DisplayPath(), dir.path() + "/\xEF\xBF\xBDt\xEF\xBF\xBD/data");
+}
+
+// Moving aside renames within the folder, keeps the extension last, never replaces and never goes
+// through a link.
+TEST(FolderItem, MoveAsideKeepsTheItemUnderADatedFreeName) {
+    TempDir dir, outside;
+    writeFile(dir.file("notes.db"), "notes");
+    writeFile(dir.file("again.db"), "again");
+    writeFile(dir.file(".hidden"), "h");
+    fs::create_directory(dir.file("Conchiva PC"));
+    writeFile(outside.file("target"), "t");
+    fs::create_symlink(outside.file("target"), dir.file("link"));
+
+    auto notes = FolderItem(dir.file("notes.db")).MoveAside("damaged");
+    ASSERT_TRUE(notes);
+    const std::string name = notes->Name();
+    EXPECT_EQ(name.rfind("notes-damaged-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("notes-damaged-20261212-231500.db").size()) << name;
+    EXPECT_EQ(readFile(notes->AbsolutePath()), "notes");
+    EXPECT_FALSE(fs::exists(dir.file("notes.db")));
+
+    // The same second again: the name is taken, so a number follows.
+    writeFile(dir.file("notes.db"), "second");
+    auto second = FolderItem(dir.file("notes.db")).MoveAside("damaged");
+    ASSERT_TRUE(second);
+    if (second->Name().substr(0, name.size() - 3) == name.substr(0, name.size() - 3))
+        EXPECT_EQ(second->Name(), name.substr(0, name.size() - 3) + "-2.db");
+    EXPECT_EQ(readFile(notes->AbsolutePath()), "notes");
+    EXPECT_EQ(readFile(second->AbsolutePath()), "second");
+
+    auto folder = FolderItem(dir.file("Conchiva PC")).MoveAside("moved-aside");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Name().rfind("Conchiva PC-moved-aside-", 0), 0u);
+    EXPECT_TRUE(folder->Directory());
+    auto hidden = FolderItem(dir.file(".hidden")).MoveAside("x");
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->Name().rfind(".hidden-x-", 0), 0u);
+    auto link = FolderItem(dir.file("link")).MoveAside("x");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->IsSymbolicLink());
+    EXPECT_EQ(readFile(outside.file("target")), "t");
+    EXPECT_FALSE(FolderItem(dir.file("missing")).MoveAside("x"));
 }
 
 TEST(FolderItem, WritingNeverGoesThroughALinkAtTheName) {
