@@ -129,17 +129,7 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
 // Opening a database derives its key from the file's own salt and reads every page, most of the
 // set-up's time; each connection is used by one thread at a time.
 void ContentStore::openContent(OpenedContent& c, bool withLegend) {
-    auto openNotes = [&]() -> const char* {
-        if (c.notesFile && c.notesFile->Exists()) {
-            if (!c.notesDB->Connect())
-                return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
-        } else if (!c.notesFile || !c.notesDB->CreateDatabaseFile()) {
-            return "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_";
-        }
-        if (!App::prepareNotesDatabase(*c.notesDB))
-            return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
-        return nullptr;
-    };
+    auto openNotes = [&] { return App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes); };
     auto localizedOpen = std::async(std::launch::async, [&] { return connectImageDatabase(*c.imgDBLocalized); });
     auto textOpen = std::async(std::launch::async, [&] { return connectTextDatabase(*c.txtDB); });
     auto notesOpen = std::async(std::launch::async, openNotes);

@@ -28,6 +28,8 @@ struct OpenedContent {
     std::shared_ptr<FolderItem> notesFile;
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
     const char* error = nullptr; // the message of the first database that failed, in file order
+    // A damaged notes file, kept under this name; a new one holds the notes that could be read.
+    std::shared_ptr<FolderItem> keptDamagedNotes;
     std::vector<std::shared_ptr<ListItem>> items;
     std::shared_future<std::shared_ptr<Picture>> legend; // when asked for
     // Scratch pictures to write once the databases are open, and for which language they were.

@@ -94,6 +94,9 @@ public:
     static std::shared_ptr<FolderItem> scratchFolder();
     // The per-user folder: child "Conchiva PC" of the application-data folder.
     static std::shared_ptr<FolderItem> perUserFolder();
+    // The text of the message `key` in the current language, with the item's name for "[NAME]" and
+    // its folder's path for "[FOLDER]".
+    static std::string messageNaming(const std::string& key, const FolderItem& item);
     // The per-user folder when its path leaves the files the program keeps there no room below the
     // system's limit on a path's length; none when they fit.
     static std::shared_ptr<FolderItem> perUserFolderTooDeep();
@@ -119,6 +122,11 @@ public:
     // the first start leaves a file without it) and makes the file private. True only when the
     // table is there with the columns of a note.
     static bool prepareNotesDatabase(SQLDatabase& db);
+    // Opens the notes database of db.DatabaseFile, making it on the first run, and checks every page
+    // of it. A damaged one is replaced by a new database holding every note that can still be read,
+    // and kept beside it under a dated name (`keptDamaged`, for the user to be told). The key of the
+    // message to give when the notes cannot be used, else none.
+    static const char* openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged);
     // Whether the connected database has a table of that name, in any letter case.
     static bool hasTable(SQLDatabase& db, const std::string& name);
 

@@ -506,6 +506,9 @@ void Window1::setup(bool reload) {
     m_builtLanguage = app.currLang;
     showLanguageInPopup(app.currLang);
     setVisible(true);
+    if (content.keptDamagedNotes)
+        MsgBox(App::messageNaming("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ",
+                                  *content.keptDamagedNotes));
 
     if (const char* quit = std::getenv(kQuitAfterMainWindowVariable);
         !reload && quit && std::string(quit) == "1") {

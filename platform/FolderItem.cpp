@@ -218,6 +218,29 @@ bool FolderItem::Delete() const {
     return ::unlink(m_path.c_str()) == 0;
 }
 
+namespace {
+// Renames without replacing; a file system that cannot do so atomically gets a plain rename once the
+// name was seen free. Sets errno to EEXIST when the name is taken.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+} // namespace
+
+std::shared_ptr<FolderItem> FolderItem::Rename(const std::string& name) const {
+    auto folder = Parent();
+    auto target = folder ? folder->Child(name) : nullptr;
+    return target && renameNoReplace(m_path, target->AbsolutePath()) ? target : nullptr;
+}
+
 std::shared_ptr<FolderItem> FolderItem::MoveAside(const std::string& tag) const {
     auto folder = Parent();
     const std::string name = Name();
@@ -241,13 +264,9 @@ std::shared_ptr<FolderItem> FolderItem::MoveAside(const std::string& tag) const 
         auto target = folder->Child(candidate + extension);
         if (!target)
             return nullptr;
-        const std::string to = target->AbsolutePath();
-        if (::renameat2(AT_FDCWD, m_path.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        if (renameNoReplace(m_path, target->AbsolutePath()))
             return target;
-        // A file system that cannot rename without replacing gets the plain rename to a free name.
-        if (errno == EINVAL && !target->Exists() && !target->IsSymbolicLink() && ::rename(m_path.c_str(), to.c_str()) == 0)
-            return target;
-        if (errno != EEXIST && errno != EINVAL)
+        if (errno != EEXIST)
             return nullptr;
     }
     return nullptr;

@@ -38,6 +38,9 @@ public:
     bool CreateAsFolder() const;
     // Deletes a file, a link (never its target) or an empty folder.
     bool Delete() const;
+    // Renames the item (a file, folder or link) within its folder to `name`, which must be free: never
+    // replaces anything. The item under its new name, or none.
+    std::shared_ptr<FolderItem> Rename(const std::string& name) const;
     // Renames the item (a file, folder or link, never what a link leads to) within its folder to a free
     // name that keeps the original and says why and when: "notes.db" with tag "damaged" becomes
     // "notes-damaged-20261212-231500.db", with "-2", "-3"... added should that be taken. Never

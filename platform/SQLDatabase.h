@@ -65,6 +65,9 @@ public:
     int ErrorCode() const { return m_errorCode; }
     std::string ErrorMessage() const { return m_errorMessage; }
     bool IsConnected() const;
+    // True when the last call failed because the file's content is damaged (or is no database of
+    // this key), not because it was busy, missing or unreadable.
+    bool IsDamaged() const;
 
     // Memory, in bytes: this connection's page cache, and the engine's in all (caches, statements).
     int64_t CacheBytes() const;

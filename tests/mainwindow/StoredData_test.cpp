@@ -124,3 +124,37 @@ TEST_F(MainWindowTest, SetUpNeverWritesThroughALinkInTheScratchFolder) {
     for (const auto& name : names)
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch->Child(name)->AbsolutePath()))) << name;
 }
+
+// A notes file damaged since the last start: the set-up says so once, keeps the damaged file beside
+// the new one, and the notes that could be read are the notes from then on.
+TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
+    App& app = App::get();
+    const auto file = app.notesDB->DatabaseFile;
+    ASSERT_TRUE(app.notesDB->Execute("BEGIN TRANSACTION", {}));
+    for (int64_t i = 1; i <= 200; ++i)
+        ASSERT_TRUE(app.notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                         {SQLValue(i), SQLValue(std::string(150, 'n'))}));
+    ASSERT_TRUE(app.notesDB->Execute("COMMIT", {}));
+    app.notesDB->Close();
+    std::string bytes = readFile(file->AbsolutePath());
+    for (size_t i = 19 * 1024 + 200; i < 19 * 1024 + 232; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(file->AbsolutePath(), bytes);
+
+    w->setup(true);
+    w->setup(true);
+
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(file->Parent()->AbsolutePath()))
+        if (e.path().filename().string().rfind("notes-damaged-", 0) == 0)
+            kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), bytes);
+    EXPECT_EQ(messages(), std::vector<std::string>{App::messageNaming(
+                              "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]))});
+    auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_GE(rs->Field("n")->IntegerValue(), 190);
+    EXPECT_LT(rs->Field("n")->IntegerValue(), 200);
+    fs::remove(kept[0]);
+}
