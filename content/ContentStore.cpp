@@ -91,7 +91,7 @@ std::vector<std::future<bool>> ContentStore::startWriting(const ScratchPictures&
         auto file = todo.folder->Child("pulsendaProSmall.jpg");
         writes.push_back(std::async(std::launch::async, [file] {
             auto stimulator = Pictures::pulsendaProSmall();
-            return stimulator && stimulator->SaveAsJPEG(*file);
+            return !stimulator || stimulator->SaveAsJPEG(*file);
         }));
     }
     for (const auto& legend : todo.legends) {
@@ -99,7 +99,7 @@ std::vector<std::future<bool>> ContentStore::startWriting(const ScratchPictures&
         auto picture = App::decodeImageAsync(legend, common, localized);
         writes.push_back(std::async(std::launch::async, [picture, file] {
             auto decoded = picture.get();
-            return decoded && decoded->SaveAsJPEG(*file);
+            return !decoded || decoded->SaveAsJPEG(*file);
         }));
     }
     return writes;
@@ -157,7 +157,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
         c.txtDB->SQLSelect("SELECT id, name, background_id, image_id FROM PointInfo order by name COLLATE UNICODE asc"),
         "Points");
     for (auto& write : scratchWrites)
-        write.get();
+        c.scratchUnwritten = !write.get() || c.scratchUnwritten;
 }
 
 void ContentStore::readAhead(const std::string& language) {

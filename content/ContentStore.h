@@ -35,6 +35,7 @@ struct OpenedContent {
     // Scratch pictures to write once the databases are open, and for which language they were.
     ScratchPictures scratch;
     std::string scratchLanguage;
+    bool scratchUnwritten = false; // one of them could not be written
 };
 
 class ContentStore {
@@ -60,7 +61,8 @@ class ContentStore {
     // What the scratch folder lacks: the legends too when `newLanguage`.
     static ScratchPictures scratchPicturesToWrite(bool newLanguage);
     // Decodes and encodes the pictures side by side, away from the calling thread; each is written
-    // when its future is ready.
+    // when its future is ready, which is false when the folder did not take the file (full,
+    // read-only). A picture the databases lack is no failure to write.
     static std::vector<std::future<bool>> startWriting(const ScratchPictures& todo,
                                                        const std::shared_ptr<SQLDatabase>& common,
                                                        const std::shared_ptr<SQLDatabase>& localized);

@@ -10,6 +10,9 @@
 #include "platform/FolderItem.h"
 #include "platform/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace mainwindow_test;
 namespace fs = std::filesystem;
 
@@ -157,4 +160,45 @@ TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
     EXPECT_GE(rs->Field("n")->IntegerValue(), 190);
     EXPECT_LT(rs->Field("n")->IntegerValue(), 200);
     fs::remove(kept[0]);
+}
+
+// A scratch folder that takes no file: said once a run, and the window goes on with its list and
+// pages. Folders at the pictures' names stand in for a full disk where permissions do not bind (root),
+// a read-only folder where they do.
+TEST_F(MainWindowTest, PicturesTheScratchFolderRefusesAreSaidOnceAndTheWindowGoesOn) {
+    App& app = App::get();
+    auto scratch = App::scratchFolder();
+    ASSERT_TRUE(scratch && scratch->Directory());
+    const std::vector<std::string> legends = {"ElectricalFrequencyLegend.jpg", "LaserFrequencyLegend.jpg",
+                                              "ChromaticFrequencyLegend.jpg"};
+    const bool root = ::geteuid() == 0;
+    for (const auto& name : legends) {
+        fs::remove(scratch->Child(name)->AbsolutePath());
+        if (root)
+            fs::create_directory(scratch->Child(name)->AbsolutePath());
+    }
+    if (!root)
+        ::chmod(scratch->AbsolutePath().c_str(), 0500);
+
+    for (const char* language : {"Espa\xC3\xB1ol", "English"}) {
+        app.currLang = language;
+        w->setup(true);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(app.currLang, language);
+        EXPECT_GT(w->namesListbox->ListCount(), 100);
+    }
+
+    ::chmod(scratch->AbsolutePath().c_str(), 0700);
+    // Said in the language of the set-up that met the refusal first.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(scratch->AbsolutePath()), std::string::npos) << messages()[0];
+    for (const auto& name : legends)
+        fs::remove(scratch->Child(name)->AbsolutePath());
+    app.currLang = Strings::kSpanish;
+    w->setup(true); // the pictures again for the tests that follow
+    app.currLang = Strings::kEnglish;
+    w->setup(true);
+    for (const auto& name : legends)
+        EXPECT_TRUE(fs::is_regular_file(scratch->Child(name)->AbsolutePath())) << name;
+    EXPECT_EQ(messages().size(), 1u);
 }
