@@ -53,8 +53,9 @@ class ContentStore {
     // asked. Touches no widget and no fiber, so it may run on a worker.
     static void openContent(OpenedContent& c, bool withLegend);
 
-    // Connects a content database and checks that the tables the program reads are there and that
-    // the engine's quick check finds every page sound; a database that fails counts as not opened.
+    // Connects a content database and checks that the tables the program reads are there with every
+    // column it reads, that those it needs rows from have some, and that the engine's quick check
+    // finds every page sound; a database that fails counts as not opened.
     static bool connectImageDatabase(SQLDatabase& db);
     static bool connectTextDatabase(SQLDatabase& db);
 
