@@ -53,6 +53,7 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
   private:
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
+    std::string m_shownText; // the loaded note as the text area showed it
 };
 
 namespace Notes {
