@@ -2,11 +2,12 @@
 // from them and the scratch pictures that the pages refer to. The main window asks it for what it shows.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/BackgroundTask.h"
 
 class FolderItem;
 class ListItem;
@@ -31,7 +32,7 @@ struct OpenedContent {
     // A damaged notes file, kept under this name; a new one holds the notes that could be read.
     std::shared_ptr<FolderItem> keptDamagedNotes;
     std::vector<std::shared_ptr<ListItem>> items;
-    std::shared_future<std::shared_ptr<Picture>> legend; // when asked for
+    BackgroundTask<std::shared_ptr<Picture>> legend; // when asked for
     // Scratch pictures to write once the databases are open, and for which language they were.
     ScratchPictures scratch;
     std::string scratchLanguage;
@@ -62,9 +63,9 @@ class ContentStore {
     // What the scratch folder lacks: the legends too when `newLanguage`.
     static ScratchPictures scratchPicturesToWrite(bool newLanguage);
     // Decodes and encodes the pictures side by side, away from the calling thread; each is written
-    // when its future is ready, which is false when the folder did not take the file (full,
+    // once its task is done, whose result is false when the folder did not take the file (full,
     // read-only). A picture the databases lack is no failure to write.
-    static std::vector<std::future<bool>> startWriting(const ScratchPictures& todo,
+    static std::vector<BackgroundTask<bool>> startWriting(const ScratchPictures& todo,
                                                        const std::shared_ptr<SQLDatabase>& common,
                                                        const std::shared_ptr<SQLDatabase>& localized);
 
@@ -79,12 +80,12 @@ class ContentStore {
 
     // Starts writing what the scratch folder lacks for the content now shown; the legends again only
     // when the language or the localized image database changed since they were last written.
-    std::vector<std::future<bool>> startScratchPictures(const std::string& language,
+    std::vector<BackgroundTask<bool>> startScratchPictures(const std::string& language,
                                                         const std::shared_ptr<SQLDatabase>& common,
                                                         const std::shared_ptr<SQLDatabase>& localized);
 
   private:
-    std::future<OpenedContent> m_ahead;
+    BackgroundTask<OpenedContent> m_ahead;
     // The language and database the scratch legends were last written from.
     std::string m_scratchLegendsLanguage;
 };

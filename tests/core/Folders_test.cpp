@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "StubWindowHooks.h"
+#include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
@@ -213,6 +215,7 @@ TEST_F(Migration, AnItemInTheNewFolderPlaceIsMovedAsideAndTheUserTold) {
         std::vector<std::string> messages;
         Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
 
+        coretest::StubWindowHooks hooks;
         App app;
         app.Event_Open();
         Desktop::setMsgBoxHandler(nullptr);
@@ -353,6 +356,7 @@ TEST(PerUserFolder, AStartTightensTheFolderAndItsFiles) {
     ::chmod(outside.file("shared.txt").c_str(), 0644);
     fs::create_symlink(outside.file("shared.txt"), folder + "/link");
 
+    coretest::StubWindowHooks hooks;
     App app;
     app.Event_Open();
 
