@@ -273,6 +273,22 @@ std::shared_ptr<FolderItem> FolderItem::MoveAside(const std::string& tag) const 
 }
 
 namespace {
+// Reads the descriptor to its end, handing each chunk to `take`; false on a read error or when
+// `take` refuses a chunk.
+template <typename Take>
+bool readChunks(int fd, Take take) {
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (!take(buf, size_t(got)))
+            return false;
+    }
+}
+
 bool writeAll(int fd, const char* data, size_t size) {
     for (size_t done = 0; done < size;) {
         ssize_t put = ::write(fd, data + done, size - done);
@@ -306,23 +322,7 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
         return false;
     }
 
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        ssize_t got = ::read(in, buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        if (!writeAll(out, buf, size_t(got))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = readChunks(in, [out](const char* data, size_t size) { return writeAll(out, data, size); });
     ::close(in);
     ok = ok && ::fchmod(out, src.st_mode & 07777 & ~07000) == 0 && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
@@ -348,20 +348,13 @@ std::optional<std::string> FolderItem::ReadAllText() const {
         return std::nullopt;
     }
     std::string bytes;
-    char buf[65536];
-    for (;;) {
-        ssize_t got = ::read(fd, buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        bytes.append(buf, size_t(got));
-    }
+    const bool ok = readChunks(fd, [&bytes](const char* data, size_t size) {
+        bytes.append(data, size);
+        return true;
+    });
     ::close(fd);
+    if (!ok)
+        return std::nullopt;
     return bytes;
 }
 

@@ -23,6 +23,11 @@ namespace fs = std::filesystem;
 std::string bundleFile(const std::string& name) {
     return App::getResourcesFolder()->Child(name)->AbsolutePath();
 }
+// The English content databases of the bundle, copied into a folder that stands for the resources.
+void copyEnglishContent(const TempDir& resources) {
+    for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
+        fs::copy_file(bundleFile(name), resources.file(name));
+}
 const char* const kLegends[] = {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"};
 
 // Private user folders and a scratch folder; the resources folder is the bundle's (the binary's,
@@ -149,8 +154,7 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         TempDir resources;
-        for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
-            fs::copy_file(bundleFile(name), resources.file(name));
+        copyEnglishContent(resources);
         auto perUser = App::perUserFolder();
         perUser->CreateAsFolder();
         perUser->Child("notes.db")->Delete();
@@ -204,8 +208,7 @@ TEST_F(ContentStoreTest, ContentWithoutAColumnOrRowsItNeedsGivesItsMessage) {
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         TempDir resources;
-        for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
-            fs::copy_file(bundleFile(name), resources.file(name));
+        copyEnglishContent(resources);
         {
             SQLDatabase db;
             db.DatabaseFile = std::make_shared<FolderItem>(resources.file(t.file));

@@ -212,13 +212,7 @@ TEST_F(Migration, AnItemInTheNewFolderPlaceIsMovedAsideAndTheUserTold) {
             fs::create_symlink(fresh.root().file("gone"), newOne);
         else
             writeFile(newOne, "the user's file");
-        std::vector<std::string> messages;
-        Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
-
-        coretest::StubWindowHooks hooks;
-        App app;
-        app.Event_Open();
-        Desktop::setMsgBoxHandler(nullptr);
+        const auto messages = coretest::messagesOfOpen();
 
         ASSERT_TRUE(fs::is_directory(fs::symlink_status(newOne)));
         EXPECT_EQ(readFile(newOne + "/notes.db"), "notes");
