@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -22,6 +23,9 @@
 
 namespace {
 App* g_current = nullptr;
+
+// The files the program keeps in the per-user folder.
+constexpr const char* kUserFiles[] = {"notes.db", "currlang.dat", "stat.dat"};
 
 // The four look-ups of a picture, in this order: common pictures before localised ones, and in
 // each database the table background before the table image. The first hit ends the look-up, even
@@ -62,6 +66,8 @@ std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& 
 }
 
 std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
+    if (Settings::DatabaseKey().empty())
+        return nullptr;
     auto db = notesConnection(file);
     return db->Connect() ? db : nullptr;
 }
@@ -138,18 +144,63 @@ void App::preparePerUserFolder() {
         return;
     if (!folder->Exists())
         folder->CreateAsFolder();
-    // A link in the folder's place is the user's own way of keeping it elsewhere.
+    // A link in the folder's place is the user's own way of keeping it elsewhere: that folder is
+    // theirs and keeps its mode; the program's own folder of that name is made private.
     if (folder->IsSymbolicLink())
         folder = folder->Resolved();
+    else
+        folder->MakePrivate();
     if (!folder || !folder->Directory())
         return;
-    folder->MakePrivate();
-    for (int i = 1; i <= folder->Count(); ++i)
-        if (auto item = folder->Item(i))
-            item->MakePrivate();
+    // Only the program's own files, by name: the folder may hold any number of the user's files.
+    for (const char* name : kUserFiles)
+        for (const char* suffix : {"", "-journal"})
+            folder->Child(std::string(name) + suffix)->MakePrivate();
+}
+
+bool App::checkDatabaseKey() {
+    if (!Settings::DatabaseKey().empty())
+        return true;
+    // The texts and the stored language are read, never written: no user file is made without the key.
+    if (auto resources = getResourcesFolder())
+        Strings::loadLangTables(resources->Child("lang.dat")->ReadAllText().value_or(std::string()));
+    if (auto folder = perUserFolder())
+        if (auto text = folder->Child("currlang.dat")->ReadAllText())
+            if (auto language = Strings::languageOfCurrLangFile(*text); !language.empty())
+                currLang = language;
+    MsgBox(Strings::translate("SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"));
+    return false;
+}
+
+void App::takeOverPlainUserFiles() {
+    auto folder = perUserFolder();
+    const std::string key = Settings::DatabaseKey();
+    if (!folder || key.empty())
+        return;
+    for (const char* name : {"notes.db", "stat.dat"}) {
+        auto file = folder->Child(name);
+        if (SQLDatabase::IsPlainFile(*file))
+            SQLDatabase::EncryptPlainFile(*file, key);
+    }
 }
 
 void App::Event_Open() {
+    // One program per user session: a later start brings this one to the front and ends, before it
+    // touches the scratch folder or the user's files.
+    mMutex = std::make_shared<MyMutex>(kAppFolderName);
+    mMutex->onActivate = [] { Window::BringProgramToFront(); };
+    if (!mMutex->Obtain()) {
+        std::fprintf(stderr, mMutex->otherCopyAnswered()
+                                 ? "conchiva: already running; its window was brought to the front\n"
+                                 : "conchiva: another copy holds the lock and does not answer\n");
+        Quit();
+        return;
+    }
+    // Without its key the program would write the user's notes in the clear.
+    if (!checkDatabaseKey()) {
+        Quit();
+        return;
+    }
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
@@ -166,6 +217,7 @@ void App::Event_Open() {
         return;
     }
     preparePerUserFolder();
+    takeOverPlainUserFiles();
     resourcesFolder = getResourcesFolder();
     // The main window's databases open while the windows are made.
     if (Fault::registered(hooks().readContentAhead, "App::hooks().readContentAhead"))
@@ -178,7 +230,6 @@ void App::Event_Open() {
     if (Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         hooks().splashScreen().setVisible(false);
     connectionCheckCriticalSection = std::make_shared<CriticalSection>();
-    mMutex = std::make_shared<MyMutex>(kAppFolderName);
     openSplashScreen();
 
     if (const char* quit = std::getenv(kQuitAfterOpenVariable); quit && std::string(quit) == "1")
@@ -309,8 +360,15 @@ std::shared_ptr<FolderItem> App::migrateFolder(const std::shared_ptr<FolderItem>
     if (oldNotes->Exists() && !oldNotes->IsSymbolicLink())
         mergeNotes(oldNotes, target->Child("notes.db"));
     // Only an emptied folder goes, and a link in the old place with the folder it led to.
-    if (source->Delete() && source != oldFolder)
-        oldFolder->Delete();
+    if (source->Delete()) {
+        if (source != oldFolder)
+            oldFolder->Delete();
+        return movedAside;
+    }
+    // What stays (the notes that could not move) is as private as the new folder.
+    source->MakePrivate();
+    for (const auto& item : items)
+        item->MakePrivate();
     return movedAside;
 }
 

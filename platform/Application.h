@@ -40,4 +40,8 @@ void shutdown();
 int run(std::unique_ptr<Application> app);
 // Processes pending events (and ready fibers) until `done` is true or the time-out passes; for tests.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// SIGTERM, SIGINT and SIGHUP (log-out, kill, Ctrl+C in a terminal) quit the application as its Quit
+// menu item does, from the event loop; a second one while that runs ends the process at once.
+// For the program's entry, after init.
+void quitOnTerminationSignals();
 } // namespace Runtime

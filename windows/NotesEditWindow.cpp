@@ -18,6 +18,7 @@
 namespace {
 const char* const kNoteNotRead = "SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW";
 const char* const kNoteNotSaved = "SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR";
+const char* const kNoteChangedElsewhere = "SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR";
 } // namespace
 
 namespace Notes {
@@ -34,12 +35,25 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
     return field ? field->StringValue() : std::string();
 }
 
-bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    // The write lock is taken first: a lock held elsewhere is then waited for before anything is
-    // read, never half-way through with a read lock of our own that the other side waits for.
+namespace {
+// The write lock is taken first, so that the stored note cannot change between the comparison and
+// the write, and a lock held elsewhere is waited for before anything is read, never half-way
+// through with a read lock of our own that the other side waits for.
+WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                       const std::optional<std::string>& asRead) {
     if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {}))
-        return false;
+        return WriteOutcome::Failed;
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
+    WriteOutcome outcome = WriteOutcome::Failed;
+    if (asRead) {
+        const auto stored = read(db, itemId, itemType);
+        if (stored && *stored != *asRead)
+            outcome = WriteOutcome::ChangedElsewhere;
+        if (!stored || *stored != *asRead) {
+            db.Execute("ROLLBACK", {});
+            return outcome;
+        }
+    }
     bool ok = false;
     // Counted inside the transaction, so an entry never gets a second row.
     if (auto rs =
@@ -53,9 +67,19 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
                             {entry[0], entry[1], SQLValue(value)});
     }
     if (ok && db.Execute("COMMIT", {}))
-        return true;
+        return WriteOutcome::Saved;
     db.Execute("ROLLBACK", {});
-    return false;
+    return WriteOutcome::Failed;
+}
+} // namespace
+
+bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
+    return writeNote(db, itemId, itemType, value, std::nullopt) == WriteOutcome::Saved;
+}
+
+WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                              const std::string& asRead) {
+    return writeNote(db, itemId, itemType, value, asRead);
 }
 
 } // namespace Notes
@@ -148,13 +172,21 @@ void NotesEditWindow::CancelIcon_Open(myIconCanvas& me) {
 
 // A save that does not reach the database keeps the editor open with the text, so nothing typed is
 // lost; the user is told and can try again or cancel. A note that could not be read is never
-// replaced: the stored one may hold text the user has not seen.
+// replaced: the stored one may hold text the user has not seen. Neither is one that changed since it
+// was read; once the user has been told, a second Save replaces the note as it is now.
 bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y) {
     (void)me;
     (void)x;
     (void)y;
     if (!m_noteRead || !SaveNoteForItemIDAndType(currItemID, currType)) {
-        Desktop::MsgBox(Strings::translate(kNoteNotSaved));
+        if (m_noteRead && m_changedElsewhere) {
+            if (auto db = App::get().notesDB)
+                if (auto stored = Notes::read(*db, currItemID, currType))
+                    m_noteAsRead = *stored;
+            Desktop::MsgBox(Strings::translate(kNoteChangedElsewhere));
+        } else {
+            Desktop::MsgBox(Strings::translate(kNoteNotSaved));
+        }
         return false;
     }
     NotesTextArea->setText("");
@@ -176,6 +208,10 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
     return false;
 }
 
+void NotesEditWindow::Event_Close() {
+    NotesTextArea->setText("");
+}
+
 void NotesEditWindow::Event_Paint(Graphics& g) {
     auto background = Pictures::BkgFade();
     if (!background)
@@ -194,7 +230,8 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
     if (auto db = App::get().notesDB)
         note = Notes::read(*db, id, type);
     m_noteRead = note.has_value();
-    NotesTextArea->setText(ReadableText(note.value_or(std::string())));
+    m_noteAsRead = note.value_or(std::string());
+    NotesTextArea->setText(ReadableText(m_noteAsRead));
     // As the text area gives it back, so that a save can tell whether the user changed anything.
     m_shownText = NotesTextArea->Text();
     if (!m_noteRead)
@@ -205,10 +242,15 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
 // not change is not stored again: a stored note that is no UTF-8 text (an older version's encoding,
 // a blob) stays as it was instead of becoming what the editor showed of it.
 bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
+    m_changedElsewhere = false;
     if (NotesTextArea->Text() == m_shownText)
         return true;
     auto db = App::get().notesDB;
-    return db && Notes::write(*db, id, type, NotesTextArea->Text());
+    if (!db)
+        return false;
+    const auto outcome = Notes::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
+    m_changedElsewhere = outcome == Notes::WriteOutcome::ChangedElsewhere;
+    return outcome == Notes::WriteOutcome::Saved;
 }
 
 int32_t NotesEditWindow::getBGHeight() {

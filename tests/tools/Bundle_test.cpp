@@ -8,8 +8,10 @@
 #include "platform/Text.h"
 #include "platform/Xml.h"
 
+#include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
+#include <sys/stat.h>
 
 namespace {
 
@@ -29,7 +31,9 @@ const std::vector<std::string> kKeys = {
     "CONCHIVA_WEBSITE", "CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS", "CLOSE", "EULA",
     "ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE", "CHECKING_FOR_UPDATES__PLEASE_WAIT", "UPDATE_NOW",
     "NEW_VERSION_AVAILABLE", "IS_NOW_AVAILABLE_WOULD_YOU_LIKE_TO_UPGRADE_NOW",
-    "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA", "YOU_ARE_USING_VERSION"};
+    "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA", "YOU_ARE_USING_VERSION",
+    "SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR",
+    "SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"};
 
 std::string key()
 {
@@ -68,6 +72,20 @@ std::map<std::string, std::map<std::string, std::string>> langTables()
         }
     }
     return tables;
+}
+
+// Every user of the machine runs the bundle that one user built.
+TEST(Bundle, IsReadableAndRunnableByEveryone)
+{
+    auto mode = [](const std::string& path) {
+        struct stat st {};
+        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
+    };
+    for (const std::string& folder : {std::string(CONCHIVA_BUNDLE_DIR), kResources, std::string(CONCHIVA_BUNDLE_DIR "/bin")})
+        EXPECT_EQ(mode(folder), 0755u) << folder;
+    EXPECT_EQ(mode(CONCHIVA_BUNDLE_DIR "/bin/conchiva"), 0755u);
+    for (const auto& entry : std::filesystem::directory_iterator(kResources))
+        EXPECT_EQ(mode(entry.path().string()), entry.is_directory() ? 0755u : 0644u) << entry.path();
 }
 
 TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey)
