@@ -8,7 +8,8 @@ BUILD_DIR=${CONCHIVA_BUILD_DIR:-$ROOT/build}
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev
           libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl)
+          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl
+          openbox x11-utils xdotool wmctrl)
 
 missing=()
 for p in "${PACKAGES[@]}"; do
