@@ -12,19 +12,53 @@
 #include "platform/Settings.h"
 
 namespace {
-// The tables that the program reads from each kind of content database.
-const std::vector<std::string> kImageTables = {"background", "image"};
-const std::vector<std::string> kTextTables = {"ChartInfo",    "ProtocolInfo",    "PointInfo",
-                                              "ChartToPoint", "ProtocolToPoint", "imageText"};
+// A table the program reads from a content database: every column it reads there, and whether the
+// program needs rows in it (the localized image databases keep no backgrounds).
+struct ContentTable {
+    const char* name;
+    const char* columns;
+    bool needsRows;
+};
+
+const std::vector<ContentTable> kImageTables = {
+    {"background", "id, file_name, image", false},
+    {"image", "id, file_name, image", true},
+};
+const std::vector<ContentTable> kTextTables = {
+    {"imageText", "name, text", true},
+    {"ChartInfo", "id, name, description, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id",
+     true},
+    {"ProtocolInfo",
+     "id, name, description, causes, treatment, complications, ant_left_image_id, ant_right_image_id, "
+     "post_left_image_id, post_right_image_id",
+     true},
+    {"PointInfo",
+     "id, name, description, tcm, aka, emotions, x_coord, y_coord, point_type, image_id, is_posterior, background_id",
+     true},
+    {"ChartToPoint", "chart_id, point_id", true},
+    {"ProtocolToPoint", "protocol_id, point_id, isSecondary", true},
+};
+
+// A table is usable when a select of its columns compiles, and holds rows when the program needs them.
+bool usable(SQLDatabase& db, const ContentTable& table) {
+    const std::string from = std::string(" FROM ") + table.name;
+    if (!db.Select(std::string("SELECT ") + table.columns + from + " LIMIT 0", {}))
+        return false;
+    if (!table.needsRows)
+        return true;
+    auto rs = db.Select("SELECT EXISTS (SELECT 1" + from + ") AS n", {});
+    auto n = rs && !rs->IsEOF() ? rs->Field("n") : nullptr;
+    return n && n->IntegerValue() == 1;
+}
 
 // The quick check reads every page, which is what finds a damaged one: a few milliseconds for the
 // content databases, whose pages are decrypted and authenticated on the way.
-bool connectContent(SQLDatabase& db, const std::vector<std::string>& tables) {
+bool connectContent(SQLDatabase& db, const std::vector<ContentTable>& tables) {
     if (!db.ConnectReadOnly())
         return false;
     bool ok = true;
     for (const auto& table : tables)
-        ok = ok && App::hasTable(db, table);
+        ok = ok && usable(db, table);
     if (ok) {
         auto rs = db.Select("PRAGMA quick_check", {});
         auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
@@ -91,14 +125,14 @@ std::vector<BackgroundTask<bool>> ContentStore::startWriting(const ScratchPictur
         auto file = todo.folder->Child("pulsendaProSmall.jpg");
         writes.emplace_back([file] {
             auto stimulator = Pictures::pulsendaProSmall();
-            return stimulator && stimulator->SaveAsJPEG(*file);
+            return !stimulator || stimulator->SaveAsJPEG(*file);
         });
     }
     for (const auto& legend : todo.legends) {
         auto file = todo.folder->Child(legend + ".jpg");
         writes.emplace_back([picture = App::decodeImageAsync(legend, common, localized), file]() mutable {
             auto decoded = picture.get();
-            return decoded && decoded->SaveAsJPEG(*file);
+            return !decoded || decoded->SaveAsJPEG(*file);
         });
     }
     return writes;
@@ -130,17 +164,7 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
 // Opening a database derives its key from the file's own salt and reads every page, most of the
 // set-up's time; each connection is used by one thread at a time.
 void ContentStore::openContent(OpenedContent& c, bool withLegend) {
-    auto openNotes = [&]() -> const char* {
-        if (c.notesFile && c.notesFile->Exists()) {
-            if (!c.notesDB->Connect())
-                return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
-        } else if (!c.notesFile || !c.notesDB->CreateDatabaseFile()) {
-            return "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_";
-        }
-        if (!App::prepareNotesDatabase(*c.notesDB))
-            return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
-        return nullptr;
-    };
+    auto openNotes = [&] { return App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes); };
     BackgroundTask<bool> localizedOpen([&] { return connectImageDatabase(*c.imgDBLocalized); });
     BackgroundTask<bool> textOpen([&] { return connectTextDatabase(*c.txtDB); });
     BackgroundTask<const char*> notesOpen(openNotes);
@@ -168,7 +192,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
         c.txtDB->SQLSelect("SELECT id, name, background_id, image_id FROM PointInfo order by name COLLATE UNICODE asc"),
         "Points");
     for (auto& write : scratchWrites)
-        write.get();
+        c.scratchUnwritten = !write.get() || c.scratchUnwritten;
 }
 
 void ContentStore::readAhead(const std::string& language) {

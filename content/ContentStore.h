@@ -29,11 +29,14 @@ struct OpenedContent {
     std::shared_ptr<FolderItem> notesFile;
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
     const char* error = nullptr; // the message of the first database that failed, in file order
+    // A damaged notes file, kept under this name; a new one holds the notes that could be read.
+    std::shared_ptr<FolderItem> keptDamagedNotes;
     std::vector<std::shared_ptr<ListItem>> items;
     BackgroundTask<std::shared_ptr<Picture>> legend; // when asked for
     // Scratch pictures to write once the databases are open, and for which language they were.
     ScratchPictures scratch;
     std::string scratchLanguage;
+    bool scratchUnwritten = false; // one of them could not be written
 };
 
 class ContentStore {
@@ -51,15 +54,17 @@ class ContentStore {
     // asked. Touches no widget and no fiber, so it may run on a worker.
     static void openContent(OpenedContent& c, bool withLegend);
 
-    // Connects a content database and checks that the tables the program reads are there and that
-    // the engine's quick check finds every page sound; a database that fails counts as not opened.
+    // Connects a content database and checks that the tables the program reads are there with every
+    // column it reads, that those it needs rows from have some, and that the engine's quick check
+    // finds every page sound; a database that fails counts as not opened.
     static bool connectImageDatabase(SQLDatabase& db);
     static bool connectTextDatabase(SQLDatabase& db);
 
     // What the scratch folder lacks: the legends too when `newLanguage`.
     static ScratchPictures scratchPicturesToWrite(bool newLanguage);
     // Decodes and encodes the pictures side by side, away from the calling thread; each is written
-    // once its task is done.
+    // once its task is done, whose result is false when the folder did not take the file (full,
+    // read-only). A picture the databases lack is no failure to write.
     static std::vector<BackgroundTask<bool>> startWriting(const ScratchPictures& todo,
                                                        const std::shared_ptr<SQLDatabase>& common,
                                                        const std::shared_ptr<SQLDatabase>& localized);

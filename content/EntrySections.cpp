@@ -136,7 +136,7 @@ std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, c
     auto field = rs->Field("value");
     if (!field || Trim(field->StringValue()).empty())
         return std::nullopt;
-    return field->StringValue();
+    return ReadableText(field->StringValue());
 }
 
 std::vector<Section> typeSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::string& itemType, int32_t id,

@@ -1,9 +1,12 @@
 #include "content/ListItem.h"
 
+#include <algorithm>
+
 #include "content/DescriptionPage.h"
 #include "content/EntryPicture.h"
 #include "content/EntrySections.h"
 #include "core/App.h"
+#include "core/Strings.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -56,11 +59,43 @@ Canvas makeCanvas(const Picture& background) {
     return c;
 }
 
-// Point pictures and a chart's own pictures are scaled to fill the ear region.
-void drawIntoEarRegion(Picture& target, int32_t xOff, const PicturePtr& p) {
-    if (!p)
+// A picture the content names but that does not decode stands as a plain frame that says so: the
+// entry still shows, and nobody mistakes the gap for a picture without points.
+void drawMissingFrame(Graphics& g, int32_t x, int32_t y, int32_t width, int32_t height) {
+    const double scale = std::max(1.0, std::min(width, height) / 400.0);
+    g.ForeColor = Color(245, 245, 245);
+    g.FillRect(x, y, width, height);
+    g.ForeColor = Color(150, 150, 150);
+    g.PenWidth = int32_t(2 * scale);
+    g.DrawRect(x, y, width, height);
+    g.TextFont = "Helvetica";
+    g.TextSize = 16 * scale;
+    g.Bold = false;
+    const std::string caption = Strings::translate("PICTURE_MISSING");
+    g.DrawString(caption, x + (width - g.StringWidth(caption)) / 2, y + height / 2.0);
+    g.ForeColor = Color(0, 0, 0);
+    g.PenWidth = 1;
+}
+
+// The size of an entry's picture when its background is missing.
+constexpr int32_t kMissingWidth = 1000, kMissingHeight = 1000;
+
+PicturePtr missingPicture() {
+    auto picture = Picture::New(kMissingWidth, kMissingHeight, Color(255, 255, 255));
+    if (picture)
+        drawMissingFrame(picture->graphics(), 0, 0, kMissingWidth, kMissingHeight);
+    return picture;
+}
+
+// Point pictures and a chart's own pictures, named by id (0: none), are scaled to fill the ear region.
+void drawIntoEarRegion(Picture& target, int32_t xOff, int64_t id) {
+    if (id == 0)
         return;
-    target.graphics().DrawPicture(*p, xOff, 0, target.Width() - 2 * xOff, target.Height(), 0, 0, p->Width(), p->Height());
+    const int32_t width = target.Width() - 2 * xOff;
+    if (auto p = App::get().getImage(Str(id)))
+        target.graphics().DrawPicture(*p, xOff, 0, width, target.Height(), 0, 0, p->Width(), p->Height());
+    else
+        drawMissingFrame(target.graphics(), xOff, 0, width, target.Height());
 }
 
 // Held Shift shows the frame and the layout origin, for checking a chart's or protocol's layout.
@@ -139,8 +174,10 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
     bool overlayWanted = App::get().overlay.overlayFreqZones;
 
-    if (Name == kInformation)
-        return legendPicture();
+    if (Name == kInformation) {
+        auto legend = legendPicture();
+        return legend ? legend : missingPicture();
+    }
 
     if (EntryPicture::isPosterior(CurrPicture))
         overlayWanted = false;
@@ -163,7 +200,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         (CurrPicture == EntryPicture::kAntLeft || CurrPicture == EntryPicture::kAntRight) ? app.AnteriorBGImage
                                                                                            : app.PosteriorBGImage;
     if (!background)
-        return nullptr;
+        return missingPicture();
     const Canvas canvas = makeCanvas(*background);
     if (!canvas.picture)
         return nullptr;
@@ -192,7 +229,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
             points.push_back(std::make_shared<PointInfo>(integer(*rs, "x_coord") + canvas.xOff, integer(*rs, "y_coord"), "",
                                                          0, integer(*rs, "point_type"), integer(*rs, "id")));
             if (integer(*rs, "point_type") == 4)
-                drawIntoEarRegion(*mapper->myImage, canvas.xOff, app.getImage(Str(int64_t(integer(*rs, "image_id")))));
+                drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(*rs, "image_id"));
         }
         mapper->points = points;
         if (overlay)
@@ -238,7 +275,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
                                                              label, isSecondary, integer(row, "point_type"),
                                                              integer(row, "id")));
             if (integer(row, "point_type") == 4)
-                drawIntoEarRegion(*mapper->myImage, canvas.xOff, app.getImage(Str(int64_t(integer(row, "image_id")))));
+                drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(row, "image_id"));
             return true;
         });
         mirrorView(*mapper);
@@ -252,7 +289,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         if (column && app.txtDB) {
             auto rs = app.txtDB->Select(std::string("select ") + column + " from ChartInfo where id = ?1", {int64_t(ID)});
             if (rs && !rs->IsEOF())
-                drawIntoEarRegion(*mapper->myImage, canvas.xOff, app.getImage(Str(int64_t(integer(*rs, column)))));
+                drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(*rs, column));
         }
     }
 

@@ -58,12 +58,17 @@ constexpr const char* kCreateNotesTable =
     "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
     "text, item_id integer, value text)";
 
-std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
-    if (Settings::DatabaseKey().empty())
-        return nullptr;
+std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& file) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = file;
     db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
+
+std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
+    if (Settings::DatabaseKey().empty())
+        return nullptr;
+    auto db = notesConnection(file);
     return db->Connect() ? db : nullptr;
 }
 } // namespace
@@ -127,6 +132,20 @@ bool App::prepareScratchFolder() {
     if (!scratch->Exists())
         scratch->CreateAsFolder();
     return true;
+}
+
+std::string App::messageNaming(const std::string& key, const FolderItem& item) {
+    auto folder = item.Parent();
+    return ReplaceAll(ReplaceAll(Strings::translate(key), "[NAME]", item.Name()), "[FOLDER]",
+                      folder ? folder->DisplayPath() : std::string());
+}
+
+std::shared_ptr<FolderItem> App::perUserFolderTooDeep() {
+    // Room for the longest name the program makes there: a journal, a temporary file being written,
+    // a damaged notes file kept under its dated name.
+    constexpr size_t kLongestName = 48;
+    auto folder = perUserFolder();
+    return folder && folder->TooDeepFor(1 + kLongestName) ? folder : nullptr;
 }
 
 void App::preparePerUserFolder() {
@@ -195,6 +214,18 @@ void App::Event_Open() {
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
+    if (m_movedAside) {
+        MsgBox(messageNaming("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT", *m_movedAside));
+        m_movedAside = nullptr;
+    }
+    // Without its per-user folder the program can keep no notes: the user learns which folder to move.
+    if (auto tooDeep = perUserFolderTooDeep()) {
+        MsgBox(ReplaceAll(Strings::translate("SORRY__THE_FOLDER_OF_YOUR_NOTES_LIES_TOO_DEEP"), "[FOLDER]",
+                          tooDeep->DisplayPath()));
+        Utilities::recursiveDelete(scratchFolder());
+        Quit();
+        return;
+    }
     preparePerUserFolder();
     takeOverPlainUserFiles();
     resourcesFolder = getResourcesFolder();
@@ -283,31 +314,51 @@ void App::migratePrefsForMAS() {
     auto data = SpecialFolder::ApplicationData();
     if (!preferences || !data)
         return;
-    migrateFolder(preferences->Child(kAppFolderName), data->Child(kAppFolderName));
+    m_movedAside = migrateFolder(preferences->Child(kAppFolderName), data->Child(kAppFolderName));
 }
 
-void App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder, const std::shared_ptr<FolderItem>& newFolder) {
+namespace {
+// A link that leads to a folder is the folder kept elsewhere: the folder it leads to.
+std::shared_ptr<FolderItem> followed(const std::shared_ptr<FolderItem>& item) {
+    if (item->IsSymbolicLink())
+        if (auto resolved = item->Resolved(); resolved && resolved->Directory())
+            return resolved;
+    return item;
+}
+
+// Two names of one folder, however links lead there.
+bool sameFolder(const FolderItem& a, const FolderItem& b) {
+    if (a.AbsolutePath() == b.AbsolutePath())
+        return true;
+    auto ra = a.Resolved(), rb = b.Resolved();
+    return ra && rb && ra->AbsolutePath() == rb->AbsolutePath();
+}
+} // namespace
+
+std::shared_ptr<FolderItem> App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
+                                               const std::shared_ptr<FolderItem>& newFolder) {
     if (!oldFolder || !newFolder)
-        return;
-    if (oldFolder->AbsolutePath() == newFolder->AbsolutePath())
-        return;
-    if (!oldFolder->Directory())
-        return;
-    // A link that leads to a folder is the per-user folder kept elsewhere: the items go there.
-    std::shared_ptr<FolderItem> target = newFolder;
-    if (newFolder->IsSymbolicLink())
-        if (auto resolved = newFolder->Resolved(); resolved && resolved->Directory())
-            target = resolved;
-    if ((target->Exists() || target->IsSymbolicLink()) && !target->Directory())
-        target->Delete();
+        return nullptr;
+    const auto source = followed(oldFolder);
+    const auto target = followed(newFolder);
+    if (sameFolder(*source, *target) || !source->Directory())
+        return nullptr;
+    // Something of the user's own stands at the folder's name (a file, a dangling link): it is kept
+    // under another name, and the caller tells the user where it went.
+    std::shared_ptr<FolderItem> movedAside;
+    if ((target->Exists() || target->IsSymbolicLink()) && !target->Directory()) {
+        movedAside = target->MoveAside("moved-aside");
+        if (!movedAside)
+            return nullptr;
+    }
     if (!target->Exists())
         target->CreateAsFolder();
     if (!target->Directory())
-        return;
+        return movedAside;
     // Moved item by item: what cannot be copied stays in the old folder, which then stays too.
     std::vector<std::shared_ptr<FolderItem>> items;
-    for (int i = 1; i <= oldFolder->Count(); ++i)
-        if (auto item = oldFolder->Item(i))
+    for (int i = 1; i <= source->Count(); ++i)
+        if (auto item = source->Item(i))
             items.push_back(item);
     for (const auto& item : items) {
         Utilities::moveInto(item, target);
@@ -315,15 +366,20 @@ void App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder, const std:
     }
     // Both folders held notes: the old file stays, and what it holds for entries without a note
     // shows in the new one. Done at every start, which adds nothing once merged.
-    auto oldNotes = oldFolder->Child("notes.db");
+    auto oldNotes = source->Child("notes.db");
     if (oldNotes->Exists() && !oldNotes->IsSymbolicLink())
         mergeNotes(oldNotes, target->Child("notes.db"));
-    if (oldFolder->Delete()) // only an emptied folder goes
-        return;
+    // Only an emptied folder goes, and a link in the old place with the folder it led to.
+    if (source->Delete()) {
+        if (source != oldFolder)
+            oldFolder->Delete();
+        return movedAside;
+    }
     // What stays (the notes that could not move) is as private as the new folder.
-    oldFolder->MakePrivate();
+    source->MakePrivate();
     for (const auto& item : items)
         item->MakePrivate();
+    return movedAside;
 }
 
 bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into) {
@@ -355,6 +411,127 @@ bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_
         return true;
     target->Execute("ROLLBACK", {});
     return false;
+}
+
+namespace {
+// A field read back as the value it was stored as, so that a copied note keeps its type.
+SQLValue storedValue(const RecordSet& rs, int column, const std::string& kind) {
+    auto field = rs.IdxField(column);
+    if (!field || kind == "null")
+        return nullptr;
+    if (kind == "integer")
+        return field->IntegerValue();
+    if (kind == "real")
+        return field->DoubleValue();
+    if (kind == "blob")
+        return SQLBlob{field->StringValue()};
+    return field->StringValue();
+}
+
+struct NoteRow {
+    int64_t id;
+    SQLValue type, itemId, value;
+};
+
+// Every note that can still be read, one row at a time, so that a damaged page costs only the rows
+// on it. The last id comes from the table's counter or its largest id when either can be read;
+// else the search goes on until this many ids in a row gave nothing.
+constexpr int64_t kIdsPastTheLastNote = 10000;
+
+std::vector<NoteRow> readableNotes(SQLDatabase& db) {
+    std::vector<NoteRow> rows;
+    if (!db.IsConnected())
+        return rows;
+    int64_t last = 0;
+    for (const char* statement :
+         {"SELECT seq AS n FROM sqlite_sequence WHERE name = 'notes'", "SELECT max(id) AS n FROM notes"}) {
+        auto rs = db.Select(statement, {});
+        auto n = rs && !rs->IsEOF() ? rs->Field("n") : nullptr;
+        if (n && !n->IsNull())
+            last = std::max(last, n->IntegerValue());
+    }
+    int64_t lastRead = 0;
+    for (int64_t id = 1; id <= std::max(last, lastRead + kIdsPastTheLastNote); ++id) {
+        auto rs = db.Select("SELECT item_type, item_id, value, typeof(item_type) AS t1, typeof(item_id) AS t2, "
+                            "typeof(value) AS t3 FROM notes WHERE id = ?1",
+                            {SQLValue(id)});
+        if (!rs || rs->IsEOF())
+            continue;
+        lastRead = id;
+        rows.push_back({id, storedValue(*rs, 1, rs->IdxField(4)->StringValue()),
+                        storedValue(*rs, 2, rs->IdxField(5)->StringValue()),
+                        storedValue(*rs, 3, rs->IdxField(6)->StringValue())});
+    }
+    return rows;
+}
+
+// Writes the rows into a new notes database beside `damaged`, which then takes the damaged file's
+// name; the damaged file (and a journal of its own) is kept under a dated name. Nothing is moved
+// before the new file holds every row. The kept file, or none when the new one could not be made.
+std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows) {
+    const auto file = damaged.DatabaseFile;
+    auto folder = file ? file->Parent() : nullptr;
+    if (!folder)
+        return nullptr;
+    // Left by a start that was cut short: only ever a copy of notes still in the damaged file.
+    auto fresh = folder->Child("notes-recovering.db");
+    for (const auto& leftover : {fresh, folder->Child("notes-recovering.db-journal")})
+        if (leftover->Exists() && !leftover->Directory())
+            leftover->Delete();
+    auto copy = notesConnection(fresh);
+    copy->EncryptionKey = damaged.EncryptionKey;
+    bool ok = copy->CreateDatabaseFile() && App::prepareNotesDatabase(*copy) &&
+              copy->Execute("BEGIN TRANSACTION", {});
+    for (const auto& row : rows) {
+        ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
+                                 {SQLValue(row.id), row.type, row.itemId, row.value});
+    }
+    ok = ok && copy->Execute("COMMIT", {});
+    copy->Close();
+    damaged.Close();
+    std::shared_ptr<FolderItem> kept = ok ? file->MoveAside("damaged") : nullptr;
+    if (kept) {
+        if (auto journal = folder->Child(file->Name() + "-journal"); journal->Exists())
+            journal->MoveAside("damaged");
+        if (!fresh->Rename(file->Name())) {
+            // The damaged file goes back to its name rather than leaving none.
+            kept->Rename(file->Name());
+            kept = nullptr;
+        }
+    }
+    if (!kept)
+        fresh->Delete();
+    return kept;
+}
+} // namespace
+
+const char* App::openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged) {
+    constexpr const char* kProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    keptDamaged = nullptr;
+    const auto file = db.DatabaseFile;
+    if (!file || !file->Exists())
+        return file && db.CreateDatabaseFile() && prepareNotesDatabase(db)
+                   ? nullptr
+                   : "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_";
+    // The same quick check as the content's: a damaged page would otherwise hide notes from pages
+    // and searches, and make every save fail. A busy or unreadable file is no damaged one.
+    bool damaged = false;
+    if (!db.Connect()) {
+        damaged = db.IsDamaged();
+    } else if (auto rs = db.Select("PRAGMA quick_check", {})) {
+        auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
+        damaged = !result || result->StringValue() != "ok";
+    } else {
+        damaged = db.IsDamaged();
+        if (!damaged)
+            db.Close();
+    }
+    if (damaged) {
+        keptDamaged = replaceDamagedNotes(db, readableNotes(db));
+        if (!keptDamaged || !db.Connect())
+            return kProblem;
+    }
+    return db.IsConnected() && prepareNotesDatabase(db) ? nullptr : kProblem;
 }
 
 bool App::prepareNotesDatabase(SQLDatabase& db) {

@@ -101,6 +101,12 @@ public:
     static std::string pageBaseURL();
     // The per-user folder: child "Conchiva PC" of the application-data folder.
     static std::shared_ptr<FolderItem> perUserFolder();
+    // The text of the message `key` in the current language, with the item's name for "[NAME]" and
+    // its folder's path for "[FOLDER]".
+    static std::string messageNaming(const std::string& key, const FolderItem& item);
+    // The per-user folder when its path leaves the files the program keeps there no room below the
+    // system's limit on a path's length; none when they fit.
+    static std::shared_ptr<FolderItem> perUserFolderTooDeep();
     // Makes sure the scratch folder exists: a file or link of that name is deleted first, an
     // existing folder keeps its contents. False when there is no private place for it.
     static bool prepareScratchFolder();
@@ -116,10 +122,13 @@ public:
     // with the key, its content kept.
     static void takeOverPlainUserFiles();
     // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS). A link to a
-    // folder in the new place counts as that folder. A "notes.db" that cannot move because the new
-    // folder has one stays where it is, and its notes are merged into the new one (mergeNotes).
-    static void migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
-                              const std::shared_ptr<FolderItem>& newFolder);
+    // folder in either place counts as that folder; a link in the old place goes with the folder it
+    // led to once that is empty. A "notes.db" that cannot move because the new folder has one stays
+    // where it is, and its notes are merged into the new one (mergeNotes). Anything else at the new
+    // folder's name is moved aside, never deleted: the item under its new name, which the start-up
+    // tells the user of; none when nothing was in the way.
+    static std::shared_ptr<FolderItem> migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
+                                                     const std::shared_ptr<FolderItem>& newFolder);
     // Copies into the notes database `into` the notes of `from` for every entry that has no row in
     // `into`; both files stay. True when every such note was copied (or there was none).
     static bool mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into);
@@ -128,6 +137,11 @@ public:
     // the first start leaves a file without it) and makes the file private. True only when the
     // table is there with the columns of a note.
     static bool prepareNotesDatabase(SQLDatabase& db);
+    // Opens the notes database of db.DatabaseFile, making it on the first run, and checks every page
+    // of it. A damaged one is replaced by a new database holding every note that can still be read,
+    // and kept beside it under a dated name (`keptDamaged`, for the user to be told). The key of the
+    // message to give when the notes cannot be used, else none.
+    static const char* openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged);
     // Whether the connected database has a table of that name, in any letter case.
     static bool hasTable(SQLDatabase& db, const std::string& name);
 
@@ -138,6 +152,7 @@ public:
         BackgroundTask<std::shared_ptr<Picture>> picture;
     };
     std::vector<Prefetched> m_prefetched;
+    std::shared_ptr<FolderItem> m_movedAside; // by the migration, until the start-up has said so
 };
 
 // Creates the application object and gives it the default menu bar; the start-up then registers it

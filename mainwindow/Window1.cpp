@@ -497,8 +497,9 @@ void Window1::setup(bool reload) {
     app.ListItems = std::move(content.items);
 
     // The pages refer to these files, so they are in place before a row is selected.
+    bool scratchUnwritten = content.scratchUnwritten;
     for (auto& write : scratchWrites)
-        write.get();
+        scratchUnwritten = !write.get() || scratchUnwritten;
 
     FillNamesListBox("");
 
@@ -539,6 +540,16 @@ void Window1::setup(bool reload) {
     m_builtLanguage = app.currLang;
     showLanguageInPopup(app.currLang);
     setVisible(true);
+    // Said once a run: the pages go on without the pictures that a full or read-only folder refused.
+    if (scratchUnwritten && !m_saidPicturesUnwritten) {
+        m_saidPicturesUnwritten = true;
+        auto scratch = App::scratchFolder();
+        MsgBox(ReplaceAll(Strings::translate("SORRY__THE_PICTURES_OF_PAGES_AND_PRINTOUTS_COULD_NOT_BE_WRITTEN"),
+                          "[FOLDER]", scratch ? scratch->DisplayPath() : std::string()));
+    }
+    if (content.keptDamagedNotes)
+        MsgBox(App::messageNaming("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ",
+                                  *content.keptDamagedNotes));
 
     if (const char* quit = std::getenv(kQuitAfterMainWindowVariable);
         !reload && quit && std::string(quit) == "1") {

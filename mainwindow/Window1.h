@@ -188,6 +188,7 @@ class Window1 : public Window, public myIconCanvasInterface {
     void showLanguageInPopup(const std::string& language);
     // The language of the last set-up that succeeded.
     std::string m_builtLanguage;
+    bool m_saidPicturesUnwritten = false;
     Timer m_quitTimer;
     // The run's start, stored once the window is up (see Event_Open); 0 once stored.
     double m_pendingUsageStart = 0;

@@ -7,7 +7,10 @@
 #include <QScreen>
 #include <QUrl>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <optional>
+#include <unistd.h>
 
 #include "platform/Settings.h"
 #include "platform/Window.h"
@@ -96,6 +99,17 @@ bool ShiftKeyDown() {
 void MsgBox(const std::string& message) {
     if (g_msgBoxHandler) {
         g_msgBoxHandler(message);
+        return;
+    }
+    // A test that runs the whole program reads the messages from this file, one a line, instead of
+    // answering boxes that it cannot see.
+    if (const char* log = std::getenv(kMessageLogVariable); log && *log) {
+        const std::string line = message + "\n";
+        const int fd = ::open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd >= 0) {
+            (void)!::write(fd, line.data(), line.size());
+            ::close(fd);
+        }
         return;
     }
     QMessageBox box(Window::dialogParent());

@@ -40,6 +40,8 @@ bool ShowWebURL(const std::string& text);
 void setScreenSize(int width, int height); // width 0: the real screen again
 void setShiftKeyDown(int state);           // -1 real, 0 up, 1 down
 // While set, MsgBox and ShowURL call these instead of showing anything.
+// For a whole-program test: messages are appended to the file this variable names, none shown.
+inline constexpr const char* kMessageLogVariable = "CONCHIVA_MESSAGE_LOG";
 void setMsgBoxHandler(std::function<void(const std::string&)> handler);
 // While set, AskYesNo returns what this answers instead of asking.
 void setAskYesNoHandler(std::function<bool(const std::string&)> handler);

@@ -4,13 +4,14 @@
 #include "platform/Application.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <pwd.h>
@@ -19,8 +20,6 @@
 #include <vector>
 
 namespace {
-
-QString toQPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
 // Absolute, without "." and ".." parts, doubled or trailing slashes; worked on the bytes, so names
 // in any encoding stay as they are.
@@ -63,6 +62,13 @@ std::string envOrEmpty(const char* name) {
     return v ? std::string(v) : std::string();
 }
 
+// Makes the folder and the folders above it that are missing, each private to the user.
+void makePath(const std::string& path) {
+    for (size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+        ::mkdir(path.substr(0, slash).c_str(), 0700);
+    ::mkdir(path.c_str(), 0700);
+}
+
 std::string homeFolder() {
     std::string home = envOrEmpty("HOME");
     if (!home.empty())
@@ -80,7 +86,7 @@ FolderItemPtr xdgFolder(const char* variable, const char* fallbackUnderHome) {
         path = homeFolder() + "/" + fallbackUnderHome;
     struct stat st;
     if (!lstatPath(path, st))
-        QDir().mkpath(toQPath(path));
+        makePath(path);
     return std::make_shared<FolderItem>(path);
 }
 
@@ -133,6 +139,13 @@ std::string FolderItem::Name() const {
 }
 
 std::string FolderItem::AbsolutePath() const { return m_path; }
+
+std::string FolderItem::DisplayPath() const {
+    return QFile::decodeName(QByteArray::fromStdString(m_path)).toStdString();
+}
+
+// PATH_MAX counts the closing NUL.
+bool FolderItem::TooDeepFor(size_t extra) const { return m_path.size() + extra >= PATH_MAX; }
 
 std::string FolderItem::URLPath() const {
     std::string url = "file://" + EncodeURLComponent(m_path, "/");
@@ -206,6 +219,76 @@ bool FolderItem::Delete() const {
 }
 
 namespace {
+// Renames without replacing; a file system that cannot do so atomically gets a plain rename once the
+// name was seen free. Sets errno to EEXIST when the name is taken.
+bool renameNoReplace(const std::string& from, const std::string& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL)
+        return false;
+    struct stat st;
+    if (::lstat(to.c_str(), &st) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.c_str(), to.c_str()) == 0;
+}
+} // namespace
+
+std::shared_ptr<FolderItem> FolderItem::Rename(const std::string& name) const {
+    auto folder = Parent();
+    auto target = folder ? folder->Child(name) : nullptr;
+    return target && renameNoReplace(m_path, target->AbsolutePath()) ? target : nullptr;
+}
+
+std::shared_ptr<FolderItem> FolderItem::MoveAside(const std::string& tag) const {
+    auto folder = Parent();
+    const std::string name = Name();
+    if (!folder || name.empty() || !Exists())
+        return nullptr;
+    // The extension stays last so that the file still opens as what it is; a leading dot is no
+    // extension ("Conchiva PC" and ".hidden" have none).
+    const size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string::npos && dot > 0;
+    const std::string stem = hasExtension ? name.substr(0, dot) : name;
+    const std::string extension = hasExtension ? name.substr(dot) : std::string();
+    const time_t now = ::time(nullptr);
+    struct tm local {};
+    char stamp[32] = "";
+    if (::localtime_r(&now, &local))
+        std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    for (int attempt = 1; attempt <= 100; ++attempt) {
+        std::string candidate = stem + "-" + tag + "-" + stamp;
+        if (attempt > 1)
+            candidate += "-" + std::to_string(attempt);
+        auto target = folder->Child(candidate + extension);
+        if (!target)
+            return nullptr;
+        if (renameNoReplace(m_path, target->AbsolutePath()))
+            return target;
+        if (errno != EEXIST)
+            return nullptr;
+    }
+    return nullptr;
+}
+
+namespace {
+// Reads the descriptor to its end, handing each chunk to `take`; false on a read error or when
+// `take` refuses a chunk.
+template <typename Take>
+bool readChunks(int fd, Take take) {
+    char buf[65536];
+    for (;;) {
+        ssize_t got = ::read(fd, buf, sizeof buf);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return got == 0;
+        if (!take(buf, size_t(got)))
+            return false;
+    }
+}
+
 bool writeAll(int fd, const char* data, size_t size) {
     for (size_t done = 0; done < size;) {
         ssize_t put = ::write(fd, data + done, size - done);
@@ -239,23 +322,7 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
         return false;
     }
 
-    bool ok = true;
-    char buf[65536];
-    for (;;) {
-        ssize_t got = ::read(in, buf, sizeof buf);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ok = false;
-            break;
-        }
-        if (got == 0)
-            break;
-        if (!writeAll(out, buf, size_t(got))) {
-            ok = false;
-            break;
-        }
-    }
+    bool ok = readChunks(in, [out](const char* data, size_t size) { return writeAll(out, data, size); });
     ::close(in);
     ok = ok && ::fchmod(out, src.st_mode & 07777 & ~07000) == 0 && ::fsync(out) == 0;
     ok = ::close(out) == 0 && ok;
@@ -272,13 +339,23 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
 }
 
 std::optional<std::string> FolderItem::ReadAllText() const {
-    QFile file(toQPath(m_path));
-    if (Directory() || !file.open(QIODevice::ReadOnly))
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        ::close(fd);
         return std::nullopt;
-    return bytes.toStdString();
+    }
+    std::string bytes;
+    const bool ok = readChunks(fd, [&bytes](const char* data, size_t size) {
+        bytes.append(data, size);
+        return true;
+    });
+    ::close(fd);
+    if (!ok)
+        return std::nullopt;
+    return bytes;
 }
 
 bool FolderItem::WriteAllText(const std::string& text) const {

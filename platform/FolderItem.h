@@ -22,6 +22,11 @@ public:
     std::shared_ptr<FolderItem> Resolved() const;
     std::string Name() const;
     std::string AbsolutePath() const;
+    // The path as a person reads it: the file system's bytes decoded once, as the toolkit decodes file
+    // names, into UTF-8 text (a byte that is no character shows as a replacement character).
+    std::string DisplayPath() const;
+    // True when the system would refuse a path made of this item's and `extra` more bytes.
+    bool TooDeepFor(size_t extra) const;
     // file: URL of the item, every byte outside RFC 3986's unreserved set and "/" percent-encoded.
     std::string URLPath() const;
 
@@ -33,6 +38,14 @@ public:
     bool CreateAsFolder() const;
     // Deletes a file, a link (never its target) or an empty folder.
     bool Delete() const;
+    // Renames the item (a file, folder or link) within its folder to `name`, which must be free: never
+    // replaces anything. The item under its new name, or none.
+    std::shared_ptr<FolderItem> Rename(const std::string& name) const;
+    // Renames the item (a file, folder or link, never what a link leads to) within its folder to a free
+    // name that keeps the original and says why and when: "notes.db" with tag "damaged" becomes
+    // "notes-damaged-20261212-231500.db", with "-2", "-3"... added should that be taken. Never
+    // replaces anything. The item under its new name, or none when it could not be renamed.
+    std::shared_ptr<FolderItem> MoveAside(const std::string& tag) const;
     // Copies this file into the destination folder under the same name; false when the name is taken
     // or the copy fails.
     bool CopyFileTo(const FolderItem& destinationFolder) const;

@@ -1,9 +1,7 @@
 #include "platform/HTMLViewer.h"
 
 #include <QAction>
-#include <QDir>
 #include <QEvent>
-#include <QFile>
 #include <QKeyEvent>
 #include <QUrl>
 #include <QWebEngineHistory>
@@ -147,14 +145,14 @@ void HTMLViewer::LoadPage(const std::string& html, const std::string& baseURL) {
         d.page->setContent(bytes, QStringLiteral("text/html;charset=UTF-8"), base);
         return;
     }
-    const FolderItem file(
-        QFile::encodeName(QDir(base.toLocalFile()).filePath(QStringLiteral("conchiva-page.html")))
-            .toStdString());
-    if (!file.WriteAllText(bytes.toStdString())) {
+    // The base's path as the file system's bytes: a folder name that is not UTF-8 stays itself.
+    const FolderItem folder(QByteArray::fromPercentEncoding(base.path(QUrl::FullyEncoded).toLatin1()).toStdString());
+    const auto file = folder.Child("conchiva-page.html");
+    if (!file || !file->WriteAllText(bytes.toStdString())) {
         d.page->setContent(bytes.left(kInlineLimit), QStringLiteral("text/html;charset=UTF-8"), base);
         return;
     }
-    d.page->load(QUrl(QString::fromStdString(file.URLPath())));
+    d.page->load(QUrl(QString::fromStdString(file->URLPath())));
 }
 
 const std::string& HTMLViewer::lastHTML() const { return m_impl->html; }

@@ -1,7 +1,6 @@
 #include "platform/Picture.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 
@@ -80,10 +79,10 @@ std::shared_ptr<Picture> Picture::FromPNGData(const std::string& bytes) {
 }
 
 std::shared_ptr<Picture> Picture::Open(const FolderItem& file) {
-    QFile in(QString::fromStdString(file.AbsolutePath()));
-    if (!in.open(QIODevice::ReadOnly))
+    const auto bytes = file.ReadAllText();
+    if (!bytes)
         return nullptr;
-    const QByteArray data = in.readAll();
+    const QByteArray data = QByteArray::fromStdString(*bytes);
     if (looksLikePng(data))
         return pictureFromImage(decode(data, "png"));
     if (looksLikeJpeg(data))

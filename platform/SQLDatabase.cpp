@@ -77,6 +77,29 @@ bool bindAll(sqlite3_stmt* stmt, const std::vector<SQLValue>& params) {
     return true;
 }
 
+// The engine's file layer keeps paths in 512-byte buffers, and past that cannot make a database's
+// journal. A database deeper than that is reached through its folder's descriptor, whose name in
+// /proc is short, leads to the same folder and stays valid while the descriptor is open.
+constexpr size_t kEnginePathLimit = 512 - sizeof("-journal");
+
+struct EnginePath {
+    std::string path;
+    int folder = -1; // the descriptor the path goes through, or -1
+};
+
+EnginePath enginePath(const FolderItem& file) {
+    EnginePath out{file.AbsolutePath()};
+    auto parent = file.Parent();
+    if (out.path.size() < kEnginePathLimit || !parent)
+        return out;
+    int fd = ::open(parent->AbsolutePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return out;
+    out.path = "/proc/self/fd/" + std::to_string(fd) + "/" + file.Name();
+    out.folder = fd;
+    return out;
+}
+
 bool isSQLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
 // Where the next statement of a script begins at or after `at`: past the blanks, comments and empty
@@ -117,6 +140,7 @@ bool SQLDatabase::isTransactionControl(const std::string& statement) {
 
 struct SQLDatabase::Impl {
     sqlite3* db = nullptr;
+    int folder = -1; // held open while the engine reaches the file through it
     // Set while a statement is stepped on the GUI thread: a lock then gives up at once, and the
     // statement waits where the user can see it (see step).
     bool waitVisibly = false;
@@ -178,6 +202,8 @@ void SQLDatabase::setError(int code, std::string message) {
 
 bool SQLDatabase::IsConnected() const { return m_impl->db != nullptr; }
 
+bool SQLDatabase::IsDamaged() const { return m_errorCode == SQLITE_CORRUPT || m_errorCode == SQLITE_NOTADB; }
+
 int64_t SQLDatabase::CacheBytes() const {
     int current = 0, highest = 0;
     if (!m_impl->db || sqlite3_db_status(m_impl->db, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)
@@ -191,6 +217,10 @@ void SQLDatabase::Close() {
     if (m_impl->db) {
         sqlite3_close_v2(m_impl->db);
         m_impl->db = nullptr;
+    }
+    if (m_impl->folder >= 0) {
+        ::close(m_impl->folder);
+        m_impl->folder = -1;
     }
 }
 
@@ -229,10 +259,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
 
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    int rc = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const EnginePath engine = enginePath(*DatabaseFile);
+    m_impl->folder = engine.folder;
+    int rc = sqlite3_open_v2(engine.path.c_str(), &db, flags, nullptr);
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         sqlite3_close_v2(db);
+        Close();
         if (!existed)
             ::unlink(path.c_str());
         return false;

@@ -70,6 +70,9 @@ public:
     bool Error() const { return m_errorCode != 0; }
     std::string ErrorMessage() const { return m_errorMessage; }
     bool IsConnected() const;
+    // True when the last call failed because the file's content is damaged (or is no database of
+    // this key), not because it was busy, missing or unreadable.
+    bool IsDamaged() const;
 
     // A plain (unencrypted) SQLite file is encrypted in place with `key`: its content is exported
     // into a new private file beside it, which then replaces it. False, and the file left as it was,

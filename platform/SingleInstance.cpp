@@ -11,16 +11,38 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace {
 constexpr const char* kActivate = "activate\n";
 constexpr const char* kShown = "shown\n";
 constexpr int kAnswerMs = 5000;
 
 QString qPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
+
+// The toolkit names files by text, and a local socket's path has room for about 100 bytes: a folder
+// whose name is no UTF-8, or that lies deep, is reached through its descriptor's short name in /proc,
+// which stays valid while the descriptor is open. -1 when the folder's own path serves.
+int folderDescriptorFor(const std::string& folder) {
+    constexpr size_t kSocketPathRoom = 100;
+    const QByteArray bytes = QByteArray::fromStdString(folder);
+    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes && folder.size() < kSocketPathRoom)
+        return -1;
+    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
 } // namespace
 
 struct SingleInstance::Impl {
+    ~Impl() { closeFolder(); }
+    void closeFolder() {
+        if (folder >= 0)
+            ::close(folder);
+        folder = -1;
+    }
+
     std::string name;
+    int folder = -1; // the temporary folder's descriptor while its /proc name is used
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;
     QString socketPath;
@@ -84,6 +106,7 @@ void SingleInstance::release() {
     if (m_impl->lock)
         m_impl->lock->unlock();
     m_impl->lock.reset();
+    m_impl->closeFolder();
 }
 
 SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
@@ -92,7 +115,11 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
     auto folder = SpecialFolder::Temporary();
     if (!folder)
         return Outcome::NoPlace;
-    const std::string base = folder->AbsolutePath() + "/" + m_impl->name;
+    m_impl->closeFolder();
+    m_impl->folder = folderDescriptorFor(folder->AbsolutePath());
+    const std::string base = (m_impl->folder >= 0 ? "/proc/self/fd/" + std::to_string(m_impl->folder)
+                                                  : folder->AbsolutePath()) +
+                             "/" + m_impl->name;
     m_impl->socketPath = qPath(base + ".socket");
     auto lock = std::make_unique<QLockFile>(qPath(base + ".lock"));
     // Only a holder that is gone makes a lock stale, however long a copy has been running.

@@ -311,6 +311,28 @@ std::string Hex(uint64_t value) {
     return buf;
 }
 
+std::string ReadableText(const std::string& bytes) {
+    // Windows-1252 from 0x80 to 0x9F; 0 where it has no character. From 0xA0 it is Latin-1.
+    static constexpr uint16_t kHigh[32] = {
+        0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+        0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+        0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
+    std::string out;
+    out.reserve(bytes.size());
+    for (const CodePoint& cp : decode(bytes)) {
+        const unsigned char byte = static_cast<unsigned char>(bytes[cp.offset]);
+        if (cp.size > 1 || byte < 0x80) {
+            out.append(bytes, cp.offset, cp.size);
+        } else if (byte >= 0xA0) {
+            out += Chr(byte);
+        } else {
+            const uint16_t mapped = kHigh[byte - 0x80];
+            out += Chr(mapped ? mapped : 0xFFFD);
+        }
+    }
+    return out;
+}
+
 std::string Chr(uint32_t cp) {
     std::string out;
     if (cp < 0x80) {

@@ -68,6 +68,10 @@ std::string Join(const std::vector<std::string>& parts, const std::string& delim
 int CompareText(const std::string& a, const std::string& b);
 bool EqualsText(const std::string& a, const std::string& b);
 bool IsNumeric(const std::string& s);
+// Stored bytes as text to show: UTF-8 as it is, and every byte that belongs to no UTF-8 character read
+// as Windows-1252, the encoding older versions wrote (a byte that has no character there shows as a
+// replacement character). Valid UTF-8 comes back unchanged.
+std::string ReadableText(const std::string& bytes);
 // The one line ending the program writes.
 const std::string& EndOfLine();
 

@@ -11,6 +11,7 @@
 #include "platform/Picture.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
+#include "platform/Text.h"
 #include "platform/TextArea.h"
 #include "windows/MainWindowLink.h"
 
@@ -258,14 +259,20 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
         note = Notes::read(*db, id, type);
     m_noteRead = note.has_value();
     m_noteAsRead = note.value_or(std::string());
-    NotesTextArea->setText(m_noteAsRead);
+    NotesTextArea->setText(ReadableText(m_noteAsRead));
+    // As the text area gives it back, so that a save can tell whether the user changed anything.
+    m_shownText = NotesTextArea->Text();
     if (!m_noteRead)
         Desktop::MsgBox(Strings::translate(kNoteNotRead));
 }
 
-// The note is stored as typed; the description page escapes it when it shows it.
+// The note is stored as typed; the description page escapes it when it shows it. A text the user did
+// not change is not stored again: a stored note that is no UTF-8 text (an older version's encoding,
+// a blob) stays as it was instead of becoming what the editor showed of it.
 bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
     m_changedElsewhere = false;
+    if (NotesTextArea->Text() == m_shownText)
+        return true;
     auto db = App::get().notesDB;
     if (!db)
         return false;

@@ -66,6 +66,7 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
   private:
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
+    std::string m_shownText; // the loaded note as the text area showed it
     // The stored note as the editor last read it: a save stores only over that very note.
     std::string m_noteAsRead;
     // Whether the last save found the stored note changed since it was read.

@@ -12,6 +12,9 @@ using namespace detail;
 
 namespace {
 constexpr double kSeconds1970To2001 = 978307200.0;
+// Each level of nesting is a level of the parser's recursion: a file nested deeper than any real
+// property list is unreadable instead of exhausting the stack.
+constexpr int kMaxDepth = 512;
 
 class Parser {
 public:
@@ -44,6 +47,15 @@ private:
 
     // The reader stands on a start element; it ends on that element's end.
     CFTypeRef parseValue() {
+        if (m_depth >= kMaxDepth)
+            return fail("Nesting deeper than " + QString::number(kMaxDepth) + " levels");
+        ++m_depth;
+        CFTypeRef value = parseElement();
+        --m_depth;
+        return value;
+    }
+
+    CFTypeRef parseElement() {
         const QString tag = m_reader.name().toString();
         bool leavesMutable = m_mutability == kCFPropertyListMutableContainersAndLeaves;
         bool containersMutable = m_mutability != kCFPropertyListImmutable;
@@ -146,6 +158,7 @@ private:
 
     QXmlStreamReader m_reader;
     CFIndex m_mutability;
+    int m_depth = 0;
 };
 } // namespace
 

@@ -1,11 +1,13 @@
 // URLs of the host: a text as given (RFC 3986), relative to an optional base URL.
-#include <QFile>
+#include <QString>
+#include <QStringList>
 
 #include <unistd.h>
 
 #include <cstring>
 #include <optional>
 
+#include "platform/FolderItem.h"
 #include "platform/cf/CFHost.h"
 #include "platform/cf/CFHostObjects.h"
 #include "platform/cf/Gestalt.h"
@@ -490,15 +492,14 @@ bool CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFTypeRef u, CFTyp
             *errorCode = -10; // unknown error: not a file URL
         return false;
     }
-    QFile file(QString::fromStdString(System::HostPath(path->toStdString())));
-    if (!file.open(QIODevice::ReadOnly)) {
+    const auto bytes = FolderItem(System::HostPath(path->toStdString())).ReadAllText();
+    if (!bytes) {
         if (errorCode)
             *errorCode = -12; // resource not found
         return false;
     }
-    QByteArray bytes = file.readAll();
     if (resourceData)
-        *resourceData = newData(reinterpret_cast<const uint8_t*>(bytes.constData()), size_t(bytes.size()));
+        *resourceData = newData(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
     if (errorCode)
         *errorCode = 0;
     return true;

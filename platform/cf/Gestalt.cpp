@@ -1,10 +1,10 @@
 #include "platform/cf/Gestalt.h"
 
-#include <QFile>
 
 #include <map>
 #include <sys/utsname.h>
 
+#include "platform/FolderItem.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/cf/CFHost.h"
@@ -23,11 +23,9 @@ std::map<std::string, std::optional<int32_t>>& fixedAnswers() {
 
 // "ProductVersion" of the system version file, else the kernel release.
 std::string hostVersionText() {
-    QFile file(QString::fromStdString(HostPath("/System/Library/CoreServices/SystemVersion.plist")));
-    if (file.open(QIODevice::ReadOnly)) {
-        QByteArray bytes = file.readAll();
+    if (auto bytes = FolderItem(HostPath("/System/Library/CoreServices/SystemVersion.plist")).ReadAllText()) {
         using namespace cfhost;
-        CFTypeRef data = CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(bytes.constData()), bytes.size());
+        CFTypeRef data = CFDataCreate(nullptr, reinterpret_cast<const uint8_t*>(bytes->data()), CFIndex(bytes->size()));
         CFTypeRef list = CFPropertyListCreateFromXMLData(nullptr, data, kCFPropertyListImmutable, nullptr);
         CFTypeRef key = CFStringCreateWithUTF8(nullptr, "ProductVersion", 14);
         bool isDictionary = list && CFGetTypeID(list) == CFDictionaryGetTypeID();

@@ -14,6 +14,7 @@
 #include "platform/FolderItem.h"
 #include "platform/Picture.h"
 #include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
 #include "platform/Text.h"
 
 namespace {
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 
 std::string bundleFile(const std::string& name) {
     return App::getResourcesFolder()->Child(name)->AbsolutePath();
+}
+// The English content databases of the bundle, copied into a folder that stands for the resources.
+void copyEnglishContent(const TempDir& resources) {
+    for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
+        fs::copy_file(bundleFile(name), resources.file(name));
 }
 const char* const kLegends[] = {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"};
 
@@ -133,7 +139,7 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
     struct Case {
         const char* what;
         std::string file;   // in the resources folder, or "notes.db" in the per-user folder
-        std::string source; // a bundle file copied in its place; empty: garbage bytes; "-": missing
+        std::string source; // a bundle file copied in its place; empty: garbage bytes; "-": missing; "/": a folder
         const char* error;
     };
     const std::vector<Case> cases = {
@@ -142,14 +148,13 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         {"texts where pictures belong", "hinh.dat", "tu.dat", kImages},
         {"pictures where texts belong", "tu.dat", "hinh-en.dat", kText},
         {"damaged texts", "tu.dat", "", kText},
-        {"damaged notes", "notes.db", "", kNotes},
+        {"a folder where the notes belong", "notes.db", "/", kNotes},
         {"pictures and texts damaged: pictures first", "tu.dat hinh.dat", "", kImages},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
         TempDir resources;
-        for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
-            fs::copy_file(bundleFile(name), resources.file(name));
+        copyEnglishContent(resources);
         auto perUser = App::perUserFolder();
         perUser->CreateAsFolder();
         perUser->Child("notes.db")->Delete();
@@ -158,6 +163,8 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
             fs::remove(path);
             if (t.source.empty())
                 writeFile(path, std::string(8192, 'x'));
+            else if (t.source == "/")
+                fs::create_directory(path);
             else if (t.source != "-")
                 fs::copy_file(bundleFile(t.source), path);
         }
@@ -170,6 +177,56 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         EXPECT_FALSE(c.legend.valid());
         if (t.error != kNotes) {
             EXPECT_FALSE(c.txtDB->IsConnected() && c.imgDB->IsConnected() && c.imgDBLocalized->IsConnected());
+        }
+    }
+}
+
+// Content that opens and passes the page check but lacks a column the program reads, or rows it
+// needs, gives the message of its database as a damaged one does.
+TEST_F(ContentStoreTest, ContentWithoutAColumnOrRowsItNeedsGivesItsMessage) {
+    const char* const kImages = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE";
+    const char* const kText = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE";
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* change;
+        const char* error; // none: the content opens
+    };
+    const std::vector<Case> cases = {
+        {"points without their side", "tu.dat",
+         "CREATE TABLE p AS SELECT id, name, description, tcm, aka, emotions, x_coord, y_coord, point_type, image_id, "
+         "is_posterior FROM PointInfo; DROP TABLE PointInfo; ALTER TABLE p RENAME TO PointInfo",
+         kText},
+        {"no charts", "tu.dat", "DELETE FROM ChartInfo", kText},
+        {"no information page text", "tu.dat", "DELETE FROM imageText", kText},
+        {"no points of protocols", "tu.dat", "DELETE FROM ProtocolToPoint", kText},
+        {"pictures without names", "hinh.dat",
+         "CREATE TABLE i AS SELECT id, image FROM image; DROP TABLE image; ALTER TABLE i RENAME TO image", kImages},
+        {"no localized pictures", "hinh-en.dat", "DELETE FROM image", kImages},
+        {"no localized backgrounds, as always", "hinh-en.dat", "DELETE FROM background", nullptr},
+    };
+    for (const Case& t : cases) {
+        SCOPED_TRACE(t.what);
+        TempDir resources;
+        copyEnglishContent(resources);
+        {
+            SQLDatabase db;
+            db.DatabaseFile = std::make_shared<FolderItem>(resources.file(t.file));
+            db.EncryptionKey = Settings::DatabaseKey();
+            ASSERT_TRUE(db.Connect());
+            db.SQLExecute(t.change);
+            ASSERT_FALSE(db.Error()) << db.ErrorMessage();
+        }
+        app.resourcesFolder = std::make_shared<FolderItem>(resources.path());
+        OpenedContent c = ContentStore::contentFor(Strings::kEnglish);
+        ContentStore::openContent(c, false);
+        if (t.error) {
+            ASSERT_NE(c.error, nullptr);
+            EXPECT_STREQ(c.error, t.error);
+            EXPECT_TRUE(c.items.empty());
+        } else {
+            EXPECT_EQ(c.error, nullptr);
+            EXPECT_GT(c.items.size(), 100u);
         }
     }
 }

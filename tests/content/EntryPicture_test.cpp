@@ -264,6 +264,35 @@ TEST_F(EntryPictureTest, HeadersAndTheInformationPage) {
     }
 }
 
+// A picture that the content names but whose bytes do not decode stands as a plain frame: a point's
+// own picture in the ear region, a background or the information page's picture as a whole.
+TEST_F(EntryPictureTest, PicturesThatDoNotDecodeAreDrawnAsAMissingFrame) {
+    const uint32_t frame = argb(Color(245, 245, 245));
+    ASSERT_TRUE(app.imgDB->Execute("UPDATE image SET image = 'not a picture' WHERE id = 50", {}));
+    auto p = picture("Points", 3, 0);
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->pixel(200, 50), frame);
+    EXPECT_EQ(p->pixel(100, 50), kWhite); // beside the ear region, as always
+
+    // A PNG signature and nothing after it.
+    ASSERT_TRUE(app.imgDB->Execute("UPDATE background SET image = ?1 WHERE file_name = 'Ant'",
+                                   {SQLBlob{std::string("\x89PNG\r\n\x1a\n", 8)}}));
+    app.AnteriorBGImage = nullptr; // kept from the point above
+    for (const auto& [type, id] : std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Points", 1}}) {
+        SCOPED_TRACE(type);
+        p = picture(type, id, 0);
+        ASSERT_TRUE(p);
+        EXPECT_EQ(p->pixel(20, 20), frame);
+        EXPECT_EQ(p->pixel(p->Width() / 2, p->Height() - 20), frame);
+    }
+    EXPECT_EQ(picture("Charts", 1, 2)->pixel(200, 50), argb(kPostFill)); // the other background is sound
+
+    ASSERT_TRUE(app.imgDBLocalized->Execute("UPDATE background SET image = 'not a picture' WHERE file_name = 'Legend'", {}));
+    p = picture("Header", 0, -1, "Information");
+    ASSERT_TRUE(p);
+    EXPECT_EQ(p->pixel(20, 20), frame);
+}
+
 TEST_F(EntryPictureTest, ShiftDrawsTheGuideOnChartsAndProtocolsOnly) {
     Desktop::setShiftKeyDown(1);
     for (const auto& [type, id] : std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Charts", 2}}) {

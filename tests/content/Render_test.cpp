@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/wait.h>
 
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -47,12 +48,19 @@ std::vector<std::string> expectedFiles(SQLDatabase& db) {
 }
 } // namespace
 
+// Every file is written but one whose name a folder takes: that one is named, and the run fails.
 TEST(Render, EveryViewAndPageOfTheBundleContent) {
     if (!fs::exists(kBundle + "/Resources/tu.dat"))
         GTEST_SKIP() << "the bundle has no content";
-    TempDir out;
-    const std::string command = "'" + kBundle + "/bin/conchiva-render' --out '" + out.path() + "' --overlay 0 --search ear";
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
+    TempDir out, logs;
+    fs::create_directory(out.file("Header-0.html"));
+    const std::string command = "'" + kBundle + "/bin/conchiva-render' --out '" + out.path() +
+                                "' --overlay 0 --search ear 2> '" + logs.file("errors") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(logs.file("errors")).find("cannot write Header-0.html"), std::string::npos)
+        << readFile(logs.file("errors"));
 
     Settings::setConfigFile(kBundle + "/Resources/conchiva.conf");
     SQLDatabase db;
@@ -64,6 +72,8 @@ TEST(Render, EveryViewAndPageOfTheBundleContent) {
     const auto files = expectedFiles(db);
     EXPECT_GT(files.size(), 10u);
     for (const auto& name : files) {
+        if (name == "Header-0.html")
+            continue;
         const std::string path = out.file(name);
         EXPECT_TRUE(fs::exists(path) && fs::file_size(path) > 0) << name;
         if (name.ends_with(".png")) {
@@ -74,5 +84,27 @@ TEST(Render, EveryViewAndPageOfTheBundleContent) {
     size_t written = 0;
     for (const auto& entry : fs::directory_iterator(out.path()))
         written += entry.is_regular_file() ? 1 : 0;
-    EXPECT_EQ(written, files.size());
+    EXPECT_EQ(written, files.size() - 1);
+}
+
+// A damaged content database is named and nothing is rendered from it.
+TEST(Render, ADamagedDatabaseIsNamedAndTheRunFails) {
+    if (!fs::exists(kBundle + "/Resources/tu.dat"))
+        GTEST_SKIP() << "the bundle has no content";
+    TempDir bundle, out, logs;
+    fs::copy(kBundle, bundle.path(), fs::copy_options::recursive);
+    std::string bytes = readFile(bundle.file("Resources/tu.dat"));
+    ASSERT_GT(bytes.size(), 40u * 1024);
+    for (size_t i = 39 * 1024 + 200; i < 39 * 1024 + 232; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(bundle.file("Resources/tu.dat"), bytes);
+
+    const std::string command = "'" + bundle.file("bin/conchiva-render") + "' --out '" + out.path() + "' 2> '" +
+                                logs.file("errors") + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(readFile(logs.file("errors")).find("cannot open " + bundle.file("Resources/tu.dat")), std::string::npos)
+        << readFile(logs.file("errors"));
+    EXPECT_FALSE(fs::exists(out.file("contact-sheet.png")));
 }

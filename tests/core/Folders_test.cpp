@@ -8,10 +8,14 @@
 #include <vector>
 
 #include "StubWindowHooks.h"
+#include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
+#include "core/Strings.h"
 #include "core/Utilities.h"
+#include "platform/Desktop.h"
+#include "platform/Text.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
@@ -204,16 +208,62 @@ TEST_F(Migration, MovesNestedFoldersAndRemovesTheOldTree) {
     EXPECT_FALSE(fs::exists(oldFolder()));
 }
 
-TEST_F(Migration, AFileInTheNewFolderPlaceGivesWayToAFolder) {
-    fs::create_directories(oldFolder());
-    writeFile(oldFolder() + "/notes.db", "notes");
-    writeFile(newFolder(), "stray file");
+// A file or a dangling link at the new folder's name is the user's: it is moved aside under a dated
+// name beside it, never deleted, and the start-up says where it went.
+TEST_F(Migration, AnItemInTheNewFolderPlaceIsMovedAsideAndTheUserTold) {
+    for (bool link : {false, true}) {
+        SCOPED_TRACE(link ? "dangling link" : "file");
+        PrivateXdg fresh;
+        const std::string data = fresh.dataHome();
+        const std::string oldOne = fresh.configHome() + "/Conchiva PC", newOne = data + "/Conchiva PC";
+        fs::create_directories(oldOne);
+        writeFile(oldOne + "/notes.db", "notes");
+        if (link)
+            fs::create_symlink(fresh.root().file("gone"), newOne);
+        else
+            writeFile(newOne, "the user's file");
+        const auto messages = coretest::messagesOfOpen();
+
+        ASSERT_TRUE(fs::is_directory(fs::symlink_status(newOne)));
+        EXPECT_EQ(readFile(newOne + "/notes.db"), "notes");
+        EXPECT_FALSE(fs::exists(oldOne));
+        std::vector<std::string> aside;
+        for (const auto& e : fs::directory_iterator(data))
+            if (e.path().filename() != "Conchiva PC")
+                aside.push_back(e.path().filename().string());
+        ASSERT_EQ(aside.size(), 1u);
+        EXPECT_EQ(aside[0].rfind("Conchiva PC-moved-aside-", 0), 0u) << aside[0];
+        if (link)
+            EXPECT_EQ(fs::read_symlink(data + "/" + aside[0]), fresh.root().file("gone"));
+        else
+            EXPECT_EQ(readFile(data + "/" + aside[0]), "the user's file");
+        const std::string told = ReplaceAll(
+            ReplaceAll(Strings::translate("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), "[NAME]", aside[0]), "[FOLDER]",
+            data);
+        EXPECT_EQ(messages, std::vector<std::string>{told});
+    }
+}
+
+// A link in the old place is followed as one in the new place is: its folder's items move, and the
+// emptied folder goes with the link. A link that leads to the new folder itself changes nothing.
+TEST_F(Migration, ALinkToAFolderInTheOldPlaceIsThatFolder) {
+    TempDir elsewhere;
+    const std::string kept = elsewhere.file("kept");
+    fs::create_directories(kept);
+    writeFile(kept + "/notes.db", "notes kept elsewhere");
+    fs::create_directory_symlink(kept, oldFolder());
 
     App::get().migratePrefsForMAS();
 
-    ASSERT_TRUE(fs::is_directory(newFolder()));
-    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
-    EXPECT_FALSE(fs::exists(oldFolder()));
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes kept elsewhere");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(oldFolder())));
+    EXPECT_FALSE(fs::exists(kept));
+
+    fs::create_directory_symlink(newFolder(), oldFolder());
+    App::get().migratePrefsForMAS();
+    EXPECT_EQ(tree(newFolder()), std::vector<std::string>{"notes.db"});
+    EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes kept elsewhere");
+    EXPECT_TRUE(fs::is_symlink(oldFolder()));
 }
 
 TEST_F(Migration, AnItemThatCannotBeCopiedStaysInTheOldFolder) {

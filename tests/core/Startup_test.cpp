@@ -73,14 +73,8 @@ TEST(AppObject, OpenSaysOnceWhenNoPrivateTemporaryFolderCanBeMade) {
     const std::string tmp = savedTmp ? savedTmp : "";
     ::unsetenv("XDG_RUNTIME_DIR");
     ::setenv("TMPDIR", xdg.root().file("no-such-folder").c_str(), 1);
-    std::vector<std::string> messages;
-    Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
+    const auto messages = coretest::messagesOfOpen();
 
-    coretest::StubWindowHooks hooks;
-    App app;
-    app.Event_Open();
-
-    Desktop::setMsgBoxHandler(nullptr);
     if (savedTmp)
         ::setenv("TMPDIR", tmp.c_str(), 1);
     else

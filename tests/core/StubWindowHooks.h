@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/App.h"
+#include "platform/Desktop.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
 
@@ -53,5 +54,18 @@ struct StubWindowHooks {
     StubWindowHooks(const StubWindowHooks&) = delete;
     StubWindowHooks& operator=(const StubWindowHooks&) = delete;
 };
+
+// Runs the Open event of a new application object with the stand-in windows; the messages it gave.
+inline std::vector<std::string> messagesOfOpen() {
+    std::vector<std::string> messages;
+    Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
+    {
+        StubWindowHooks hooks;
+        App app;
+        app.Event_Open();
+    }
+    Desktop::setMsgBoxHandler(nullptr);
+    return messages;
+}
 
 } // namespace coretest

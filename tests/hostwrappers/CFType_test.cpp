@@ -189,3 +189,37 @@ TEST(CFPropertyList, ParsesAndReportsErrors) {
     EXPECT_FALSE(error.empty());
     EXPECT_THROW(NewCFPropertyList(nullptr, 0, error), NilObjectException);
 }
+
+// Nesting is read up to a depth no real list comes near; deeper input is unreadable, not a crash.
+TEST(CFPropertyList, DeepNestingIsUnreadable) {
+    auto nested = [](int levels, const std::string& open, const std::string& close) {
+        std::string xml = "<?xml version=\"1.0\"?><plist version=\"1.0\">";
+        for (int i = 0; i < levels; ++i)
+            xml += open;
+        xml += "<string>deep</string>";
+        for (int i = 0; i < levels; ++i)
+            xml += close;
+        return xml + "</plist>";
+    };
+    struct Case {
+        const char* name;
+        std::string xml;
+        bool readable;
+    };
+    const std::vector<Case> cases{
+        {"arrays 200 deep", nested(200, "<array>", "</array>"), true},
+        {"arrays 50,000 deep", nested(50000, "<array>", "</array>"), false},
+        {"dictionaries 50,000 deep", nested(50000, "<dict><key>k</key>", "</dict>"), false},
+        {"mixed 50,000 deep", nested(25000, "<array><dict><key>k</key>", "</dict></array>"), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MemoryBlock block(int(c.xml.size()));
+        memcpy(block.Data(), c.xml.data(), c.xml.size());
+        CFData data(&block);
+        std::string error;
+        auto list = NewCFPropertyList(&data, 0, error);
+        EXPECT_EQ(list != nullptr, c.readable);
+        EXPECT_EQ(error.empty(), c.readable);
+    }
+}

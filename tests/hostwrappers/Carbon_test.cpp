@@ -22,6 +22,15 @@ void writeFileIn(const std::string& path, const std::string& bytes) {
 std::string plist(const std::string& top) {
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">" + top + "</plist>\n";
 }
+// A version dictionary at the bottom of `levels` arrays.
+std::string deepArrays(int levels) {
+    std::string open, close;
+    for (int i = 0; i < levels; ++i) {
+        open += "<array>";
+        close += "</array>";
+    }
+    return open + "<dict><key>ProductVersion</key><string>10.6.8</string></dict>" + close;
+}
 std::string versionDict(const std::string& value) {
     return plist("<dict><key>ProductName</key><string>Mac OS X</string><key>ProductVersion</key>" + value +
                  "</dict>");
@@ -78,6 +87,7 @@ TEST_F(SystemVersion, AnyFailureCountsAsUnknownAndFallsBackToGestalt) {
         {"no ProductVersion", plist("<dict><key>Other</key><string>10.6.8</string></dict>"), false, "", 0},
         {"top is an array", plist("<array><string>10.6.8</string></array>"), false, "", 0},
         {"version is no string", versionDict("<integer>10</integer>"), false, "", 0},
+        {"nested 50,000 levels", plist(deepArrays(50000)), false, "", 0},
         {"one part", versionDict("<string>11</string>"), false, "11", 110000},
         {"three parts", valid, false, "10.6.8", 100608},
         {"host without the reading function", valid, true, "", 0},

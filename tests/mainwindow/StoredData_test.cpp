@@ -10,6 +10,9 @@
 #include "platform/FolderItem.h"
 #include "platform/Settings.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 using namespace mainwindow_test;
 namespace fs = std::filesystem;
 
@@ -123,4 +126,79 @@ TEST_F(MainWindowTest, SetUpNeverWritesThroughALinkInTheScratchFolder) {
     w->setup(true); // the pictures again for the tests that follow
     for (const auto& name : names)
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch->Child(name)->AbsolutePath()))) << name;
+}
+
+// A notes file damaged since the last start: the set-up says so once, keeps the damaged file beside
+// the new one, and the notes that could be read are the notes from then on.
+TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
+    App& app = App::get();
+    const auto file = app.notesDB->DatabaseFile;
+    ASSERT_TRUE(app.notesDB->Execute("BEGIN TRANSACTION", {}));
+    for (int64_t i = 1; i <= 200; ++i)
+        ASSERT_TRUE(app.notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                         {SQLValue(i), SQLValue(std::string(150, 'n'))}));
+    ASSERT_TRUE(app.notesDB->Execute("COMMIT", {}));
+    app.notesDB->Close();
+    std::string bytes = readFile(file->AbsolutePath());
+    for (size_t i = 19 * 1024 + 200; i < 19 * 1024 + 232; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(file->AbsolutePath(), bytes);
+
+    w->setup(true);
+    w->setup(true);
+
+    std::vector<std::string> kept;
+    for (const auto& e : fs::directory_iterator(file->Parent()->AbsolutePath()))
+        if (e.path().filename().string().rfind("notes-damaged-", 0) == 0)
+            kept.push_back(e.path().string());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(readFile(kept[0]), bytes);
+    EXPECT_EQ(messages(), std::vector<std::string>{App::messageNaming(
+                              "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]))});
+    auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_GE(rs->Field("n")->IntegerValue(), 190);
+    EXPECT_LT(rs->Field("n")->IntegerValue(), 200);
+    fs::remove(kept[0]);
+}
+
+// A scratch folder that takes no file: said once a run, and the window goes on with its list and
+// pages. Folders at the pictures' names stand in for a full disk where permissions do not bind (root),
+// a read-only folder where they do.
+TEST_F(MainWindowTest, PicturesTheScratchFolderRefusesAreSaidOnceAndTheWindowGoesOn) {
+    App& app = App::get();
+    auto scratch = App::scratchFolder();
+    ASSERT_TRUE(scratch && scratch->Directory());
+    const std::vector<std::string> legends = {"ElectricalFrequencyLegend.jpg", "LaserFrequencyLegend.jpg",
+                                              "ChromaticFrequencyLegend.jpg"};
+    const bool root = ::geteuid() == 0;
+    for (const auto& name : legends) {
+        fs::remove(scratch->Child(name)->AbsolutePath());
+        if (root)
+            fs::create_directory(scratch->Child(name)->AbsolutePath());
+    }
+    if (!root)
+        ::chmod(scratch->AbsolutePath().c_str(), 0500);
+
+    for (const char* language : {"Espa\xC3\xB1ol", "English"}) {
+        app.currLang = language;
+        w->setup(true);
+        EXPECT_TRUE(w->Visible());
+        EXPECT_EQ(app.currLang, language);
+        EXPECT_GT(w->namesListbox->ListCount(), 100);
+    }
+
+    ::chmod(scratch->AbsolutePath().c_str(), 0700);
+    // Said in the language of the set-up that met the refusal first.
+    ASSERT_EQ(messages().size(), 1u);
+    EXPECT_NE(messages()[0].find(scratch->AbsolutePath()), std::string::npos) << messages()[0];
+    for (const auto& name : legends)
+        fs::remove(scratch->Child(name)->AbsolutePath());
+    app.currLang = Strings::kSpanish;
+    w->setup(true); // the pictures again for the tests that follow
+    app.currLang = Strings::kEnglish;
+    w->setup(true);
+    for (const auto& name : legends)
+        EXPECT_TRUE(fs::is_regular_file(scratch->Child(name)->AbsolutePath())) << name;
+    EXPECT_EQ(messages().size(), 1u);
 }

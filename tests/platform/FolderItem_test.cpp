@@ -3,11 +3,15 @@
 #include "common/TestSupport.h"
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
+#include "platform/Picture.h"
 
 #include <cstdlib>
+#include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -199,6 +203,73 @@ TEST(FolderItem, WholeFileTextReadAndReplace) {
     TempDir fresh;
     EXPECT_TRUE(FolderItem(fresh.file("new.dat")).WriteAllText("x"));
     EXPECT_EQ(modeOf(fresh.file("new.dat")), 0600u);
+}
+
+// Names are the file system's bytes: text, pictures and XDG folders under a name that is not UTF-8
+// are read and written like any other, and shown with a replacement character.
+TEST(FolderItem, FoldersNamedInAnotherEncodingWork) {
+    TempDir dir;
+    const std::string odd = dir.file("\xe9t\xe9");
+    const std::string picture = Picture::New(3, 2, 32)->toPNGData();
+    ::setenv("XDG_DATA_HOME", (odd + "/data").c_str(), 1);
+    auto data = SpecialFolder::ApplicationData();
+    ::unsetenv("XDG_DATA_HOME");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(data->AbsolutePath(), odd + "/data");
+    EXPECT_TRUE(data->Directory());
+
+    auto text = data->Child("currlang.dat");
+    EXPECT_TRUE(text->WriteAllText("Espa\xc3\xb1ol"));
+    EXPECT_EQ(text->ReadAllText(), "Espa\xc3\xb1ol");
+    EXPECT_EQ(readFile(odd + "/data/currlang.dat"), "Espa\xc3\xb1ol");
+    auto png = data->Child("p.png");
+    ASSERT_TRUE(png->WriteAllText(picture));
+    auto opened = Picture::Open(*png);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(opened->Width(), 3);
+    EXPECT_EQ(data->DisplayPath(), dir.path() + "/\xEF\xBF\xBDt\xEF\xBF\xBD/data");
+}
+
+// Moving aside renames within the folder, keeps the extension last, never replaces and never goes
+// through a link.
+TEST(FolderItem, MoveAsideKeepsTheItemUnderADatedFreeName) {
+    TempDir dir, outside;
+    writeFile(dir.file("notes.db"), "notes");
+    writeFile(dir.file("again.db"), "again");
+    writeFile(dir.file(".hidden"), "h");
+    fs::create_directory(dir.file("Conchiva PC"));
+    writeFile(outside.file("target"), "t");
+    fs::create_symlink(outside.file("target"), dir.file("link"));
+
+    auto notes = FolderItem(dir.file("notes.db")).MoveAside("damaged");
+    ASSERT_TRUE(notes);
+    const std::string name = notes->Name();
+    EXPECT_EQ(name.rfind("notes-damaged-", 0), 0u) << name;
+    EXPECT_EQ(name.size(), std::string("notes-damaged-20261212-231500.db").size()) << name;
+    EXPECT_EQ(readFile(notes->AbsolutePath()), "notes");
+    EXPECT_FALSE(fs::exists(dir.file("notes.db")));
+
+    // The same second again: the name is taken, so a number follows.
+    writeFile(dir.file("notes.db"), "second");
+    auto second = FolderItem(dir.file("notes.db")).MoveAside("damaged");
+    ASSERT_TRUE(second);
+    if (second->Name().substr(0, name.size() - 3) == name.substr(0, name.size() - 3))
+        EXPECT_EQ(second->Name(), name.substr(0, name.size() - 3) + "-2.db");
+    EXPECT_EQ(readFile(notes->AbsolutePath()), "notes");
+    EXPECT_EQ(readFile(second->AbsolutePath()), "second");
+
+    auto folder = FolderItem(dir.file("Conchiva PC")).MoveAside("moved-aside");
+    ASSERT_TRUE(folder);
+    EXPECT_EQ(folder->Name().rfind("Conchiva PC-moved-aside-", 0), 0u);
+    EXPECT_TRUE(folder->Directory());
+    auto hidden = FolderItem(dir.file(".hidden")).MoveAside("x");
+    ASSERT_TRUE(hidden);
+    EXPECT_EQ(hidden->Name().rfind(".hidden-x-", 0), 0u);
+    auto link = FolderItem(dir.file("link")).MoveAside("x");
+    ASSERT_TRUE(link);
+    EXPECT_TRUE(link->IsSymbolicLink());
+    EXPECT_EQ(readFile(outside.file("target")), "t");
+    EXPECT_FALSE(FolderItem(dir.file("missing")).MoveAside("x"));
 }
 
 TEST(FolderItem, WritingNeverGoesThroughALinkAtTheName) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -65,6 +66,35 @@ TEST(SQLDatabase, ConnectNeedsTheFileAndTheRightKey) {
 
     auto noFile = std::make_unique<SQLDatabase>();
     EXPECT_FALSE(noFile->Connect());
+}
+
+// A database deep in a folder tree is made, changed through its journal and opened again, up to the
+// longest path whose journal the system still accepts.
+TEST(SQLDatabase, DeepPathsWorkUpToTheSystemsLimit) {
+    for (size_t length : {size_t(600), size_t(PATH_MAX - 1 - sizeof("-journal"))}) {
+        SCOPED_TRACE(length);
+        TempDir dir;
+        std::string folder = dir.path();
+        while (folder.size() + 1 + 200 + 1 + 8 < length)
+            folder += "/" + std::string(200, 'd');
+        std::filesystem::create_directories(folder);
+        const std::string path = folder + "/" + std::string(length - folder.size() - 1, 'n');
+        ASSERT_EQ(path.size(), length);
+        {
+            auto db = database(path);
+            ASSERT_TRUE(db->CreateDatabaseFile()) << db->ErrorMessage();
+            EXPECT_TRUE(db->Execute("CREATE TABLE notes (value text)", {}));
+            EXPECT_TRUE(db->Execute("BEGIN TRANSACTION", {}));
+            EXPECT_TRUE(db->Execute("INSERT INTO notes VALUES ('deep')", {}));
+            EXPECT_TRUE(db->Execute("COMMIT", {}));
+        }
+        EXPECT_FALSE(std::filesystem::exists(path + "-journal"));
+        auto again = database(path);
+        ASSERT_TRUE(again->ConnectReadOnly()) << again->ErrorMessage();
+        auto rs = again->Select("SELECT value FROM notes", {});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->Field("value")->StringValue(), "deep");
+    }
 }
 
 TEST(SQLDatabase, ReadOnlyConnectionReadsButNeverWrites) {

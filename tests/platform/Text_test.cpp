@@ -219,3 +219,17 @@ TEST(Text, EncodeURLComponentKeepsOnlyUnreservedAndTheGivenCharacters) {
 }
 
 TEST(Text, EndOfLineIsLineFeed) { EXPECT_EQ(EndOfLine(), "\n"); }
+
+// UTF-8 of every length comes back unchanged; bytes outside it read as Windows-1252.
+TEST(Text, ReadableTextKeepsUtf8AndReadsOtherBytesAsWindows1252) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"plain", "plain"},
+        {"\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC3\xB1\xE2\x82\xAC\xF0\x9F\x98\x80"},
+        {"\x80\x9F\xA0\xFF", "\xE2\x82\xAC\xC5\xB8\xC2\xA0\xC3\xBF"},
+        {"\xED\xA0\x80", "\xC3\xAD\xC2\xA0\xE2\x82\xAC"}, // an encoded surrogate is no UTF-8
+        {"\x8D", "\xEF\xBF\xBD"},                         // no character in Windows-1252
+        {std::string("\0a", 2), std::string("\0a", 2)},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(ReadableText(bytes), text) << bytes;
+}

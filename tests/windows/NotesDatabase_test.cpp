@@ -175,3 +175,95 @@ TEST(NotesDatabase, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
     }
     EXPECT_GT(newNotesSeen, 0);
 }
+
+namespace {
+// A notes database of `count` notes, each long enough that the table spans many pages.
+std::vector<std::string> makeNotes(const std::string& path, int count) {
+    auto db = notesDatabase(path);
+    EXPECT_TRUE(db->CreateDatabaseFile());
+    EXPECT_TRUE(App::prepareNotesDatabase(*db));
+    std::vector<std::string> notes;
+    db->Execute("BEGIN TRANSACTION", {});
+    for (int i = 1; i <= count; ++i) {
+        notes.push_back("note " + std::to_string(i) + " " + std::string(150, char('a' + i % 26)));
+        EXPECT_TRUE(db->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                {SQLValue(int64_t(i)), SQLValue(notes.back())}));
+    }
+    db->Execute("COMMIT", {});
+    return notes;
+}
+
+// 32 bytes of one page changed, as a bad sector or a broken copy would.
+void damagePage(const std::string& path, size_t page) {
+    std::string bytes = readFile(path);
+    const size_t at = (page - 1) * 1024 + 200;
+    ASSERT_GT(bytes.size(), at + 32);
+    for (size_t i = at; i < at + 32; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(path, bytes);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= FolderItem(folder).Count(); ++i)
+        names.push_back(FolderItem(folder).Item(i)->Name());
+    return names;
+}
+} // namespace
+
+// A damaged notes file is found at open, kept beside the new one under a dated name, and the new
+// one holds every note that could still be read, unchanged; a sound file is left as it is.
+TEST(NotesDatabase, ADamagedFileIsKeptAndItsReadableNotesCopied) {
+    struct Case {
+        const char* what;
+        size_t damagedPage; // 0: none
+        size_t leastFound, mostFound; // notes of the 200 in the new file
+    };
+    const std::vector<Case> cases = {
+        {"sound", 0, 200, 200},
+        {"a page of notes", 20, 190, 199},
+        {"the first page, so no note at all", 1, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        const auto notes = makeNotes(path, 200);
+        if (c.damagedPage)
+            damagePage(path, c.damagedPage);
+        const std::string damagedBytes = readFile(path);
+
+        auto db = notesDatabase(path);
+        std::shared_ptr<FolderItem> kept;
+        EXPECT_EQ(App::openNotesDatabase(*db, kept), nullptr);
+        ASSERT_TRUE(db->IsConnected());
+
+        auto rs = db->Select("PRAGMA quick_check", {});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->IdxField(1)->StringValue(), "ok");
+        size_t found = 0;
+        for (auto row = db->Select("SELECT item_id, value FROM notes ORDER BY id", {}); row && !row->IsEOF();
+             row->MoveNext(), ++found) {
+            const int64_t id = row->Field("item_id")->IntegerValue();
+            ASSERT_TRUE(id >= 1 && id <= 200);
+            EXPECT_EQ(row->Field("value")->StringValue(), notes[size_t(id - 1)]);
+        }
+        EXPECT_GE(found, c.leastFound);
+        EXPECT_LE(found, c.mostFound);
+        if (!c.damagedPage) {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+            continue;
+        }
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Name().rfind("notes-damaged-", 0), 0u) << kept->Name();
+        EXPECT_EQ(readFile(kept->AbsolutePath()), damagedBytes);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        EXPECT_EQ(modeOf(path), 0600u);
+
+        // Opened again: sound now, nothing more to keep.
+        db->Close();
+        EXPECT_EQ(App::openNotesDatabase(*db, kept), nullptr);
+        EXPECT_FALSE(kept);
+    }
+}

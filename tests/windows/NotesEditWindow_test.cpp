@@ -162,14 +162,57 @@ TEST_F(NotesEditorTest, ASaveWithoutTheMainWindowsReloadRegisteredIsAFault) {
     EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "kept"}}));
 }
 
-TEST_F(NotesEditorTest, AnEmptyNoteIsStoredAsAnEmptyValue) {
+// A note emptied by the user is stored empty; a Save that changed nothing stores nothing, so an entry
+// without a note gets no row from it.
+TEST_F(NotesEditorTest, AnEmptiedNoteIsStoredAsAnEmptyValue) {
     ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'old')", {}));
     open(5, "Charts");
     type("");
     pressSave();
     open(7, "Protocols");
     pressSave();
-    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", ""}, {7, "Protocols", ""}}));
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", ""}}));
+    EXPECT_EQ(reloads, 2);
+}
+
+// A stored value that is no UTF-8 text is shown as well as it reads (bytes outside UTF-8 as the
+// older versions' Windows-1252), and stays byte for byte as it was after a Save that changed
+// nothing; a changed one is stored as typed.
+TEST_F(NotesEditorTest, ANoteThatIsNoTextIsShownReadablyAndKeptByAnUnchangedSave) {
+    struct Case {
+        const char* what;
+        SQLValue stored;
+        std::string shown;
+    };
+    const std::vector<Case> cases = {
+        {"Windows-1252 text", std::string("caf\xe9 \x93ok\x94 \x81"), "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xEF\xBF\xBD"},
+        {"UTF-8 and a stray byte", std::string("\xC3\xB1" "and\xFF"), "\xC3\xB1" "and\xC3\xBF"},
+        {"a blob of text", SQLBlob{"plain words"}, "plain words"},
+        {"a blob of bytes", SQLBlob{std::string("\x00\x01\xC0", 3)}, std::string("\x00\x01\xC3\x80", 4)},
+    };
+    int64_t id = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ++id;
+        ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (?1, 'Points', ?2)",
+                                {SQLValue(id), c.stored}));
+        auto stored = [&] {
+            auto rs = db->Select("SELECT value, typeof(value) AS kind FROM notes WHERE item_id = ?1", {SQLValue(id)});
+            return rs && !rs->IsEOF() ? rs->Field("kind")->StringValue() + ":" + rs->Field("value")->StringValue()
+                                      : std::string();
+        };
+        const std::string before = stored();
+        open(int32_t(id), "Points");
+        EXPECT_EQ(editor->NotesTextArea->Text(), c.shown);
+        pressSave();
+        EXPECT_EQ(stored(), before);
+
+        open(int32_t(id), "Points");
+        type(editor->NotesTextArea->Text() + " more");
+        pressSave();
+        EXPECT_EQ(stored(), "text:" + c.shown + " more");
+    }
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(NotesEditorTest, CancelWritesNothingAndDoesNotReload) {

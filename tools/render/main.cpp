@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 #include <vector>
 
+#include "content/ContentStore.h"
 #include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
@@ -81,50 +82,77 @@ bool usePrivateFolders(const fs::path& out, std::string& tempRoot) {
     return true;
 }
 
-std::shared_ptr<SQLDatabase> open(const std::shared_ptr<FolderItem>& file, bool create) {
+// Names what failed; the run goes on with what it can do and ends with a non-zero status.
+void complain(const std::string& what) { std::fprintf(stderr, "conchiva-render: %s\n", what.c_str()); }
+
+// A content database, checked as the program checks it at start.
+std::shared_ptr<SQLDatabase> openContent(const std::shared_ptr<FolderItem>& file, bool (*connect)(SQLDatabase&)) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = file;
     db->EncryptionKey = Settings::DatabaseKey();
-    const bool ok = create ? db->CreateDatabaseFile() : db->ConnectReadOnly();
-    if (!ok) {
-        std::fprintf(stderr, "conchiva-render: cannot open %s\n", file->AbsolutePath().c_str());
-        return nullptr;
-    }
-    return db;
+    if (connect(*db))
+        return db;
+    complain("cannot open " + file->AbsolutePath() + ": missing, damaged, or without the tables, columns or rows read");
+    return nullptr;
 }
 
-// The databases and scratch pictures as the main window's set-up makes them.
+// The databases and scratch pictures as the main window's set-up makes them. False when something
+// could not be made; what could not is named.
 bool setUp(App& app) {
     auto resources = app.resourcesFolder;
     const bool spanish = app.currLang == Strings::kSpanish;
-    app.imgDB = open(resources->Child("hinh.dat"), false);
-    app.imgDBLocalized = open(resources->Child(spanish ? "hinh-es.dat" : "hinh-en.dat"), false);
-    app.txtDB = open(resources->Child(spanish ? "tu-es.dat" : "tu.dat"), false);
+    app.imgDB = openContent(resources->Child("hinh.dat"), ContentStore::connectImageDatabase);
+    app.imgDBLocalized =
+        openContent(resources->Child(spanish ? "hinh-es.dat" : "hinh-en.dat"), ContentStore::connectImageDatabase);
+    app.txtDB = openContent(resources->Child(spanish ? "tu-es.dat" : "tu.dat"), ContentStore::connectTextDatabase);
     auto perUser = App::perUserFolder();
     if (perUser && !perUser->Exists())
         perUser->CreateAsFolder();
-    app.notesDB = perUser ? open(perUser->Child("notes.db"), true) : nullptr;
-    if (!app.imgDB || !app.imgDBLocalized || !app.txtDB || !app.notesDB)
+    app.notesDB = std::make_shared<SQLDatabase>();
+    app.notesDB->DatabaseFile = perUser ? perUser->Child("notes.db") : nullptr;
+    app.notesDB->EncryptionKey = Settings::DatabaseKey();
+    std::shared_ptr<FolderItem> keptDamaged;
+    if (App::openNotesDatabase(*app.notesDB, keptDamaged)) {
+        complain("cannot make the notes database");
         return false;
-    App::prepareNotesDatabase(*app.notesDB);
+    }
+    if (!app.imgDB || !app.imgDBLocalized || !app.txtDB)
+        return false;
 
+    bool ok = true;
     app.ListItems.clear();
     EntryList::addListItems(app.ListItems, nullptr, "Information");
-    EntryList::addListItems(app.ListItems, app.txtDB->SQLSelect("SELECT * FROM ChartInfo ORDER BY name"), "Charts");
-    EntryList::addListItems(app.ListItems, app.txtDB->SQLSelect("SELECT * FROM ProtocolInfo ORDER BY name"), "Protocols");
-    EntryList::addListItems(app.ListItems, app.txtDB->SQLSelect("SELECT * FROM PointInfo ORDER BY name"), "Points");
+    const std::pair<const char*, const char*> groups[] = {
+        {"ChartInfo", "Charts"}, {"ProtocolInfo", "Protocols"}, {"PointInfo", "Points"}};
+    for (const auto& [table, type] : groups) {
+        auto rows = app.txtDB->SQLSelect(std::string("SELECT * FROM ") + table + " ORDER BY name");
+        if (!rows) {
+            complain(std::string("cannot read the entries of ") + table + ": " + app.txtDB->ErrorMessage());
+            ok = false;
+        }
+        EntryList::addListItems(app.ListItems, rows, type);
+    }
     app.fontToUse = "Helvetica";
 
     App::prepareScratchFolder();
     auto scratch = App::scratchFolder();
-    if (!scratch)
+    if (!scratch) {
+        complain("no private scratch folder");
         return false;
-    if (auto stimulator = Pictures::pulsendaProSmall())
-        stimulator->SaveAsJPEG(*scratch->Child("pulsendaProSmall.jpg"));
-    for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"})
-        if (auto picture = app.getImage(legend))
-            picture->SaveAsJPEG(*scratch->Child(std::string(legend) + ".jpg"));
-    return true;
+    }
+    auto stimulator = Pictures::pulsendaProSmall();
+    if (!stimulator || !stimulator->SaveAsJPEG(*scratch->Child("pulsendaProSmall.jpg"))) {
+        complain("cannot write pulsendaProSmall.jpg into " + scratch->AbsolutePath());
+        ok = false;
+    }
+    for (const std::string legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
+        auto picture = app.getImage(legend);
+        if (!picture || !picture->SaveAsJPEG(*scratch->Child(legend + ".jpg"))) {
+            complain("cannot write " + legend + ".jpg into " + scratch->AbsolutePath());
+            ok = false;
+        }
+    }
+    return ok;
 }
 
 constexpr int kThumbW = 200, kThumbH = 150;
@@ -214,6 +242,9 @@ int main(int argc, char** argv) {
                     if (save(legend, out / (base + ".png"))) {
                         sheet.push_back({base + ".png", thumbnail(*legend)});
                         ++pictures;
+                    } else {
+                        complain("cannot write " + base + ".png");
+                        status = 1;
                     }
                 }
                 const int32_t startView = item->CurrPicture;
@@ -224,7 +255,7 @@ int main(int argc, char** argv) {
                     const std::string name = base + "-view" + Str(int64_t(view)) + ".png";
                     auto picture = item->GetPicture(true);
                     if (!save(picture, out / name)) {
-                        std::fprintf(stderr, "conchiva-render: no picture for %s\n", name.c_str());
+                        complain("cannot write " + name);
                         status = 1;
                         continue;
                     }
@@ -232,13 +263,17 @@ int main(int argc, char** argv) {
                     ++pictures;
                 }
                 item->CurrPicture = startView;
-                if (FolderItem((out / (base + ".html")).string()).WriteAllText(item->GetText()))
+                if (FolderItem((out / (base + ".html")).string()).WriteAllText(item->GetText())) {
                     ++pages;
-                else
+                } else {
+                    complain("cannot write " + base + ".html");
                     status = 1;
+                }
             }
-            if (!save(contactSheet(sheet), out / "contact-sheet.png"))
+            if (!save(contactSheet(sheet), out / "contact-sheet.png")) {
+                complain("cannot write contact-sheet.png");
                 status = 1;
+            }
             std::printf("conchiva-render: %d pictures, %d pages in %s\n", pictures, pages, out.c_str());
         }
         app.ListItems.clear();
