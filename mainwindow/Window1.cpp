@@ -176,12 +176,12 @@ void openContent(OpenedContent& c, bool withLegend) {
     auto openNotes = [&]() -> const char* {
         if (c.notesFile && c.notesFile->Exists()) {
             if (!c.notesDB->Connect())
-                return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+                return Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
         } else if (!c.notesFile || !c.notesDB->CreateDatabaseFile()) {
-            return "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_";
+            return Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_");
         }
         if (!App::prepareNotesDatabase(*c.notesDB))
-            return "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+            return Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
         return nullptr;
     };
     auto localizedOpen = std::async(std::launch::async, [&] { return App::connectImageDatabase(*c.imgDBLocalized); });
@@ -191,8 +191,8 @@ void openContent(OpenedContent& c, bool withLegend) {
     const bool imagesOK = localizedOpen.get() && commonOK;
     const bool textOK = textOpen.get();
     const char* notesError = notesOpen.get();
-    c.error = !imagesOK ? "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"
-              : !textOK ? "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE"
+    c.error = !imagesOK ? Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE")
+              : !textOK ? Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE")
                         : notesError;
     if (c.error)
         return;

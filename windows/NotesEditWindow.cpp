@@ -14,8 +14,8 @@
 #include "windows/MainWindowLink.h"
 
 namespace {
-const char* const kNoteNotRead = "SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW";
-const char* const kNoteNotSaved = "SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR";
+const char* const kNoteNotRead = Strings::key("SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW");
+const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
 } // namespace
 
 namespace Notes {

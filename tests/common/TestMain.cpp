@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "common/TestSupport.h"
 #include "platform/Application.h"
 
 namespace {
@@ -24,6 +25,12 @@ int main(int argc, char** argv) {
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+    // What the binary leaves in the temporary folder (a fixture kept for the whole run, the toolkit's
+    // runtime folder, whatever a child process ended before removing) lands in a folder of its own,
+    // removed when the run ends, whether its tests passed or not.
+    TempDir run;
+    if (!run.path().empty())
+        setenv("TMPDIR", run.path().c_str(), 1);
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
     return RUN_ALL_TESTS();

@@ -48,8 +48,7 @@ std::vector<std::string> expectedFiles(SQLDatabase& db) {
 } // namespace
 
 TEST(Render, EveryViewAndPageOfTheBundleContent) {
-    if (!fs::exists(kBundle + "/Resources/tu.dat"))
-        GTEST_SKIP() << "the bundle has no content";
+    ASSERT_TRUE(fs::exists(kBundle + "/Resources/tu.dat")) << "the bundle has no content";
     TempDir out;
     const std::string command = "'" + kBundle + "/bin/conchiva-render' --out '" + out.path() + "' --overlay 0 --search ear";
     ASSERT_EQ(std::system(command.c_str()), 0) << command;

@@ -271,8 +271,7 @@ TEST_F(NotesEditorTest, TabMovesTheFocusOutOfTheText) {
 }
 
 TEST_F(NotesEditorTest, ButtonsFollowTheLanguageAtEachActivation) {
-    if (!Pictures::save_icon() || !Pictures::save_icon_es())
-        GTEST_SKIP() << "no button pictures in the bundle";
+    ASSERT_TRUE(Pictures::save_icon() && Pictures::save_icon_es()) << "no button pictures in the bundle";
     {
         LanguageScope spanish(kSpanish);
         editor->SaveIcon->showIcon(2);
