@@ -170,8 +170,12 @@ void App::Event_Open() {
     if (hooks().readContentAhead)
         hooks().readContentAhead();
     // Said once: without a private scratch folder the pages go without their pictures all run long.
-    if (!scratchReady)
+    if (!scratchReady) {
+        auto env = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : "(not set)"); };
+        Runtime::reportFailure("no private temporary folder could be made (XDG_RUNTIME_DIR " + env("XDG_RUNTIME_DIR") +
+                               ", TMPDIR " + env("TMPDIR") + ")");
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
+    }
     if (hooks().updateWindow)
         hooks().updateWindow().setVisible(false);
     if (hooks().splashScreen)

@@ -4,7 +4,9 @@
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/myIconCanvas.h"
+#include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/FolderItem.h"
 #include "platform/Graphics.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
@@ -16,6 +18,9 @@
 namespace {
 const char* const kNoteNotRead = Strings::key("SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW");
 const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
+std::string databasePath(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
 } // namespace
 
 namespace Notes {
@@ -23,8 +28,10 @@ namespace Notes {
 std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
     auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
                         {SQLValue(int64_t(itemId)), SQLValue(itemType)});
-    if (!rs)
+    if (!rs) {
+        Runtime::reportFailure("a note could not be read from " + databasePath(db) + ": " + db.ErrorMessage());
         return std::nullopt;
+    }
     // Of several rows for one entry the first one counts.
     if (rs->IsEOF())
         return std::string();
@@ -33,8 +40,10 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
 }
 
 bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    if (!db.Execute("BEGIN TRANSACTION", {}))
+    if (!db.Execute("BEGIN TRANSACTION", {})) {
+        Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
         return false;
+    }
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
     bool ok = false;
     // Counted inside the transaction, so an entry never gets a second row.
@@ -50,6 +59,7 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
     }
     if (ok && db.Execute("COMMIT", {}))
         return true;
+    Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
     db.Execute("ROLLBACK", {});
     return false;
 }
@@ -188,6 +198,8 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
     std::optional<std::string> note;
     if (auto db = App::get().notesDB)
         note = Notes::read(*db, id, type);
+    else
+        Runtime::reportFailure("a note could not be read: no notes database is open");
     m_noteRead = note.has_value();
     NotesTextArea->setText(note.value_or(std::string()));
     if (!m_noteRead)
@@ -197,7 +209,11 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
 // The note is stored as typed; the description page escapes it when it shows it.
 bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
     auto db = App::get().notesDB;
-    return db && Notes::write(*db, id, type, NotesTextArea->Text());
+    if (!db) {
+        Runtime::reportFailure("a note could not be saved: no notes database is open");
+        return false;
+    }
+    return Notes::write(*db, id, type, NotesTextArea->Text());
 }
 
 int32_t NotesEditWindow::getBGHeight() {

@@ -190,8 +190,14 @@ TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
         messages.clear();
         open(id, kind);
         type("precious words");
+        testing::internal::CaptureStderr();
         pressSave();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages, std::vector<std::string>{"Note not saved"});
+        // The cause goes to standard error in one line, for a report; the key never does.
+        EXPECT_EQ(said, "conchiva: a note could not be saved to " + db->DatabaseFile->AbsolutePath() +
+                            ": disk full\n");
+        EXPECT_EQ(said.find("testkey1"), std::string::npos);
         EXPECT_TRUE(editor->Visible());
         EXPECT_EQ(editor->NotesTextArea->Text(), "precious words");
         EXPECT_EQ(editor->currItemID, id);
@@ -231,8 +237,13 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     other.EncryptionKey = "testkey1";
     ASSERT_TRUE(other.Connect());
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
+    testing::internal::CaptureStderr();
     open(9, "Points");
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, std::vector<std::string>{"Note not read"});
+    EXPECT_EQ(said.rfind("conchiva: a note could not be read from " + db->DatabaseFile->AbsolutePath() + ": ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("locked"), std::string::npos) << said;
     EXPECT_EQ(editor->NotesTextArea->Text(), "");
 
     // Saved while still locked, and again once the lock is gone: neither replaces the note.
