@@ -53,37 +53,6 @@ constexpr const char* kCreateNotesTable =
     "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
     "text, item_id integer, value text)";
 
-// The tables that the program reads from each kind of content database.
-const std::vector<std::string> kImageTables = {"background", "image"};
-const std::vector<std::string> kTextTables = {"ChartInfo",    "ProtocolInfo",    "PointInfo",
-                                              "ChartToPoint", "ProtocolToPoint", "imageText"};
-
-bool hasTable(SQLDatabase& db, const std::string& name) {
-    auto rs =
-        db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
-                  {SQLValue(name)});
-    auto n = rs ? rs->Field("n") : nullptr;
-    return n && n->IntegerValue() > 0;
-}
-
-// The quick check reads every page, which is what finds a damaged one: a few milliseconds for the
-// content databases, whose pages are decrypted and authenticated on the way.
-bool connectContent(SQLDatabase& db, const std::vector<std::string>& tables) {
-    if (!db.ConnectReadOnly())
-        return false;
-    bool ok = true;
-    for (const auto& table : tables)
-        ok = ok && hasTable(db, table);
-    if (ok) {
-        auto rs = db.Select("PRAGMA quick_check", {});
-        auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        ok = result && result->StringValue() == "ok";
-    }
-    if (!ok)
-        db.Close();
-    return ok;
-}
-
 std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = file;
@@ -331,7 +300,7 @@ bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_
 bool App::prepareNotesDatabase(SQLDatabase& db) {
     if (!db.IsConnected())
         return false;
-    if (!hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
+    if (!App::hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
         return false;
     // A table of that name without the columns of a note cannot hold one.
     if (!db.Select("SELECT id, item_type, item_id, value FROM notes LIMIT 0", {}))
@@ -341,10 +310,10 @@ bool App::prepareNotesDatabase(SQLDatabase& db) {
     return true;
 }
 
-bool App::connectImageDatabase(SQLDatabase& db) {
-    return connectContent(db, kImageTables);
-}
-
-bool App::connectTextDatabase(SQLDatabase& db) {
-    return connectContent(db, kTextTables);
+bool App::hasTable(SQLDatabase& db, const std::string& name) {
+    auto rs =
+        db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                  {SQLValue(name)});
+    auto n = rs ? rs->Field("n") : nullptr;
+    return n && n->IntegerValue() > 0;
 }

@@ -113,10 +113,8 @@ public:
     // the first start leaves a file without it) and makes the file private. True only when the
     // table is there with the columns of a note.
     static bool prepareNotesDatabase(SQLDatabase& db);
-    // Connects a content database and checks that the tables the program reads are there and that
-    // the engine's quick check finds every page sound; a database that fails counts as not opened.
-    static bool connectImageDatabase(SQLDatabase& db);
-    static bool connectTextDatabase(SQLDatabase& db);
+    // Whether the connected database has a table of that name, in any letter case.
+    static bool hasTable(SQLDatabase& db, const std::string& name);
 
   private:
     struct Prefetched {

@@ -6,6 +6,7 @@
 #include <future>
 #include <unordered_map>
 
+#include "content/ContentStore.h"
 #include "content/EntryList.h"
 #include "content/EntrySections.h"
 #include "content/ListItem.h"
@@ -59,165 +60,15 @@ bool isSpanish() {
     return App::get().currLang == Strings::kSpanish;
 }
 
-std::shared_ptr<FolderItem> resourcesFolder() {
-    App& app = App::get();
-    if (!app.resourcesFolder)
-        app.resourcesFolder = App::getResourcesFolder();
-    return app.resourcesFolder;
-}
-
-std::shared_ptr<SQLDatabase> newDatabase(const std::shared_ptr<FolderItem>& file) {
-    auto db = std::make_shared<SQLDatabase>();
-    db->DatabaseFile = file;
-    db->EncryptionKey = Settings::DatabaseKey();
-    return db;
-}
-
 void quitProgram() {
     if (Application* app = Application::instance())
         app->Quit();
 }
 
-// The pictures that the pages and the printout refer to, in the scratch folder: the stimulator's
-// picture, written when missing, and the legends, written again when the language or the localized
-// image database changed (encoding them costs more than the rest of a language switch's pictures).
-struct ScratchPictures {
-    std::shared_ptr<FolderItem> folder;
-    bool stimulator = false; // when missing
-    std::vector<std::string> legends;
-};
-
-std::string scratchLanguage(const std::string& language, const std::shared_ptr<SQLDatabase>& localized) {
-    return language + "|" + (localized && localized->DatabaseFile ? localized->DatabaseFile->AbsolutePath() : "");
-}
-
-// What the scratch folder lacks.
-ScratchPictures scratchPicturesToWrite(bool newLanguage) {
-    ScratchPictures todo;
-    todo.folder = App::scratchFolder();
-    if (!todo.folder)
-        return todo;
-    // The start-up made it; it is made again should something have removed it since.
-    if (!todo.folder->Exists())
-        todo.folder->CreateAsFolder();
-    todo.stimulator = !todo.folder->Child("pulsendaProSmall.jpg")->Exists();
-    for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"})
-        if (newLanguage || !todo.folder->Child(std::string(legend) + ".jpg")->Exists())
-            todo.legends.push_back(legend);
-    return todo;
-}
-
-// Decodes and encodes the pictures side by side, away from the calling thread; each is written when
-// its future is ready.
-std::vector<std::future<bool>> startWriting(const ScratchPictures& todo, const std::shared_ptr<SQLDatabase>& common,
-                                            const std::shared_ptr<SQLDatabase>& localized) {
-    std::vector<std::future<bool>> writes;
-    if (!todo.folder)
-        return writes;
-    if (todo.stimulator) {
-        auto file = todo.folder->Child("pulsendaProSmall.jpg");
-        writes.push_back(std::async(std::launch::async, [file] {
-            auto stimulator = Pictures::pulsendaProSmall();
-            return stimulator && stimulator->SaveAsJPEG(*file);
-        }));
-    }
-    for (const auto& legend : todo.legends) {
-        auto file = todo.folder->Child(legend + ".jpg");
-        auto picture = App::decodeImageAsync(legend, common, localized);
-        writes.push_back(std::async(std::launch::async, [picture, file] {
-            auto decoded = picture.get();
-            return decoded && decoded->SaveAsJPEG(*file);
-        }));
-    }
-    return writes;
-}
-
-// One language's databases and the list made from them, opened together by openContent.
-struct OpenedContent {
-    std::string files; // the language and the four files, to tell what the content was opened for
-    std::shared_ptr<FolderItem> notesFile;
-    std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
-    const char* error = nullptr; // the message of the first database that failed, in file order
-    std::vector<std::shared_ptr<ListItem>> items;
-    std::shared_future<std::shared_ptr<Picture>> legend; // when asked for
-    // Scratch pictures to write once the databases are open, and for which language they were.
-    ScratchPictures scratch;
-    std::string scratchLanguage;
-};
-
-// The (still closed) databases of a language. Made on the GUI thread: it reads the settings and may
-// make the per-user folder.
-OpenedContent contentFor(const std::string& language) {
-    OpenedContent c;
-    const bool spanish = language == Strings::kSpanish;
-    auto resources = resourcesFolder();
-    auto resource = [&](const std::string& name) {
-        return resources ? resources->Child(name) : std::make_shared<FolderItem>(name);
-    };
-    c.imgDB = newDatabase(resource("hinh.dat"));
-    c.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
-    c.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
-    auto perUser = App::perUserFolder();
-    if (perUser && !perUser->Exists())
-        perUser->CreateAsFolder();
-    c.notesFile = perUser ? perUser->Child("notes.db") : nullptr;
-    c.notesDB = newDatabase(c.notesFile);
-    c.files = language;
-    for (const auto& db : {c.imgDB, c.imgDBLocalized, c.txtDB, c.notesDB})
-        c.files += "|" + (db->DatabaseFile ? db->DatabaseFile->AbsolutePath() : std::string());
-    return c;
-}
-
-// Opens the four databases side by side and reads the list, and starts decoding the legend when
-// asked. Opening a database derives its key from the file's own salt and reads every page, most of
-// the set-up's time. It touches no widget and no fiber, so it may run on any thread; each
-// connection is used by one thread at a time.
-void openContent(OpenedContent& c, bool withLegend) {
-    auto openNotes = [&]() -> const char* {
-        if (c.notesFile && c.notesFile->Exists()) {
-            if (!c.notesDB->Connect())
-                return Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
-        } else if (!c.notesFile || !c.notesDB->CreateDatabaseFile()) {
-            return Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_");
-        }
-        if (!App::prepareNotesDatabase(*c.notesDB))
-            return Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
-        return nullptr;
-    };
-    auto localizedOpen = std::async(std::launch::async, [&] { return App::connectImageDatabase(*c.imgDBLocalized); });
-    auto textOpen = std::async(std::launch::async, [&] { return App::connectTextDatabase(*c.txtDB); });
-    auto notesOpen = std::async(std::launch::async, openNotes);
-    const bool commonOK = App::connectImageDatabase(*c.imgDB);
-    const bool imagesOK = localizedOpen.get() && commonOK;
-    const bool textOK = textOpen.get();
-    const char* notesError = notesOpen.get();
-    c.error = !imagesOK ? Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE")
-              : !textOK ? Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE")
-                        : notesError;
-    if (c.error)
-        return;
-    if (withLegend)
-        c.legend = App::decodeImageAsync("Legend", c.imgDB, c.imgDBLocalized);
-    auto scratchWrites = startWriting(c.scratch, c.imgDB, c.imgDBLocalized);
-    EntryList::addListItems(c.items, nullptr, "Information");
-    // Only the columns an entry of the list is made of: the descriptions stay in the file.
-    const std::string views = "id, name, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id";
-    EntryList::addListItems(c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ChartInfo order by name COLLATE UNICODE asc"),
-                            "Charts");
-    EntryList::addListItems(
-        c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ProtocolInfo order by name COLLATE UNICODE asc"), "Protocols");
-    EntryList::addListItems(
-        c.items,
-        c.txtDB->SQLSelect("SELECT id, name, background_id, image_id FROM PointInfo order by name COLLATE UNICODE asc"),
-        "Points");
-    for (auto& write : scratchWrites)
-        write.get();
-}
-
-// The content that the start-up reads ahead (see Window1::readContentAhead).
-std::future<OpenedContent>& contentReadAhead() {
-    static std::future<OpenedContent> ahead;
-    return ahead;
+// The program's content, opened for the window; the start-up reads it ahead.
+ContentStore& contentStore() {
+    static ContentStore store;
+    return store;
 }
 
 // The entries of each (item type, ID), so that a record of a search finds its entries at once.
@@ -275,25 +126,11 @@ void Window1::registerWithSecondaryWindows() {
 }
 
 void Window1::readContentAhead() {
-    auto content = contentFor(App::get().currLang);
-    content.scratch = scratchPicturesToWrite(true);
-    content.scratchLanguage = scratchLanguage(App::get().currLang, content.imgDBLocalized);
-    // The window's buttons and backgrounds are read meanwhile too, on a thread of their own.
-    const bool spanish = App::get().currLang == Strings::kSpanish;
-    contentReadAhead() = std::async(std::launch::async, [content = std::move(content), spanish]() mutable {
-        auto pictures = std::async(std::launch::async, [spanish] {
-            for (const auto& name : Pictures::ofLanguage(spanish))
-                Pictures::byName(name);
-        });
-        openContent(content, true);
-        pictures.get();
-        return content;
-    });
+    contentStore().readAhead(App::get().currLang);
 }
 
 void Window1::dropContentReadAhead() {
-    if (auto& ahead = contentReadAhead(); ahead.valid())
-        ahead.get();
+    contentStore().dropReadAhead();
 }
 
 void Window1::Layout() {
@@ -602,22 +439,20 @@ void Window1::setup(bool reload) {
     // Every database is opened before any of the window's is replaced, so that a failure leaves the
     // window with its list, pages and language as they were. At start the content was mostly read
     // while the window was being made.
-    OpenedContent content = contentFor(app.currLang);
+    ContentStore& store = contentStore();
+    OpenedContent content = ContentStore::contentFor(app.currLang);
     bool opened = false;
     if (!reload) {
-        if (auto& ahead = contentReadAhead(); ahead.valid()) {
-            OpenedContent early = ahead.get();
-            if (early.files == content.files) {
-                content = std::move(early);
-                // Its scratch pictures are written: the set-up finds nothing left to write.
-                m_scratchLegendsLanguage = content.scratchLanguage;
-                opened = true;
-            }
+        if (auto early = store.takeReadAhead(content.files)) {
+            // Its scratch pictures are written: the set-up finds nothing left to write.
+            content = std::move(*early);
+            opened = true;
         }
     }
     if (!opened)
-        openContent(content, selectedRow <= 0);
+        ContentStore::openContent(content, selectedRow <= 0);
     if (content.error) {
+        Runtime::reportFailure(content.cause);
         setupFailed(reload, content.error);
         return;
     }
@@ -629,7 +464,7 @@ void Window1::setup(bool reload) {
     app.txtDB = content.txtDB;
     app.notesDB = content.notesDB;
 
-    auto scratchWrites = startScratchPictures();
+    auto scratchWrites = store.startScratchPictures(app.currLang, app.imgDB, app.imgDBLocalized);
     app.ListItems = std::move(content.items);
 
     // The pages refer to these files, so they are in place before a row is selected.
@@ -702,14 +537,6 @@ void Window1::showLanguageInPopup(const std::string& language) {
     PopupMenu1->Change = nullptr;
     PopupMenu1->setListIndex(language == Strings::kSpanish ? 1 : 0);
     PopupMenu1->Change = std::move(change);
-}
-
-std::vector<std::future<bool>> Window1::startScratchPictures() {
-    App& app = App::get();
-    const std::string language = scratchLanguage(app.currLang, app.imgDBLocalized);
-    const ScratchPictures todo = scratchPicturesToWrite(m_scratchLegendsLanguage != language);
-    m_scratchLegendsLanguage = language;
-    return startWriting(todo, app.imgDB, app.imgDBLocalized);
 }
 
 void Window1::AddListItems(const std::shared_ptr<RecordSet>& rs, const std::string& type) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <future>
 #include <memory>
 #include <string>
 #include <vector>
@@ -181,13 +180,8 @@ class Window1 : public Window, public myIconCanvasInterface {
     void setupFailed(bool reload, const std::string& key);
     // Puts the pop-up on a language without it counting as the user's choice.
     void showLanguageInPopup(const std::string& language);
-    // Starts writing the pictures that the pages refer to into the scratch folder; each is written
-    // when its future is ready.
-    std::vector<std::future<bool>> startScratchPictures();
     // The language of the last set-up that succeeded.
     std::string m_builtLanguage;
-    // The language and database the scratch legends were last written from.
-    std::string m_scratchLegendsLanguage;
     Timer m_quitTimer;
     // The run's start, stored once the window is up (see Event_Open); 0 once stored.
     double m_pendingUsageStart = 0;

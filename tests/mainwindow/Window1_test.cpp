@@ -573,6 +573,8 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                     return scratchLeft ? 2 : 0;
                 }),
                 ::testing::ExitedWithCode(0),
+                // The cause first, in one line, for a report; then the user's message.
+                "conchiva: [^\n]*/hinh.dat: the database file does not exist\n.*"
                 "message: Sorry, there was an error connecting to the images database");
 }
 

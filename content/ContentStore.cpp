@@ -1,0 +1,237 @@
+#include "content/ContentStore.h"
+
+#include "content/EntryList.h"
+#include "content/ListItem.h"
+#include "core/App.h"
+#include "core/Pictures.h"
+#include "core/Strings.h"
+#include "platform/FolderItem.h"
+#include "platform/Picture.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+
+namespace {
+// The tables that the program reads from each kind of content database.
+const std::vector<std::string> kImageTables = {"background", "image"};
+const std::vector<std::string> kTextTables = {"ChartInfo",    "ProtocolInfo",    "PointInfo",
+                                              "ChartToPoint", "ProtocolToPoint", "imageText"};
+
+std::string pathOf(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
+
+// Why a content database cannot be used, empty when it can. The quick check reads every page, which
+// is what finds a damaged one: a few milliseconds for the content databases, whose pages are
+// decrypted and authenticated on the way.
+std::string connectContent(SQLDatabase& db, const std::vector<std::string>& tables) {
+    if (!db.ConnectReadOnly())
+        return pathOf(db) + ": " + db.ErrorMessage();
+    std::string cause;
+    for (const auto& table : tables)
+        if (cause.empty() && !App::hasTable(db, table))
+            cause = pathOf(db) + ": no table " + table;
+    if (cause.empty()) {
+        auto rs = db.Select("PRAGMA quick_check", {});
+        auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
+        if (!result)
+            cause = pathOf(db) + ": the quick check failed: " + db.ErrorMessage();
+        else if (result->StringValue() != "ok")
+            cause = pathOf(db) + ": quick check: " + result->StringValue();
+    }
+    if (!cause.empty())
+        db.Close();
+    return cause;
+}
+
+std::shared_ptr<FolderItem> resourcesFolder() {
+    App& app = App::get();
+    if (!app.resourcesFolder)
+        app.resourcesFolder = App::getResourcesFolder();
+    return app.resourcesFolder;
+}
+
+std::shared_ptr<SQLDatabase> newDatabase(const std::shared_ptr<FolderItem>& file) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = file;
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
+
+std::string scratchLanguage(const std::string& language, const std::shared_ptr<SQLDatabase>& localized) {
+    return language + "|" + (localized && localized->DatabaseFile ? localized->DatabaseFile->AbsolutePath() : "");
+}
+} // namespace
+
+ContentStore::~ContentStore() {
+    dropReadAhead();
+}
+
+bool ContentStore::connectImageDatabase(SQLDatabase& db) {
+    return connectContent(db, kImageTables).empty();
+}
+
+bool ContentStore::connectTextDatabase(SQLDatabase& db) {
+    return connectContent(db, kTextTables).empty();
+}
+
+ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
+    ScratchPictures todo;
+    todo.folder = App::scratchFolder();
+    if (!todo.folder)
+        return todo;
+    // The start-up made it; it is made again should something have removed it since.
+    if (!todo.folder->Exists())
+        todo.folder->CreateAsFolder();
+    todo.stimulator = !todo.folder->Child("pulsendaProSmall.jpg")->Exists();
+    for (const char* legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"})
+        if (newLanguage || !todo.folder->Child(std::string(legend) + ".jpg")->Exists())
+            todo.legends.push_back(legend);
+    return todo;
+}
+
+std::vector<std::future<bool>> ContentStore::startWriting(const ScratchPictures& todo,
+                                                          const std::shared_ptr<SQLDatabase>& common,
+                                                          const std::shared_ptr<SQLDatabase>& localized) {
+    std::vector<std::future<bool>> writes;
+    if (!todo.folder)
+        return writes;
+    if (todo.stimulator) {
+        auto file = todo.folder->Child("pulsendaProSmall.jpg");
+        writes.push_back(std::async(std::launch::async, [file] {
+            auto stimulator = Pictures::pulsendaProSmall();
+            return stimulator && stimulator->SaveAsJPEG(*file);
+        }));
+    }
+    for (const auto& legend : todo.legends) {
+        auto file = todo.folder->Child(legend + ".jpg");
+        auto picture = App::decodeImageAsync(legend, common, localized);
+        writes.push_back(std::async(std::launch::async, [picture, file] {
+            auto decoded = picture.get();
+            return decoded && decoded->SaveAsJPEG(*file);
+        }));
+    }
+    return writes;
+}
+
+OpenedContent ContentStore::contentFor(const std::string& language) {
+    OpenedContent c;
+    const bool spanish = language == Strings::kSpanish;
+    auto resources = resourcesFolder();
+    auto resource = [&](const std::string& name) {
+        return resources ? resources->Child(name) : std::make_shared<FolderItem>(name);
+    };
+    c.imgDB = newDatabase(resource("hinh.dat"));
+    c.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
+    c.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
+    auto perUser = App::perUserFolder();
+    if (perUser && !perUser->Exists())
+        perUser->CreateAsFolder();
+    c.notesFile = perUser ? perUser->Child("notes.db") : nullptr;
+    c.notesDB = newDatabase(c.notesFile);
+    c.files = language;
+    for (const auto& db : {c.imgDB, c.imgDBLocalized, c.txtDB, c.notesDB})
+        c.files += "|" + (db->DatabaseFile ? db->DatabaseFile->AbsolutePath() : std::string());
+    return c;
+}
+
+// Opening a database derives its key from the file's own salt and reads every page, most of the
+// set-up's time; each connection is used by one thread at a time.
+void ContentStore::openContent(OpenedContent& c, bool withLegend) {
+    struct Failure {
+        const char* key = nullptr;
+        std::string cause;
+    };
+    auto openNotes = [&]() -> Failure {
+        constexpr const char* kProblem =
+            Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
+        if (c.notesFile && c.notesFile->Exists()) {
+            if (!c.notesDB->Connect())
+                return {kProblem, pathOf(*c.notesDB) + ": " + c.notesDB->ErrorMessage()};
+        } else if (!c.notesFile || !c.notesDB->CreateDatabaseFile()) {
+            return {Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"),
+                    c.notesFile ? pathOf(*c.notesDB) + ": " + c.notesDB->ErrorMessage() : "no per-user folder"};
+        }
+        if (!App::prepareNotesDatabase(*c.notesDB))
+            return {kProblem, pathOf(*c.notesDB) + ": no usable notes table: " + c.notesDB->ErrorMessage()};
+        return {};
+    };
+    auto localizedOpen = std::async(std::launch::async, [&] { return connectContent(*c.imgDBLocalized, kImageTables); });
+    auto textOpen = std::async(std::launch::async, [&] { return connectContent(*c.txtDB, kTextTables); });
+    auto notesOpen = std::async(std::launch::async, openNotes);
+    const std::string commonFault = connectContent(*c.imgDB, kImageTables);
+    const std::string localizedFault = localizedOpen.get();
+    const std::string textFault = textOpen.get();
+    const Failure notes = notesOpen.get();
+    // The first failure in file order is the one the user is told about.
+    if (!commonFault.empty() || !localizedFault.empty()) {
+        c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE");
+        c.cause = commonFault.empty() ? localizedFault : commonFault;
+    } else if (!textFault.empty()) {
+        c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
+        c.cause = textFault;
+    } else {
+        c.error = notes.key;
+        c.cause = notes.cause;
+    }
+    if (c.error)
+        return;
+    if (withLegend)
+        c.legend = App::decodeImageAsync("Legend", c.imgDB, c.imgDBLocalized);
+    auto scratchWrites = startWriting(c.scratch, c.imgDB, c.imgDBLocalized);
+    EntryList::addListItems(c.items, nullptr, "Information");
+    // Only the columns an entry of the list is made of: the descriptions stay in the file.
+    const std::string views = "id, name, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id";
+    EntryList::addListItems(c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ChartInfo order by name COLLATE UNICODE asc"),
+                            "Charts");
+    EntryList::addListItems(
+        c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ProtocolInfo order by name COLLATE UNICODE asc"), "Protocols");
+    EntryList::addListItems(
+        c.items,
+        c.txtDB->SQLSelect("SELECT id, name, background_id, image_id FROM PointInfo order by name COLLATE UNICODE asc"),
+        "Points");
+    for (auto& write : scratchWrites)
+        write.get();
+}
+
+void ContentStore::readAhead(const std::string& language) {
+    dropReadAhead();
+    auto content = contentFor(language);
+    content.scratch = scratchPicturesToWrite(true);
+    content.scratchLanguage = scratchLanguage(language, content.imgDBLocalized);
+    // The window's buttons and backgrounds are read meanwhile too, on a thread of their own.
+    const bool spanish = language == Strings::kSpanish;
+    m_ahead = std::async(std::launch::async, [content = std::move(content), spanish]() mutable {
+        auto pictures = std::async(std::launch::async, [spanish] {
+            for (const auto& name : Pictures::ofLanguage(spanish))
+                Pictures::byName(name);
+        });
+        openContent(content, true);
+        pictures.get();
+        return content;
+    });
+}
+
+std::optional<OpenedContent> ContentStore::takeReadAhead(const std::string& files) {
+    if (!m_ahead.valid())
+        return std::nullopt;
+    OpenedContent early = m_ahead.get();
+    if (early.files != files)
+        return std::nullopt;
+    m_scratchLegendsLanguage = early.scratchLanguage;
+    return early;
+}
+
+void ContentStore::dropReadAhead() {
+    if (m_ahead.valid())
+        m_ahead.get();
+}
+
+std::vector<std::future<bool>> ContentStore::startScratchPictures(const std::string& language,
+                                                                  const std::shared_ptr<SQLDatabase>& common,
+                                                                  const std::shared_ptr<SQLDatabase>& localized) {
+    const std::string shown = scratchLanguage(language, localized);
+    const ScratchPictures todo = scratchPicturesToWrite(m_scratchLegendsLanguage != shown);
+    m_scratchLegendsLanguage = shown;
+    return startWriting(todo, common, localized);
+}
