@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QEventLoop>
+#include <QTimer>
 #include <QWebEngineView>
 
 #include <algorithm>
@@ -26,6 +28,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #include <malloc.h>
+#include <thread>
 #include <vector>
 
 #include "content/EntryList.h"
@@ -56,6 +59,7 @@
 #include "platform/Timer.h"
 #include "platform/WindowWidget.h"
 #include "windows/DefaultMenuBar.h"
+#include "windows/NotesEditWindow.h"
 #include "windows/SplashScreen.h"
 
 #include <QEvent>
@@ -606,6 +610,139 @@ void measureQuitUnreachable(const SilentServer& silent) {
     rows().push_back({"quit, statistics server silent: CPU", "the probe's limit", 3000.0, cpu, "ms", "~0 CPU"});
 }
 
+// ---------------------------------------------------------------------------------------------------
+// Waits of the online services and of a locked notes database: each from where its answer is known
+// (a refusal, a dropped handshake, a lock let go) to where the program goes on.
+
+double median(std::vector<double> v);
+
+// A site that takes each connection and drops it at once: a handshake that fails straight away.
+struct DroppingServer {
+    QTcpServer server;
+    DroppingServer() {
+        server.listen(QHostAddress::LocalHost, 0);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (auto* s = server.nextPendingConnection()) {
+                s->abort();
+                s->deleteLater();
+            }
+        });
+    }
+    std::string host() const { return "127.0.0.1:" + std::to_string(server.serverPort()); }
+};
+
+// The probe before the last statistics send, against a plain connection attempt to the same place
+// that waits until the site's refusal or drop is seen.
+void measureProbe(const std::string& what, const std::string& host) {
+    std::vector<double> floor, program;
+    const auto colon = host.rfind(':');
+    for (int i = 0; i < 3; ++i) {
+        const double f0 = Microseconds();
+        QTcpSocket plain;
+        plain.connectToHost(QString::fromStdString(host.substr(0, colon)), quint16(std::stoi(host.substr(colon + 1))));
+        QEventLoop loop;
+        QObject::connect(&plain, &QAbstractSocket::disconnected, &loop, &QEventLoop::quit);
+        QObject::connect(&plain, &QAbstractSocket::errorOccurred, &loop, &QEventLoop::quit);
+        QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+        if (plain.state() != QAbstractSocket::UnconnectedState)
+            loop.exec();
+        floor.push_back(msSince(f0));
+        drainEvents(5);
+        setenv("CONCHIVA_SECURE_HOST", host.c_str(), 1);
+        const double t0 = Microseconds();
+        benchmark::DoNotOptimize(VelmoraWS::checkConnection());
+        program.push_back(msSince(t0));
+        setenv("CONCHIVA_SECURE_HOST", "127.0.0.1:9", 1);
+        drainEvents(5);
+    }
+    rows().push_back({"connection probe, " + what + ": p50", "the plain connection's end p50", median(floor),
+                      median(program), "ms", "ends with its answer"});
+}
+
+// Opening a note while another connection holds the notes database for 100 ms: the whole wait
+// against the lock's own time, and the timer ticks (every 10 ms) the event loop ran meanwhile: none
+// when the window is frozen.
+void measureLockedNote() {
+    auto notes = App::get().notesDB;
+    SQLDatabase other;
+    other.DatabaseFile = notes->DatabaseFile;
+    other.EncryptionKey = notes->EncryptionKey;
+    if (!other.Connect())
+        return;
+    std::vector<double> waits, lags, ticks;
+    for (int i = 0; i < 5; ++i) {
+        other.Execute("BEGIN EXCLUSIVE", {});
+        double releasedAt = 0;
+        int ticked = 0;
+        QTimer ticker;
+        QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticked; });
+        ticker.start(10);
+        const double t0 = Microseconds();
+        std::thread holder([&] {
+            usleep(100 * 1000);
+            other.Execute("ROLLBACK", {});
+            releasedAt = Microseconds();
+        });
+        NotesEditWindow::instance().loadNoteFromItemIDAndType(1, "Points");
+        const double end = Microseconds();
+        holder.join();
+        ticker.stop();
+        waits.push_back(msSince(t0));
+        lags.push_back((end - releasedAt) / 1000.0);
+        ticks.push_back(ticked);
+        drainEvents(20);
+    }
+    NotesEditWindow::instance().Hide();
+    other.Close();
+    rows().push_back({"note opened, notes locked 100 ms: p50", "the lock's 100 ms", 100.0, median(waits), "ms", "~1x"});
+    rows().push_back({"  from the lock's end to the note: p50", "one retry slice", 5.0, median(lags), "ms", "a few ms"});
+    rows().push_back({"  window's timer ticks while waiting: p50", "ticks of 100 ms", 10.0, median(ticks), "", "not frozen"});
+}
+
+// Quitting with a statistics site that takes the connection and never answers (the probe waits its
+// limit): when the main window is gone, against hiding one window, and when the Close event is over.
+void measureQuit(const SilentServer& silent) {
+    UpdateCheck& other = UpdateCheck::instance();
+    other.Show();
+    drainEvents(20);
+    const double f0 = Microseconds();
+    other.Hide();
+    const double floor = msSince(f0);
+
+    struct HideWatch : QObject {
+        double at = 0;
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Hide && at == 0)
+                at = Microseconds();
+            return false;
+        }
+    } watch;
+    Window1& w = window();
+    w.widget()->installEventFilter(&watch);
+    setenv("CONCHIVA_SECURE_HOST", silent.host().c_str(), 1);
+    const double t0 = Microseconds();
+    w.Close();
+    const double end = msSince(t0);
+    w.widget()->removeEventFilter(&watch);
+    setenv("CONCHIVA_SECURE_HOST", "127.0.0.1:9", 1);
+    rows().push_back({"quit, statistics site silent: window gone", "one window hidden", floor,
+                      watch.at > 0 ? (watch.at - t0) / 1000.0 : end, "ms", "at once"});
+    rows().push_back({"quit, statistics site silent: Close over", "the probe's limit", 3000.0, end, "ms", "unseen"});
+}
+
+// Last of all: quitting closes the main window for good.
+void measureOnlineWaits(const SilentServer& silent) {
+    DroppingServer dropping;
+    measureProbe("site refuses", "127.0.0.1:" + std::to_string([] {
+                                     QTcpServer s;
+                                     s.listen(QHostAddress::LocalHost, 0);
+                                     return int(s.serverPort());
+                                 }()));
+    measureProbe("handshake dropped", dropping.host());
+    measureLockedNote();
+    measureQuit(silent);
+}
+
 // RSS and PSS (kB) of a process and its descendants, from /proc.
 std::vector<int> childrenOf(int pid) {
     std::vector<int> out;
@@ -843,8 +980,9 @@ void measureUserWaits(const char* self, const std::string& tempRoot) {
         std::fprintf(stderr, "conchiva-bench: cannot make the enlarged copy\n");
     }
     measureQuitUnreachable(silent);
-    printTable();
     printMemoryShares();
+    measureOnlineWaits(silent);
+    printTable();
 }
 
 // The groups in the order they run; each group's floor is measured first.
@@ -1075,11 +1213,13 @@ int main(int argc, char** argv) {
     setenv("CONCHIVA_WEB_HOST", "127.0.0.1:9", 1);
     setenv("CONCHIVA_SECURE_HOST", "127.0.0.1:9", 1);
     // Own options: --enlarge DIR [FACTOR] only writes the enlarged copy; --waits-only skips the
-    // Google Benchmark groups and prints the table of what the user waits for.
+    // Google Benchmark groups and prints the table of what the user waits for; --online-waits prints
+    // only the waits of the online services and the notes lock.
     std::string enlargeTo;
     int enlargeFactor = 10;
     bool waitsOnly = false;
     bool noWaits = false;
+    bool onlineWaitsOnly = false;
     for (int i = 1; i < argc;) {
         const std::string a = argv[i];
         int used = 0;
@@ -1092,6 +1232,9 @@ int main(int argc, char** argv) {
             }
         } else if (a == "--waits-only") {
             waitsOnly = true;
+            used = 1;
+        } else if (a == "--online-waits") {
+            onlineWaitsOnly = true;
             used = 1;
         } else if (a == "--no-waits") {
             noWaits = true;
@@ -1146,12 +1289,16 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "conchiva-bench: the main window's set-up failed\n");
                 status = 1;
             } else {
-                if (!waitsOnly) {
+                if (onlineWaitsOnly) {
+                    SilentServer silent;
+                    measureOnlineWaits(silent);
+                    printTable();
+                } else if (!waitsOnly) {
                     registerAll();
                     RatioReporter reporter;
                     benchmark::RunSpecifiedBenchmarks(&reporter);
                 }
-                if (!noWaits)
+                if (!noWaits && !onlineWaitsOnly)
                     measureUserWaits("/proc/self/exe", tempRoot);
             }
         }

@@ -90,26 +90,25 @@ ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
     return todo;
 }
 
-std::vector<std::future<bool>> ContentStore::startWriting(const ScratchPictures& todo,
+std::vector<BackgroundTask<bool>> ContentStore::startWriting(const ScratchPictures& todo,
                                                           const std::shared_ptr<SQLDatabase>& common,
                                                           const std::shared_ptr<SQLDatabase>& localized) {
-    std::vector<std::future<bool>> writes;
+    std::vector<BackgroundTask<bool>> writes;
     if (!todo.folder)
         return writes;
     if (todo.stimulator) {
         auto file = todo.folder->Child("pulsendaProSmall.jpg");
-        writes.push_back(std::async(std::launch::async, [file] {
+        writes.emplace_back([file] {
             auto stimulator = Pictures::pulsendaProSmall();
             return stimulator && stimulator->SaveAsJPEG(*file);
-        }));
+        });
     }
     for (const auto& legend : todo.legends) {
         auto file = todo.folder->Child(legend + ".jpg");
-        auto picture = App::decodeImageAsync(legend, common, localized);
-        writes.push_back(std::async(std::launch::async, [picture, file] {
+        writes.emplace_back([picture = App::decodeImageAsync(legend, common, localized), file]() mutable {
             auto decoded = picture.get();
             return decoded && decoded->SaveAsJPEG(*file);
-        }));
+        });
     }
     return writes;
 }
@@ -124,6 +123,8 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
     c.imgDB = newDatabase(resource("hinh.dat"));
     c.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
     c.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
+    // The list is read in the alphabetical order of the content's own language.
+    c.txtDB->SortLocale = spanish ? "es" : "en";
     auto perUser = App::perUserFolder();
     if (perUser && !perUser->Exists())
         perUser->CreateAsFolder();
@@ -156,9 +157,9 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
             return {kProblem, pathOf(*c.notesDB) + ": no usable notes table: " + c.notesDB->ErrorMessage()};
         return {};
     };
-    auto localizedOpen = std::async(std::launch::async, [&] { return connectContent(*c.imgDBLocalized, kImageTables); });
-    auto textOpen = std::async(std::launch::async, [&] { return connectContent(*c.txtDB, kTextTables); });
-    auto notesOpen = std::async(std::launch::async, openNotes);
+    BackgroundTask<std::string> localizedOpen([&] { return connectContent(*c.imgDBLocalized, kImageTables); });
+    BackgroundTask<std::string> textOpen([&] { return connectContent(*c.txtDB, kTextTables); });
+    BackgroundTask<Failure> notesOpen(openNotes);
     const std::string commonFault = connectContent(*c.imgDB, kImageTables);
     const std::string localizedFault = localizedOpen.get();
     const std::string textFault = textOpen.get();
@@ -201,14 +202,14 @@ void ContentStore::readAhead(const std::string& language) {
     content.scratchLanguage = scratchLanguage(language, content.imgDBLocalized);
     // The window's buttons and backgrounds are read meanwhile too, on a thread of their own.
     const bool spanish = language == Strings::kSpanish;
-    m_ahead = std::async(std::launch::async, [content = std::move(content), spanish]() mutable {
-        auto pictures = std::async(std::launch::async, [spanish] {
+    m_ahead = BackgroundTask<OpenedContent>([content = std::move(content), spanish]() mutable {
+        BackgroundTask<void> pictures([spanish] {
             for (const auto& name : Pictures::ofLanguage(spanish))
                 Pictures::byName(name);
         });
         openContent(content, true);
         pictures.get();
-        return content;
+        return std::move(content);
     });
 }
 
@@ -227,7 +228,7 @@ void ContentStore::dropReadAhead() {
         m_ahead.get();
 }
 
-std::vector<std::future<bool>> ContentStore::startScratchPictures(const std::string& language,
+std::vector<BackgroundTask<bool>> ContentStore::startScratchPictures(const std::string& language,
                                                                   const std::shared_ptr<SQLDatabase>& common,
                                                                   const std::shared_ptr<SQLDatabase>& localized) {
     const std::string shown = scratchLanguage(language, localized);

@@ -2,11 +2,12 @@
 // from them and the scratch pictures that the pages refer to. The main window asks it for what it shows.
 #pragma once
 
-#include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/BackgroundTask.h"
 
 class FolderItem;
 class ListItem;
@@ -30,7 +31,7 @@ struct OpenedContent {
     const char* error = nullptr; // the message of the first database that failed, in file order
     std::string cause;           // why it failed: the file and the SQL error, table or check result
     std::vector<std::shared_ptr<ListItem>> items;
-    std::shared_future<std::shared_ptr<Picture>> legend; // when asked for
+    BackgroundTask<std::shared_ptr<Picture>> legend; // when asked for
     // Scratch pictures to write once the databases are open, and for which language they were.
     ScratchPictures scratch;
     std::string scratchLanguage;
@@ -59,8 +60,8 @@ class ContentStore {
     // What the scratch folder lacks: the legends too when `newLanguage`.
     static ScratchPictures scratchPicturesToWrite(bool newLanguage);
     // Decodes and encodes the pictures side by side, away from the calling thread; each is written
-    // when its future is ready.
-    static std::vector<std::future<bool>> startWriting(const ScratchPictures& todo,
+    // once its task is done.
+    static std::vector<BackgroundTask<bool>> startWriting(const ScratchPictures& todo,
                                                        const std::shared_ptr<SQLDatabase>& common,
                                                        const std::shared_ptr<SQLDatabase>& localized);
 
@@ -75,12 +76,12 @@ class ContentStore {
 
     // Starts writing what the scratch folder lacks for the content now shown; the legends again only
     // when the language or the localized image database changed since they were last written.
-    std::vector<std::future<bool>> startScratchPictures(const std::string& language,
+    std::vector<BackgroundTask<bool>> startScratchPictures(const std::string& language,
                                                         const std::shared_ptr<SQLDatabase>& common,
                                                         const std::shared_ptr<SQLDatabase>& localized);
 
   private:
-    std::future<OpenedContent> m_ahead;
+    BackgroundTask<OpenedContent> m_ahead;
     // The language and database the scratch legends were last written from.
     std::string m_scratchLegendsLanguage;
 };

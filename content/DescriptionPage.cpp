@@ -17,28 +17,6 @@ using EntrySections::Kind;
 
 std::string blanks(int n) { return std::string(size_t(n), ' '); }
 
-// Where the tag that starts at `start` (a '<') ends: one past its '>', quotes respected; a comment
-// runs to its "-->". The end of the text when it is not closed.
-size_t tagEnd(const std::string& body, size_t start) {
-    if (body.compare(start, 4, "<!--") == 0) {
-        const size_t close = body.find("-->", start + 4);
-        return close == std::string::npos ? body.size() : close + 3;
-    }
-    char quote = 0;
-    for (size_t i = start + 1; i < body.size(); ++i) {
-        const char c = body[i];
-        if (quote) {
-            if (c == quote)
-                quote = 0;
-        } else if (c == '"' || c == '\'') {
-            quote = c;
-        } else if (c == '>') {
-            return i + 1;
-        }
-    }
-    return body.size();
-}
-
 bool isReferenceChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '#'; }
 
 // Highlights the matches in one run of text between tags. The run is folded once and every search
@@ -93,6 +71,31 @@ std::string highlightText(const std::string& text, const FoldedText& needle) {
 }
 
 } // namespace
+
+size_t tagEnd(const std::string& html, size_t start) {
+    if (start + 1 >= html.size())
+        return std::string::npos;
+    const char first = html[start + 1];
+    if (!std::isalpha(static_cast<unsigned char>(first)) && first != '/' && first != '!' && first != '?')
+        return std::string::npos;
+    if (html.compare(start, 4, "<!--") == 0) {
+        const size_t close = html.find("-->", start + 4);
+        return close == std::string::npos ? html.size() : close + 3;
+    }
+    char quote = 0;
+    for (size_t i = start + 1; i < html.size(); ++i) {
+        const char c = html[i];
+        if (quote) {
+            if (c == quote)
+                quote = 0;
+        } else if (c == '"' || c == '\'') {
+            quote = c;
+        } else if (c == '>') {
+            return i + 1;
+        }
+    }
+    return html.size();
+}
 
 const std::string& pageHeader() {
     static const std::string header = [] {
@@ -239,13 +242,15 @@ std::string highlight(const std::string& body, const std::string& searchText) {
     std::string out;
     size_t i = 0;
     while (i < body.size()) {
-        if (body[i] == '<') {
-            const size_t end = tagEnd(body, i);
+        if (const size_t end = body[i] == '<' ? tagEnd(body, i) : std::string::npos; end != std::string::npos) {
             out.append(body, i, end - i);
             i = end;
             continue;
         }
-        size_t next = body.find('<', i);
+        // The text runs to the next "<" that starts a tag; one that starts none is text.
+        size_t next = body.find('<', i + 1);
+        while (next != std::string::npos && tagEnd(body, next) == std::string::npos)
+            next = body.find('<', next + 1);
         if (next == std::string::npos)
             next = body.size();
         out += highlightText(body.substr(i, next - i), needle);

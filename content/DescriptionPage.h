@@ -37,6 +37,13 @@ std::string sectionsHTML(const std::vector<EntrySections::Section>& sections);
 // match keeps its own letter case.
 std::string highlight(const std::string& body, const std::string& searchText);
 
+// The one reading of the stored HTML that the page's highlight and the printout share: where the
+// tag that starts at html[start] ends, as a browser reads it. One past its ">", quotes respected (a
+// ">" inside an attribute's value ends nothing); a comment runs to its "-->"; a tag left open runs
+// to the end of the text. npos when the "<" starts no tag (it is not followed by a letter, "/", "!"
+// or "?"): the page shows it as text.
+size_t tagEnd(const std::string& html, size_t start);
+
 std::string escapeHTML(const std::string& text);
 // The escaped note with every line break (CR LF, CR or LF) written as "<br>".
 std::string noteHTML(const std::string& note);

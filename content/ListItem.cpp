@@ -4,7 +4,6 @@
 #include "content/EntryPicture.h"
 #include "content/EntrySections.h"
 #include "core/App.h"
-#include "content/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -93,6 +92,24 @@ PicturePtr legendPicture() {
     return legend;
 }
 
+// A chart with pictures of its own for its anterior views is drawn from them; they carry their own
+// zones, so the frequency overlay is not laid over them.
+bool chartHasOwnPictures(App& app, int32_t id) {
+    auto chart = app.txtDB ? app.txtDB->Select("select ant_left_image_id, ant_right_image_id from ChartInfo where id = ?1",
+                                               {int64_t(id)})
+                           : nullptr;
+    if (!chart || chart->IsEOF())
+        return false;
+    const std::vector<SQLValue> ids = {int64_t(integer(*chart, "ant_left_image_id")),
+                                       int64_t(integer(*chart, "ant_right_image_id"))};
+    for (const auto& db : {app.imgDBLocalized, app.imgDB}) {
+        auto rs = db ? db->Select("select file_name from image where id = ?1 or id = ?2", ids) : nullptr;
+        if (rs && !rs->IsEOF())
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ListItem::ListItem() { Constructor(); }
@@ -120,7 +137,7 @@ PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) {
 
 PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
-    bool overlayWanted = OverlayState::get().overlayFreqZones;
+    bool overlayWanted = App::get().overlay.overlayFreqZones;
 
     if (Name == kInformation)
         return legendPicture();
@@ -186,37 +203,23 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
     }
 
     // A chart or a protocol.
-    if (overlay)
-        canvas.drawUnscaled(*overlay);
     const bool isProtocol = ItemType == "Protocols";
+    const bool ownPicture = !isProtocol && chartHasOwnPictures(app, ID);
+    if (overlay && !ownPicture)
+        canvas.drawUnscaled(*overlay);
     const std::string sideFilter =
         EntryPicture::isPosterior(CurrPicture) ? " and p.is_posterior = '1'" : " and p.is_posterior = '0'";
-    bool ownPicture = false;
     std::string pointStatement;
     if (isProtocol) {
         pointStatement = "select p.id, p.image_id, p.name, p.x_coord, p.y_coord, ptp.isSecondary, p.point_type"
                          " from PointInfo p, protocolToPoint ptp where ptp.protocol_id = ?1 and ptp.point_id = p.id" +
                          sideFilter;
-    } else {
-        auto chart = app.txtDB ? app.txtDB->Select("select ant_left_image_id, ant_right_image_id from ChartInfo where id = ?1",
-                                                   {int64_t(ID)})
-                               : nullptr;
+    } else if (!ownPicture) {
+        auto chart = app.txtDB ? app.txtDB->Select("select id from ChartInfo where id = ?1", {int64_t(ID)}) : nullptr;
         // Without its row a chart gets no points: the background (and the overlay) alone.
-        if (chart && !chart->IsEOF()) {
-            const std::vector<SQLValue> ids = {int64_t(integer(*chart, "ant_left_image_id")),
-                                               int64_t(integer(*chart, "ant_right_image_id"))};
-            // A chart that has pictures of its own for its anterior views is drawn from them.
-            for (const auto& db : {app.imgDBLocalized, app.imgDB}) {
-                auto rs = db ? db->Select("select file_name from image where id = ?1 or id = ?2", ids) : nullptr;
-                if (rs && !rs->IsEOF()) {
-                    ownPicture = true;
-                    break;
-                }
-            }
-            if (!ownPicture)
-                pointStatement = "select p.id,  p.image_id, p.name, p.x_coord, p.y_coord, p.point_type from PointInfo p,"
-                                 " chartToPoint ctp where ctp.chart_id = ?1 and ctp.point_id = p.id";
-        }
+        if (chart && !chart->IsEOF())
+            pointStatement = "select p.id,  p.image_id, p.name, p.x_coord, p.y_coord, p.point_type from PointInfo p,"
+                             " chartToPoint ctp where ctp.chart_id = ?1 and ctp.point_id = p.id";
     }
 
     auto mapper = newMapper();
@@ -263,8 +266,9 @@ std::string ListItem::GetText() {
     if (Name == kInformation)
         return DescriptionPage::informationPage(app.txtDB, scratchURL("pulsendaProSmall.jpg"));
 
-    const OverlayState& window = OverlayState::get();
-    std::string body = DescriptionPage::legendBlock(CurrPicture, window.overlayFreqZones, window.currOverlayType, scratchURL);
+    const OverlayState& window = App::get().overlay;
+    const bool overlayShown = window.overlayFreqZones && !(ItemType == "Charts" && chartHasOwnPictures(app, ID));
+    std::string body = DescriptionPage::legendBlock(CurrPicture, overlayShown, window.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));
     body = DescriptionPage::highlight(body, app.searchText);

@@ -8,6 +8,7 @@
 #include "core/Utilities.h"
 #include "platform/CriticalSection.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/MenuBar.h"
 #include "platform/Picture.h"
@@ -87,7 +88,7 @@ App::WindowHooks& App::hooks() {
 
 std::unique_ptr<App> NewAppInstance() {
     auto app = std::make_unique<App>();
-    if (App::hooks().defaultMenuBar)
+    if (Fault::registered(App::hooks().defaultMenuBar, "App::hooks().defaultMenuBar"))
         app->MenuBar_ = App::hooks().defaultMenuBar();
     return app;
 }
@@ -136,7 +137,7 @@ void App::Event_Open() {
     preparePerUserFolder();
     resourcesFolder = getResourcesFolder();
     // The main window's databases open while the windows are made.
-    if (hooks().readContentAhead)
+    if (Fault::registered(hooks().readContentAhead, "App::hooks().readContentAhead"))
         hooks().readContentAhead();
     // Said once: without a private scratch folder the pages go without their pictures all run long.
     if (!scratchReady) {
@@ -145,9 +146,9 @@ void App::Event_Open() {
                                ", TMPDIR " + env("TMPDIR") + ")");
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
     }
-    if (hooks().updateWindow)
+    if (Fault::registered(hooks().updateWindow, "App::hooks().updateWindow"))
         hooks().updateWindow().setVisible(false);
-    if (hooks().splashScreen)
+    if (Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         hooks().splashScreen().setVisible(false);
     connectionCheckCriticalSection = std::make_shared<CriticalSection>();
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
@@ -164,14 +165,14 @@ std::pair<int, int> splashOrigin(int screenWidth, int screenHeight, int splashWi
 }
 
 void App::openSplashScreen() {
-    if (!hooks().splashScreen)
+    if (!Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         return;
     Window& splash = hooks().splashScreen();
     const auto [left, top] = splashOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), splash.Width(), splash.Height());
     splash.setLeft(left);
     splash.setTop(top);
     splash.setVisible(true);
-    if (hooks().splashTimer) {
+    if (Fault::registered(hooks().splashTimer, "App::hooks().splashTimer")) {
         Timer& timer = hooks().splashTimer();
         timer.setMode(Timer::ModeSingle);
         timer.setEnabled(true);
@@ -187,7 +188,7 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
         if (it->name != name)
             continue;
         const bool same = imgDB && imgDBLocalized && it->common.lock() == imgDB && it->localized.lock() == imgDBLocalized;
-        auto picture = it->picture;
+        auto picture = std::move(it->picture);
         m_prefetched.erase(it);
         if (same)
             return picture.get();
@@ -198,22 +199,19 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
 
 void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                         const std::shared_ptr<SQLDatabase>& localized,
-                        std::shared_future<std::shared_ptr<Picture>> picture) {
+                        BackgroundTask<std::shared_ptr<Picture>> picture) {
     std::erase_if(m_prefetched, [&](const Prefetched& p) { return p.name == name; });
     m_prefetched.push_back({name, common, localized, std::move(picture)});
 }
 
-std::shared_future<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
+BackgroundTask<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
                                                                    const std::shared_ptr<SQLDatabase>& common,
                                                                    const std::shared_ptr<SQLDatabase>& localized) {
     auto bytes = lookUpImageBytes(common, localized, "file_name", SQLValue(name));
-    if (!bytes) {
-        std::promise<std::shared_ptr<Picture>> none;
-        none.set_value(nullptr);
-        return none.get_future().share();
-    }
+    if (!bytes)
+        return BackgroundTask<std::shared_ptr<Picture>>([]() -> std::shared_ptr<Picture> { return nullptr; });
     // Decoding touches nothing but the bytes and the new picture, so it needs no fiber.
-    return std::async(std::launch::async, [bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); }).share();
+    return BackgroundTask<std::shared_ptr<Picture>>([bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); });
 }
 
 // The id is bound as text: the integer column's affinity makes "12" equal the id 12.

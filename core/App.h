@@ -4,13 +4,14 @@
 
 #include <cstdint>
 #include <functional>
-#include <future>
 #include <memory>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/OverlayState.h"
 #include "platform/Application.h"
+#include "platform/BackgroundTask.h"
 
 class CriticalSection;
 class FolderItem;
@@ -56,6 +57,8 @@ public:
     std::string currLang = "English";
     std::shared_ptr<SQLDatabase> imgDBLocalized;
     std::string fontToUse;
+    // The frequency-zone overlay that the main window shows and the content items draw.
+    OverlayState overlay;
 
     void Event_Open() override;
     virtual void openSplashScreen();
@@ -70,16 +73,17 @@ public:
     // databases takes it instead of decoding it again.
     void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
                        const std::shared_ptr<SQLDatabase>& localized,
-                       std::shared_future<std::shared_ptr<Picture>> picture);
+                       BackgroundTask<std::shared_ptr<Picture>> picture);
     // The picture of that name from these image databases, its bytes read here and decoded away
     // from the GUI thread; a null picture when there is none.
-    static std::shared_future<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
+    static BackgroundTask<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
                                                                          const std::shared_ptr<SQLDatabase>& common,
                                                                          const std::shared_ptr<SQLDatabase>& localized);
     virtual void migratePrefsForMAS();
 
     // The windows that the start-up refers to live in later libraries; app/main.cpp fills these
-    // hooks before the event loop starts, and the start-up skips a step whose hook is empty.
+    // hooks before the event loop starts. An empty hook is a fault (see Fault): the start-up reports
+    // it and goes on without that step.
     struct WindowHooks {
         std::function<Window&()> splashScreen;              // SplashScreen.SplashScreen
         std::function<Timer&()> splashTimer;                // SplashScreen.mainWindowTimer
@@ -120,7 +124,7 @@ public:
     struct Prefetched {
         std::string name;
         std::weak_ptr<SQLDatabase> common, localized;
-        std::shared_future<std::shared_ptr<Picture>> picture;
+        BackgroundTask<std::shared_ptr<Picture>> picture;
     };
     std::vector<Prefetched> m_prefetched;
 };

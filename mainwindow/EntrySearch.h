@@ -13,7 +13,8 @@ struct Query {
     std::string sql;
     std::vector<SQLValue> params;
 };
-// The normalised search text: upper-cased and trimmed.
+// The normalised search text: composed (NFC), upper-cased and trimmed of every Unicode blank, the
+// form in which the database's upper() and LIKE meet the stored text.
 std::string normalise(const std::string& s);
 // `text` with the LIKE wildcards and the escape character itself escaped by a backslash.
 std::string escapeLike(const std::string& text);

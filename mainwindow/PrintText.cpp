@@ -1,8 +1,10 @@
 #include "mainwindow/PrintText.h"
 
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "content/DescriptionPage.h"
 #include "platform/Text.h"
 
 namespace PrintText {
@@ -123,26 +125,18 @@ std::string plainText(const std::string& html) {
     while (i < html.size()) {
         const char c = html[i];
         if (c == '<') {
-            // A comment is dropped whole.
-            if (html.compare(i, 4, "<!--") == 0) {
-                const size_t end = html.find("-->", i + 4);
-                i = end == std::string::npos ? html.size() : end + 3;
-                continue;
-            }
-            const bool closing = i + 1 < html.size() && html[i + 1] == '/';
-            const size_t nameStart = i + (closing ? 2 : 1);
-            const size_t gt = html.find('>', i + 1);
-            // "<" not followed by a tag name is text, as a browser shows it ("a < b").
-            if (gt == std::string::npos || nameStart >= html.size() ||
-                !(isAlpha(html[nameStart]) || html[nameStart] == '!')) {
+            // Tags are read as the page reads them; a "<" that starts none is text ("a < b").
+            const size_t end = DescriptionPage::tagEnd(html, i);
+            if (end == std::string::npos) {
                 out.text("<");
                 ++i;
                 continue;
             }
+            const bool closing = html[i + 1] == '/';
             std::string name;
-            for (size_t k = nameStart; k < gt && isAlnum(html[k]); ++k)
+            for (size_t k = i + (closing ? 2 : 1); k < end && isAlnum(html[k]); ++k)
                 name += lower(html[k]);
-            i = gt + 1;
+            i = end;
             // What a style or script element holds is no text of the page.
             if (!closing && (name == "style" || name == "script")) {
                 const std::string endTag = "</" + name;
@@ -210,6 +204,151 @@ std::string plainHeading(const std::string& heading) {
             return marker + plainText(heading.substr(4));
     }
     return plainText(heading);
+}
+
+namespace {
+// Where the UTF-8 character after the one at `i` starts.
+size_t nextChar(const std::string& s, size_t i) {
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80)
+        ++i;
+    return i;
+}
+
+bool breaksAfter(char c) {
+    return c == '/' || c == '-' || c == '?' || c == '&';
+}
+
+std::vector<std::string> paragraphsOf(const std::string& text) {
+    std::vector<std::string> out(1);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            out.emplace_back();
+        } else {
+            out.back() += text[i];
+        }
+    }
+    return out;
+}
+
+class LineLayout {
+  public:
+    LineLayout(double width, double tabStop, const std::function<double(const std::string&)>& measure)
+        : m_width(width), m_tabStop(tabStop), m_measure(measure), m_blank(std::max(0.5, measure(" "))) {}
+
+    void paragraph(const std::string& p) {
+        std::string line, gap;
+        bool hasWord = false;
+        size_t i = 0;
+        while (i < p.size()) {
+            if (p[i] == ' ' || p[i] == '\t') {
+                gap += p[i++];
+                continue;
+            }
+            const size_t start = i;
+            while (i < p.size() && p[i] != ' ' && p[i] != '\t')
+                ++i;
+            const std::string word = p.substr(start, i - start);
+            const std::string candidate = blanks(line, gap) + word;
+            gap.clear();
+            if (hasWord && fits(candidate)) {
+                line = candidate;
+                continue;
+            }
+            if (hasWord) {
+                m_lines.push_back(line);
+                line = place("", word);
+            } else {
+                // The paragraph's first word, after its indent.
+                line = place(candidate.substr(0, candidate.size() - word.size()), word);
+            }
+            hasWord = true;
+        }
+        m_lines.push_back(hasWord ? line : blanks(line, gap));
+    }
+    std::vector<std::string> take() { return std::move(m_lines); }
+
+  private:
+    bool fits(const std::string& line) const { return m_measure(line) <= m_width; }
+
+    // `line` followed by the blanks of `gap`, each tab reaching the next tab stop.
+    std::string blanks(std::string line, const std::string& gap) const {
+        for (const char c : gap) {
+            if (c == ' ') {
+                line += ' ';
+                continue;
+            }
+            const double at = line.empty() ? 0 : m_measure(line);
+            const double stop = (std::floor(at / m_tabStop + 1e-6) + 1) * m_tabStop;
+            const long count = std::max(1L, std::lround((stop - at) / m_blank));
+            line.append(size_t(count), ' ');
+        }
+        return line;
+    }
+
+    // Puts `word` after `prefix` (an indent, or nothing), breaking it over lines while it is too
+    // wide; the line it ends on is returned, the lines before it are laid.
+    std::string place(std::string prefix, std::string word) {
+        while (!fits(prefix + word)) {
+            const size_t cut = piece(prefix, word);
+            if (cut == 0) {
+                // Nothing fits after the indent: the word starts at the margin instead.
+                if (!prefix.empty()) {
+                    prefix.clear();
+                    continue;
+                }
+                const size_t one = nextChar(word, 0);
+                if (one >= word.size())
+                    break;
+                m_lines.push_back(word.substr(0, one));
+                word = word.substr(one);
+                continue;
+            }
+            m_lines.push_back(prefix + word.substr(0, cut));
+            prefix.clear();
+            word = word.substr(cut);
+        }
+        return prefix + word;
+    }
+
+    // The bytes of `word` that go on the line after `prefix`: the longest start that fits, cut after
+    // its last break character when it holds one; 0 when not even one character fits.
+    size_t piece(const std::string& prefix, const std::string& word) const {
+        std::vector<size_t> ends;
+        for (size_t i = 0; i < word.size(); i = nextChar(word, i))
+            ends.push_back(nextChar(word, i));
+        size_t lo = 0, hi = ends.size(); // the longest fitting start has lo characters
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            if (fits(prefix + word.substr(0, ends[mid - 1])))
+                lo = mid;
+            else
+                hi = mid - 1;
+        }
+        if (lo == 0)
+            return 0;
+        const size_t cut = ends[lo - 1];
+        for (size_t k = cut; k > 0; --k)
+            if (breaksAfter(word[k - 1]))
+                return k;
+        return cut;
+    }
+
+    double m_width, m_tabStop;
+    const std::function<double(const std::string&)>& m_measure;
+    double m_blank;
+    std::vector<std::string> m_lines;
+};
+} // namespace
+
+std::vector<std::string> layLines(const std::string& text, double width, double tabStop,
+                                  const std::function<double(const std::string&)>& measure) {
+    LineLayout layout(width, tabStop, measure);
+    for (const auto& p : paragraphsOf(text))
+        layout.paragraph(p);
+    return layout.take();
 }
 
 } // namespace PrintText

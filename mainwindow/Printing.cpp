@@ -10,6 +10,7 @@
 #include "core/Strings.h"
 #include "mainwindow/PrintText.h"
 #include "platform/FolderItem.h"
+#include "platform/Desktop.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Printing.h"
@@ -21,6 +22,8 @@ constexpr Color kPrintGreen = Color(34, 119, 34);
 // printer prints to the sheet's edge, so the text keeps this margin on every side: y runs from 0 at
 // the top of the text area, kPrintLeft below the sheet's top, to the area's bottom.
 constexpr int32_t kPrintLeft = 36;
+// Tab stops of the printed text, in points: every half inch, as on a typewriter's default.
+constexpr double kTabStop = 36;
 
 // The pages of one job, counted from 1. Every page is laid out, so each falls where it would in a
 // full printout, but only those of the chosen range reach the printer, and the job ends after the
@@ -28,6 +31,8 @@ constexpr int32_t kPrintLeft = 36;
 class PrintPages {
   public:
     PrintPages(Graphics& g, bool ranged) : g(g), m_ranged(ranged) {}
+    // The pages laid out so far.
+    int count() const { return m_page; }
     bool shown() const { return !m_ranged || (m_page >= g.FirstPage && m_page <= g.LastPage); }
     bool past() const { return m_ranged && m_page > g.LastPage; }
     void next() {
@@ -63,6 +68,11 @@ void contentStyle(Graphics& g) {
     g.Bold = false;
 }
 
+// The lines of a text in the page's current font, within the column.
+std::vector<std::string> columnLines(Graphics& g, const std::string& text, double w) {
+    return PrintText::layLines(text, w, kTabStop, [&g](const std::string& line) { return g.StringWidth(line); });
+}
+
 // What a section takes on the page: the heading's height, and the least that may stand at a page's
 // foot: the heading with the first two lines of its text (one when it has one), so that a heading
 // never ends a page and no line stands alone under it.
@@ -70,7 +80,8 @@ struct SectionSize {
     double headingHeight = 0;
     int32_t whole = 0;
     int32_t least = 0;
-    std::vector<std::string> lines; // the text wrapped to the width
+    std::vector<std::string> headingLines;
+    std::vector<std::string> lines; // the text laid out in the column
 };
 
 SectionSize measure(Graphics& g, const std::string& heading, const std::string& content, double w) {
@@ -78,12 +89,13 @@ SectionSize measure(Graphics& g, const std::string& heading, const std::string& 
     const double size = g.TextSize;
     headingStyle(g, h);
     SectionSize s;
-    s.headingHeight = g.StringHeight(h, w);
+    s.headingLines = columnLines(g, h, w);
+    s.headingHeight = double(s.headingLines.size()) * g.TextHeight();
     s.whole = int32_t(s.headingHeight) + 2;
     s.least = s.whole;
     if (!Trim(content).empty()) {
         contentStyle(g);
-        s.lines = g.WrappedLines(content, w);
+        s.lines = columnLines(g, content, w);
         const double lineHeight = g.TextHeight();
         s.whole += int32_t(double(s.lines.size()) * lineHeight) + 10;
         s.least += int32_t(s.headingHeight + double(std::min<size_t>(2, s.lines.size())) * lineHeight);
@@ -111,8 +123,11 @@ int32_t printSectionOn(PrintPages& pages, const std::string& heading, const std:
         y = hNeed;
     }
     y = y + int32_t(size.headingHeight) + 2;
-    if (pages.shown())
-        g.DrawString(h, left, kPrintLeft + y, w);
+    if (pages.shown()) {
+        const double headingLine = g.TextHeight();
+        for (size_t k = 0; k < size.headingLines.size(); ++k)
+            g.DrawString(size.headingLines[k], left, kPrintLeft + y + double(k) * headingLine);
+    }
     if (Trim(content).empty())
         return y;
 
@@ -141,6 +156,7 @@ void Window1::DoPrinting() {
     if (!item)
         return;
     PrinterSetup setup;
+    setup.Title = Trim(item->Name);
     auto page = OpenPrinterDialog(setup, this);
     if (!page)
         return;
@@ -235,7 +251,13 @@ void Window1::DoPrinting() {
             y = printSectionOn(pages, PrintText::plainHeading(headings[i]), printed[i], y, left, keepWith);
         }
     }
+    // A range that starts after the last page has nothing on it: no sheet is sent, and the user is
+    // told why nothing comes out.
+    const bool nothingInRange = page->FirstPage > pages.count();
     page.reset(); // sends the job
+    if (nothingInRange)
+        MsgBox(ReplaceAllB(Strings::translate("NOTHING_WAS_PRINTED_THE_CHOSEN_PAGES_START_AFTER_PAGE_N"), "<N>",
+                           Str(int64_t(pages.count()))));
     redrawCanvas();
 }
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
-#include <future>
 #include <unordered_map>
 
 #include "content/ContentStore.h"
@@ -20,6 +19,7 @@
 #include "online/UpdateCheck.h"
 #include "online/UpdateCheckThread.h"
 #include "online/UsageStats.h"
+#include "platform/Application.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -397,11 +397,16 @@ void Window1::Timer1_Action(Timer&) {
 void Window1::Event_Close() {
     // A run that ends before its start was stored still counts, in order.
     storeUsageStart();
-    UsageStats::finishUsageStats(statisticsIdentifier());
+    // The user is done: the windows go at once, whatever the network does next.
+    Timer1.setEnabled(false);
+    Application::HideAllWindows();
+    // The user's own data is put away before the last statistics send, which may wait for the
+    // network (within its own time-outs) unseen.
     // A set-up that failed at start never opened the notes database.
     if (App::get().notesDB)
         App::get().notesDB->Close();
     Utilities::recursiveDelete(App::scratchFolder());
+    UsageStats::finishUsageStats(statisticsIdentifier());
     quitProgram();
 }
 
@@ -458,7 +463,7 @@ void Window1::setup(bool reload) {
     }
     // The information page, selected at start, shows the legend, decoded meanwhile.
     if (selectedRow <= 0 && content.legend.valid())
-        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, content.legend);
+        app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, std::move(content.legend));
     app.imgDB = content.imgDB;
     app.imgDBLocalized = content.imgDBLocalized;
     app.txtDB = content.txtDB;
@@ -479,6 +484,9 @@ void Window1::setup(bool reload) {
         app.fontToUse = "Helvetica";
     }
 
+    // Without a selected row the new language's information page is shown, not the old page.
+    if (selectedRow < 0)
+        selectedRow = 0;
     if (selectedRow > 0) {
         // The entry that was selected, by its type and ID, or a group header by its name (the headers
         // share ID 0). An entry the new list lacks gives the information page, never whatever entry
@@ -550,6 +558,7 @@ void Window1::FillNamesListBox(const std::string& s) {
     App& app = App::get();
     auto& items = app.ListItems;
     const std::string t = EntrySearch::normalise(s);
+    m_listedSearch = s;
     // Blanks alone are no search: the list is the full one and must look it.
     app.searchText = t.empty() ? std::string() : s;
     namesListbox->DeleteAllRows();
@@ -634,6 +643,11 @@ void Window1::SearchBox_LostFocus(TextField& me) {
     }
 }
 
+// Characters count as the user sees them: a letter typed with a combining accent is one.
+std::string Window1::keyUpSearch(const std::string& boxText) {
+    return Len(ComposeNFC(boxText)) >= kMinimumSearchLength ? boxText : std::string();
+}
+
 void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
     const std::string text = me.Text();
     if (!text.empty() && !ClearSearchIcon->Visible()) {
@@ -643,7 +657,11 @@ void Window1::SearchBox_KeyUp(TextField& me, const std::string&) {
         ClearSearchIcon->setVisible(false);
         me.setWidth(me.Width() + ClearSearchIcon->Width());
     }
-    FillNamesListBox(Len(text) >= kMinimumSearchLength ? text : "");
+    // A key that leaves the search as it was (Tab, an arrow, a letter typed and taken back) keeps
+    // the list and the entry selected in it.
+    const std::string search = keyUpSearch(text);
+    if (search != m_listedSearch)
+        FillNamesListBox(search);
 }
 
 bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
@@ -657,7 +675,7 @@ bool Window1::ClearSearchIcon_MouseDown(myIconCanvas& me, int32_t, int32_t) {
 
 void Window1::broadFocusedSlider_ValueChanged(Slider&) {
     const std::string text = SearchBox->Text();
-    if (Len(text) >= kMinimumSearchLength && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
+    if (!keyUpSearch(text).empty() && text != Strings::translate("SEARCH_DOT_DOT_DOT"))
         FillNamesListBox(text);
     else
         FillNamesListBox("");
@@ -710,7 +728,18 @@ bool Window1::namesListbox_CellBackgroundPaint(Listbox&, Graphics& g, int32_t ro
 }
 
 void Window1::namesListbox_Change(Listbox&) {
+    updateEntryButtons();
     loadCurrListItem();
+}
+
+void Window1::updateEntryButtons() {
+    const bool selected = namesListbox->ListIndex() >= 0;
+    for (myIconCanvas* button : {NotesIcon.get(), PrintButton.get()}) {
+        if (button->Enabled() == selected)
+            continue;
+        button->setEnabled(selected);
+        button->showIcon(selected ? 1 : 4);
+    }
 }
 
 bool Window1::Event_KeyDown(const std::string& key) {
@@ -1218,7 +1247,7 @@ void Window1::UpdateNotesButtonIcon() {
     NotesIcon->icon = es ? Pictures::notes_icon_es() : Pictures::notes_icon();
     NotesIcon->overIcon = es ? Pictures::notes_icon_over_es() : Pictures::notes_icon_over();
     NotesIcon->disabledIcon = es ? Pictures::notes_icon_grey_es() : Pictures::notes_icon_grey();
-    NotesIcon->showIcon(1);
+    NotesIcon->showIcon(NotesIcon->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateFlipButton() {
@@ -1234,7 +1263,7 @@ void Window1::UpdatePrintButton() {
     PrintButton->icon = es ? Pictures::print_icon_es() : Pictures::print_icon();
     PrintButton->overIcon = es ? Pictures::print_over_es() : Pictures::print_over();
     PrintButton->disabledIcon = es ? Pictures::print_icon_grey_es() : Pictures::print_icon_grey();
-    PrintButton->showIcon(1);
+    PrintButton->showIcon(PrintButton->Enabled() ? 1 : 4);
 }
 
 void Window1::UpdateShowTextButton() {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/App.h"
 #include "core/myIconCanvasInterface.h"
-#include "content/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Timer.h"
@@ -45,9 +45,9 @@ class Window1 : public Window, public myIconCanvasInterface {
 
     // Copied into every icon button; nothing assigns it, so it stays black.
     Color bgColor = Color(0, 0, 0);
-    // The overlay state that the content items read (see OverlayState).
-    bool& overlayFreqZones = OverlayState::get().overlayFreqZones;
-    int32_t& currOverlayType = OverlayState::get().currOverlayType;
+    // The overlay state that the content items read, held by App (the one the window was made with).
+    bool& overlayFreqZones = App::get().overlay.overlayFreqZones;
+    int32_t& currOverlayType = App::get().overlay.currOverlayType;
     // The last picture title that the canvas drawing saw.
     std::string prevTitle;
 
@@ -175,6 +175,12 @@ class Window1 : public Window, public myIconCanvasInterface {
     void redrawCanvas();
     // The entry count under the search box, from the rows the list holds.
     void updateCountLabel();
+    // Notes and Print act on the selected entry: without one they show their grey pictures.
+    void updateEntryButtons();
+    // The text a key-up in the search box lists: below two characters, none.
+    static std::string keyUpSearch(const std::string& boxText);
+    // What the list was last filled for, as FillNamesListBox was given it.
+    std::string m_listedSearch;
     // A set-up that could not open a database: the message, then at start the end of the program,
     // after a language change the previous language back.
     void setupFailed(bool reload, const std::string& key);

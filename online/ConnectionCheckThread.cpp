@@ -21,7 +21,8 @@ void ConnectionCheckThread::Event_Run() {
     s->Get("https://" + Settings::SecureHost());
     const int64_t start = Ticks();
     // `connected` is tested before the time, so a connection reported during the last pass counts.
-    while (!s->connected && Ticks() - start < m_limitTicks) {
+    // A socket that has finished without connecting (refused, handshake failed) is the answer too.
+    while (!s->connected && !s->IsFinished() && Ticks() - start < m_limitTicks) {
         s->Poll();
         YieldPoint();
     }

@@ -103,7 +103,7 @@ void UpdateCheck::showFailure() {
 }
 
 void UpdateCheck::Timer1_Action() {
-    auto check = std::make_shared<UpdateCheckThread>();
+    auto check = std::make_shared<UpdateCheckThread>(UpdateCheckThread::kTimeoutSeconds, m_awaitedCheck);
     check->Run();
 }
 
@@ -118,9 +118,11 @@ void UpdateCheck::button2_Action() {
     instance().Hide();
     Timer1.setEnabled(false);
     Timer1.setMode(Timer::ModeOff);
+    stopAwaiting();
 }
 
 void UpdateCheck::startManualCheck() {
+    m_awaitedCheck = ++m_checksStarted;
     statusLabel->setText(Strings::translate("CHECKING_FOR_UPDATES__PLEASE_WAIT"));
     subStatusLabel->setText("");
     subStatusLabel->setVisible(false);

@@ -41,6 +41,11 @@ public:
     void showFailure();
     // How often the window was activated; the update check waits for the activation its Show causes.
     int activationCount() const { return m_activations; }
+    // The manual check whose answer the window waits for (0: none). Each menu choice starts a new
+    // one, and "Close" stops the wait: an earlier check that ends later shows no failure or
+    // "latest version" over the one the user is waiting for.
+    int awaitedCheck() const { return m_awaitedCheck; }
+    void stopAwaiting() { m_awaitedCheck = 0; }
 
 protected:
     void Layout() override;
@@ -49,4 +54,6 @@ protected:
 
 private:
     int m_activations = 0;
+    int m_awaitedCheck = 0;
+    int m_checksStarted = 0;
 };

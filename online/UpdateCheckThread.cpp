@@ -18,7 +18,8 @@ const std::string kUpdatePath = "/WebServices/conchivaInterface.php";
 
 } // namespace
 
-UpdateCheckThread::UpdateCheckThread(int timeoutSeconds) : m_timeoutSeconds(timeoutSeconds) {}
+UpdateCheckThread::UpdateCheckThread(int timeoutSeconds, int checkNumber)
+    : m_timeoutSeconds(timeoutSeconds), m_checkNumber(checkNumber) {}
 
 // The update service is reached over HTTPS unless the settings say "http" outright.
 bool UpdateCheckThread::secureService() { return Lowercase(Settings::UpdateScheme()) != "http"; }
@@ -69,16 +70,19 @@ void UpdateCheckThread::Event_Run() {
     }
     const Reply r = parseReply(reply, Desktop::MakerHosts());
     UpdateCheck& window = UpdateCheck::instance();
+    // Only the check the window waits for may end the wait with its failure or "latest version";
+    // any other (the automatic check, one the user closed or started again) stays silent then.
+    const bool awaited = m_checkNumber != 0 && window.awaitedCheck() == m_checkNumber && window.Visible();
+    if (awaited)
+        window.stopAwaiting();
     switch (r.kind) {
     case Reply::Ignored:
-        // A window that still waits for an answer says that none came; one that shows a result, or
-        // is hidden (the automatic check), is left alone.
-        if (window.Visible() && window.ProgressWheel1->Visible())
+        // A window that still waits for this answer says that none came.
+        if (awaited && window.ProgressWheel1->Visible())
             window.showFailure();
         return;
     case Reply::UpToDate:
-        // The automatic check stays silent when the program is current.
-        if (!window.Visible())
+        if (!awaited)
             return;
         window.statusLabel->setText(Strings::translate("YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA"));
         window.subStatusLabel->setVisible(false);
@@ -87,6 +91,8 @@ void UpdateCheckThread::Event_Run() {
         window.ProgressWheel1->setVisible(false);
         return;
     case Reply::Offer:
+        // An offer is news whichever check brings it: it ends any wait.
+        window.stopAwaiting();
         if (!window.Visible())
             window.Show();
         window.ProgressWheel1->setVisible(false);

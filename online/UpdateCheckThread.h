@@ -11,10 +11,13 @@
 class UpdateCheckThread : public Thread {
 public:
     static constexpr int kTimeoutSeconds = 15;
-    // Either reply form fits in a few hundred bytes; a bigger reply is not read to its end.
+    // Either reply form fits in a few hundred bytes, head included; a bigger reply is not read to
+    // its end.
     static constexpr size_t kMaxReplyBytes = 4096;
 
-    explicit UpdateCheckThread(int timeoutSeconds = kTimeoutSeconds);
+    // `checkNumber`: the manual check of the update window that this thread makes (its
+    // awaitedCheck() when the timer fired); 0 for the automatic check.
+    explicit UpdateCheckThread(int timeoutSeconds = kTimeoutSeconds, int checkNumber = 0);
 
     void Event_Run() override;
 
@@ -36,4 +39,5 @@ public:
 
 private:
     int m_timeoutSeconds;
+    int m_checkNumber;
 };

@@ -16,8 +16,8 @@ inline const std::string kServicePath = "/WebServices/interface.php";
 inline constexpr size_t kMaxGetURLLength = 256;
 inline constexpr int kRequestTimeoutSeconds = 15;
 inline constexpr int kTokenTimeoutSeconds = 30;
-// The most the program reads of a reply: a key has ten characters, the other replies are short
-// answers such as "OK". A longer reply is an unusable one.
+// The most the program reads of a reply, its head included: a key has ten characters, the other
+// replies are short answers such as "OK". A longer reply is an unusable one.
 inline constexpr size_t kMaxKeyReplyBytes = 4096;
 inline constexpr size_t kMaxReplyBytes = 16 * 1024;
 

@@ -115,6 +115,8 @@ void Application::Quit() {
     QCoreApplication::quit();
 }
 
+void Application::HideAllWindows() { RuntimeInternal::hideAllWindows(); }
+
 Application* Application::instance() { return g_app; }
 
 namespace {
@@ -168,6 +170,7 @@ void shutdown() {
 int run(std::unique_ptr<Application> app) {
     g_app = app.get();
     g_quitRequested = false;
+    RuntimeInternal::allowWindows();
     // The Open event comes before any other event of the run.
     try {
         app->Event_Open();

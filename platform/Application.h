@@ -23,6 +23,9 @@ public:
     std::shared_ptr<FolderItem> ExecutableFile() const;
 
     void Quit();
+    // The user has quit: every window disappears now and none shows again this run, so what the
+    // program still does on its way out happens unseen.
+    static void HideAllWindows();
 
     // The registered application object (none before registration).
     static Application* instance();

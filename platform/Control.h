@@ -47,8 +47,9 @@ public:
     virtual void Event_Open();
     std::function<void()> Open;
 
-    // The toolkit widget (platform code and tests only).
-    QWidget* widget() const { return m_widget; }
+    // The toolkit widget (platform code and tests only); on the GUI thread only, as every call of a
+    // control.
+    QWidget* widget() const;
 
 protected:
     Control(Window* window, std::string name, QWidget* widget);

@@ -23,6 +23,10 @@ public:
             m_painter = &m_local;
         } else {
             m_painter = impl.painter;
+            if (!m_painter->isActive() && impl.beginPainting)
+                impl.beginPainting();
+            if (!m_painter->isActive())
+                return;
             m_painter->save();
             m_saved = true;
         }
@@ -34,7 +38,7 @@ public:
     ~PaintScope() {
         if (m_saved)
             m_painter->restore();
-        else
+        else if (m_local.isActive())
             m_local.end();
     }
     PaintScope(const PaintScope&) = delete;

@@ -35,6 +35,9 @@ struct Graphics::Impl {
     double unitScale = 1.0;
     // The printer's page break; nothing on a picture.
     std::function<void()> nextPage;
+    // A printer's painter is begun by the first drawing or page break, so that a job in which
+    // nothing is drawn sends no sheet at all; true when the painter is (now) active.
+    std::function<bool()> beginPainting;
 
     // The toolkit font of the last settings used, and its metrics: making them is the dearest part
     // of drawing a short text, and a list paints row after row with the same settings.

@@ -1,9 +1,5 @@
 #include "platform/HTTPSocket.h"
 
-#include <QCoreApplication>
-#include <QNetworkAccessManager>
-#include <QNetworkReply>
-#include <QNetworkRequest>
 #include <QPointer>
 #include <QSslCertificate>
 #include <QSslConfiguration>
@@ -12,10 +8,11 @@
 #include <QUrl>
 
 #include <algorithm>
-#include <limits>
+#include <optional>
 #include <vector>
 
 #include "platform/Dictionary.h"
+#include "platform/HTTPReplyReader.h"
 #include "platform/Settings.h"
 #include "platform/Thread.h"
 
@@ -24,6 +21,10 @@ constexpr int kDefaultTimeoutSeconds = 60;
 // Poll() sleeps at most this long for news of the connection, so the loops around it can look at
 // their clocks.
 constexpr int kPollSliceMs = 20;
+// What the toolkit may hold of a connection's unread bytes; the reader takes them from there.
+constexpr qint64 kReadBufferBytes = 16 * 1024;
+// The toolkit's HTTP client said this, and some hosts turn away a request that names no agent.
+constexpr const char* kUserAgent = "Mozilla/5.0";
 
 QByteArray encoded(const std::string& s, bool form) {
     QByteArray e = QUrl::toPercentEncoding(QByteArray::fromStdString(s), form ? QByteArray(" ") : QByteArray());
@@ -40,31 +41,6 @@ std::string joined(const Dictionary& d, bool form) {
         out += encoded(key, form) + '=' + encoded(value, form);
     }
     return out.toStdString();
-}
-
-// The framework's error codes for the toolkit's network errors.
-int codeOf(QNetworkReply::NetworkError e) {
-    switch (e) {
-    case QNetworkReply::NoError:
-        return HTTPSocket::NoError;
-    case QNetworkReply::HostNotFoundError:
-        return HTTPSocket::NameResolution;
-    case QNetworkReply::TimeoutError:
-        return HTTPSocket::TimedOut;
-    case QNetworkReply::ConnectionRefusedError:
-    case QNetworkReply::RemoteHostClosedError:
-    case QNetworkReply::TemporaryNetworkFailureError:
-    case QNetworkReply::NetworkSessionFailedError:
-        return HTTPSocket::LostConnection;
-    case QNetworkReply::SslHandshakeFailedError:
-        return HTTPSocket::SecurityError;
-    case QNetworkReply::OperationCanceledError:
-        return HTTPSocket::Cancelled;
-    case QNetworkReply::ProtocolUnknownError:
-        return HTTPSocket::BadRequest;
-    default:
-        return HTTPSocket::OtherError;
-    }
 }
 
 int codeOf(QAbstractSocket::SocketError e) {
@@ -85,41 +61,96 @@ int codeOf(QAbstractSocket::SocketError e) {
         return HTTPSocket::OtherError;
     }
 }
+
+int codeOf(HTTPReplyReader::Fault f) {
+    switch (f) {
+    case HTTPReplyReader::Fault::TooLarge:
+        return HTTPSocket::ReplyTooLarge;
+    case HTTPReplyReader::Fault::CutOff:
+        return HTTPSocket::LostConnection;
+    default:
+        return HTTPSocket::OtherError;
+    }
+}
+
+const char* textOf(HTTPReplyReader::Fault f) {
+    switch (f) {
+    case HTTPReplyReader::Fault::TooLarge:
+        return "reply too large";
+    case HTTPReplyReader::Fault::Malformed:
+        return "malformed reply";
+    case HTTPReplyReader::Fault::Unsupported:
+        return "reply in a coding that was not asked for";
+    case HTTPReplyReader::Fault::NoEnd:
+        return "reply without a length";
+    case HTTPReplyReader::Fault::CutOff:
+        return "reply cut off";
+    default:
+        return "";
+    }
+}
+
+int defaultPort(const QUrl& url) { return url.scheme() == "https" ? 443 : 80; }
+
+// A header line of the program's own may not carry a line break, or it would start another one.
+bool isSafeHeader(const std::string& name, const std::string& value) {
+    auto bad = [](char c) { return c == '\r' || c == '\n' || c == '\0'; };
+    return !name.empty() && name.find(':') == std::string::npos && std::none_of(name.begin(), name.end(), bad) &&
+           std::none_of(value.begin(), value.end(), bad);
+}
+
+// Makes the URL of a request: http or https only; Secure upgrades http.
+bool requestURL(const std::string& text, bool secure, QUrl& url) {
+    url = QUrl(QString::fromStdString(text), QUrl::StrictMode);
+    const QString scheme = url.scheme().toLower();
+    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
+        return false;
+    url.setScheme(scheme);
+    if (secure && scheme == "http")
+        url.setScheme("https");
+    return true;
+}
+
+bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
 } // namespace
 
 struct HTTPSocket::Impl {
-    std::unique_ptr<QNetworkAccessManager> nam;
-    QPointer<QNetworkReply> reply;
-    // The raw connection of an asynchronous GET or a connect-only request.
+    HTTPSocket* owner = nullptr;
+    // The connection of the request under way, or of a connect-only request.
     QPointer<QSslSocket> link;
-    QTimer* connectTimer = nullptr;
-    QTimer* replyTimer = nullptr;
+    QTimer* timer = nullptr;
 
-    std::string body;
+    // The request as it goes out now; a redirect changes the URL (and a POST may become a GET).
+    QUrl url;
+    bool post = false;
     std::string postBody;
     std::string postType;
     std::vector<std::pair<std::string, std::string>> headers;
     QList<QSslCertificate> extraCAs;
-    QUrl pendingURL;
-    QList<QPair<QByteArray, QByteArray>> replyHeaders;
+    // Whether the connection, once it stands, goes to Event_Connected (asynchronous Get, Connect)
+    // or straight to sending the request (synchronous requests).
+    bool viaConnectedEvent = false;
+    bool requestPending = false;
+    bool sent = false;
+    bool reportEvents = false;
+    int redirects = 0;
+    size_t cap = 0;
+    size_t readBefore = 0; // by the redirects on the way
+    std::optional<HTTPReplyReader> reader;
+
+    std::string body;
+    std::optional<HTTPReplyReader> lastReply;
     int status = 0;
     int error = 0;
     std::string errorText;
     bool finished = true;
     bool connected = false;
-    bool tooLarge = false;
     // Counts what Poll() waits for: connected, failed, answered, closed.
     uint64_t news = 0;
 
     void tellNews() {
         ++news;
         WakeWaiters();
-    }
-
-    QNetworkAccessManager& manager() {
-        if (!nam)
-            nam = std::make_unique<QNetworkAccessManager>();
-        return *nam;
     }
 
     // The system's certificates, the configured extra CA file and the socket's own.
@@ -135,36 +166,33 @@ struct HTTPSocket::Impl {
         return config;
     }
 
-    // Timers may be dropped from their own time-out.
-    static void dropTimer(QTimer*& t) {
-        if (t) {
-            t->stop();
-            t->deleteLater();
-        }
-        t = nullptr;
-    }
-
     void reset() {
         body.clear();
-        replyHeaders.clear();
+        lastReply.reset();
         status = 0;
         error = 0;
         errorText.clear();
     }
 
-    void dropReply() {
-        dropTimer(replyTimer);
-        if (reply) {
-            reply->disconnect();
-            reply->abort();
-            reply->deleteLater();
+    void stopTimer() {
+        if (timer) {
+            timer->stop();
+            timer->deleteLater();
         }
-        reply = nullptr;
+        timer = nullptr;
+    }
+
+    void startTimer(int ms, int code) {
+        stopTimer();
+        timer = new QTimer;
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, [this, code] { fail(code, "timed out"); });
+        timer->start(ms);
     }
 
     // Closed on a later turn: the link may be inside one of its own signals now.
     void dropLink() {
-        dropTimer(connectTimer);
+        stopTimer();
         if (link) {
             QSslSocket* s = link;
             s->disconnect();
@@ -175,123 +203,241 @@ struct HTTPSocket::Impl {
         }
         link = nullptr;
         connected = false;
+        reader.reset();
+        requestPending = false;
     }
 
-    // What every request of the socket shares: the TLS settings, the redirect rule and the headers.
-    QNetworkRequest makeRequest(const QUrl& url) const {
-        QNetworkRequest request(url);
-        request.setSslConfiguration(tlsConfig());
-        request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::SameOriginRedirectPolicy);
-        request.setMaximumRedirectsAllowed(HTTPSocket::kMaxRedirects);
-        for (const auto& [name, value] : headers)
-            request.setRawHeader(QByteArray::fromStdString(name), QByteArray::fromStdString(value));
-        return request;
+    void finish() {
+        dropLink();
+        finished = true;
+        tellNews();
+        if (!reportEvents)
+            return;
+        if (error)
+            owner->Event_Error(error);
+        else
+            owner->Event_PageReceived(url.toString().toStdString(), status, body);
     }
 
-    // Stops a reply as soon as it announces or delivers more than the cap; the abort finishes it.
-    void capReply(QNetworkReply* r, size_t cap) {
-        tooLarge = false;
-        const qint64 limit = qint64(std::min<size_t>(cap, size_t(std::numeric_limits<qint64>::max())));
-        auto check = [this, r, limit] {
-            if (reply != r || tooLarge)
+    void fail(int code, const std::string& text) {
+        if (finished)
+            return;
+        status = 0;
+        body.clear();
+        error = code;
+        errorText = text;
+        finish();
+    }
+
+    // Opens the connection of the current URL; what follows once it stands depends on the request.
+    void open(const std::string& host, int port, bool tls) {
+        auto* s = new QSslSocket;
+        link = s;
+        connected = false;
+        s->setReadBufferSize(kReadBufferBytes);
+        QObject::connect(s, &QAbstractSocket::errorOccurred, s, [this, s](QAbstractSocket::SocketError e) {
+            if (link != s)
                 return;
-            const QVariant announced = r->header(QNetworkRequest::ContentLengthHeader);
-            if (r->bytesAvailable() > limit || (announced.isValid() && announced.toLongLong() > limit)) {
-                tooLarge = true;
-                r->abort();
+            // A server that closes after its reply: what it sent is judged first.
+            if (e == QAbstractSocket::RemoteHostClosedError && reader) {
+                ended();
+                return;
             }
+            fail(codeOf(e), s->errorString().toStdString());
+        });
+        QObject::connect(s, &QAbstractSocket::disconnected, s, [this, s] {
+            if (link == s)
+                ended();
+        });
+        QObject::connect(s, &QIODevice::readyRead, s, [this, s] {
+            if (link == s)
+                readAvailable();
+        });
+        auto stands = [this, s] {
+            if (link != s)
+                return;
+            connected = true;
+            tellNews();
+            if (viaConnectedEvent)
+                owner->Event_Connected();
+            else
+                send();
         };
-        // Also keeps the toolkit from reading far ahead of the check.
-        r->setReadBufferSize(limit < std::numeric_limits<qint64>::max() ? limit + 1 : 0);
-        QObject::connect(r, &QNetworkReply::metaDataChanged, r, check);
-        QObject::connect(r, &QNetworkReply::readyRead, r, check);
+        if (tls) {
+            s->setSslConfiguration(tlsConfig());
+            QObject::connect(s, &QSslSocket::encrypted, s, stands);
+            // Any certificate fault ends the handshake: the errors are never ignored.
+            QObject::connect(s, &QSslSocket::sslErrors, s, [this, s](const QList<QSslError>& errors) {
+                if (link == s)
+                    fail(SecurityError, (errors.isEmpty() ? s->errorString() : errors.first().errorString()).toStdString());
+            });
+            s->connectToHostEncrypted(QString::fromStdString(host), quint16(port));
+        } else {
+            QObject::connect(s, &QAbstractSocket::connected, s, stands);
+            s->connectToHost(QString::fromStdString(host), quint16(port));
+        }
     }
 
-    void takeReply(QNetworkReply* r) {
-        if (tooLarge) {
-            error = HTTPSocket::ReplyTooLarge;
-            errorText = "reply too large";
+    void openURL() { open(url.host().toStdString(), url.port(defaultPort(url)), url.scheme() == "https"); }
+
+    QByteArray requestBytes() const {
+        QByteArray target = url.toEncoded(QUrl::RemoveScheme | QUrl::RemoveAuthority | QUrl::RemoveFragment);
+        if (!target.startsWith('/'))
+            target.prepend('/');
+        QByteArray host = url.host(QUrl::FullyEncoded).toUtf8();
+        if (host.contains(':'))
+            host = '[' + host + ']';
+        if (url.port() != -1 && url.port() != defaultPort(url))
+            host += ':' + QByteArray::number(url.port());
+        QByteArray out = (post ? "POST " : "GET ") + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+        // Nothing here decodes a compressed reply, so none is asked for.
+        out += "Accept-Encoding: identity\r\n";
+        bool agent = false;
+        for (const auto& [name, value] : headers) {
+            agent = agent || QByteArray::fromStdString(name).toLower() == "user-agent";
+            out += QByteArray::fromStdString(name) + ": " + QByteArray::fromStdString(value) + "\r\n";
+        }
+        if (!agent)
+            out += QByteArray("User-Agent: ") + kUserAgent + "\r\n";
+        if (post) {
+            out += "Content-Type: " + QByteArray::fromStdString(postType) + "\r\n";
+            out += "Content-Length: " + QByteArray::number(qsizetype(postBody.size())) + "\r\n";
+        }
+        out += "\r\n";
+        if (post)
+            out += QByteArray::fromStdString(postBody);
+        return out;
+    }
+
+    void send() {
+        if (!link || !requestPending)
+            return;
+        requestPending = false;
+        sent = true;
+        reader.emplace(cap - readBefore);
+        link->write(requestBytes());
+        readAvailable();
+    }
+
+    void readAvailable() {
+        if (!link || !reader)
+            return;
+        char buffer[8192];
+        while (reader->state() == HTTPReplyReader::State::Reading && link && link->bytesAvailable() > 0) {
+            const qint64 n = link->read(buffer, sizeof buffer);
+            if (n <= 0)
+                break;
+            reader->feed(std::string_view(buffer, size_t(n)));
+        }
+        judge();
+    }
+
+    // The connection ended: whatever it left unread is the end of the reply.
+    void ended() {
+        if (finished)
+            return;
+        if (!reader) {
+            fail(connected ? LostConnection : OtherError, "connection closed");
             return;
         }
-        status = r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        // A redirect that was not followed leaves a request without its answer, whatever its status.
-        if (r->error() == QNetworkReply::InsecureRedirectError || r->error() == QNetworkReply::TooManyRedirectsError) {
-            status = 0;
-            error = HTTPSocket::RedirectRefused;
-            errorText = r->errorString().toStdString();
+        readAvailable();
+        if (reader && reader->state() == HTTPReplyReader::State::Reading) {
+            reader->end();
+            judge();
+        }
+    }
+
+    void judge() {
+        if (!reader || reader->state() == HTTPReplyReader::State::Reading)
+            return;
+        if (reader->state() == HTTPReplyReader::State::Failed) {
+            const HTTPReplyReader::Fault f = reader->fault();
+            fail(codeOf(f), textOf(f));
             return;
         }
-        body = r->readAll().toStdString();
-        replyHeaders = r->rawHeaderPairs();
-        // A reply with an HTTP status is a success of the socket whatever the status says.
-        if (r->error() != QNetworkReply::NoError && status == 0) {
-            error = codeOf(r->error());
-            errorText = r->errorString().toStdString();
-            body.clear();
+        HTTPReplyReader& r = *reader;
+        if (isRedirect(r.status()) && !r.header("Location").empty()) {
+            follow(r.header("Location"), r.status(), r.bytesRead());
+            return;
         }
+        status = r.status();
+        body = r.body();
+        lastReply = std::move(r);
+        error = 0;
+        finish();
+    }
+
+    // Only within the request's own scheme, host and port, and only so often.
+    void follow(const std::string& location, int code, size_t read) {
+        const QUrl next = url.resolved(QUrl(QString::fromStdString(location), QUrl::StrictMode));
+        if (!next.isValid() || next.scheme() != url.scheme() || next.host().compare(url.host(), Qt::CaseInsensitive) != 0 ||
+            next.port(defaultPort(next)) != url.port(defaultPort(url)) || !next.userInfo().isEmpty() ||
+            redirects >= HTTPSocket::kMaxRedirects) {
+            fail(RedirectRefused, "redirect refused");
+            return;
+        }
+        ++redirects;
+        readBefore += read;
+        // As browsers do: these turn a POST into a GET of the new place.
+        if (code == 301 || code == 302 || code == 303)
+            post = false;
+        url = next;
+        link->disconnect();
+        QSslSocket* old = link;
+        QTimer::singleShot(0, old, [old] {
+            old->abort();
+            old->deleteLater();
+        });
+        link = nullptr;
+        reader.reset();
+        requestPending = true;
+        viaConnectedEvent = false;
+        openURL();
+    }
+
+    // Starts a request: false (and the error set) when it cannot go out at all.
+    bool start(const std::string& urlText, bool secure, bool isPost, size_t maxReply) {
+        dropLink();
+        reset();
+        finished = false;
+        sent = false;
+        redirects = 0;
+        readBefore = 0;
+        cap = maxReply;
+        post = isPost;
+        for (const auto& [name, value] : headers) {
+            if (!isSafeHeader(name, value)) {
+                fail(BadRequest, "bad header");
+                return false;
+            }
+        }
+        if (!requestURL(urlText, secure, url)) {
+            fail(BadRequest, "bad URL");
+            return false;
+        }
+        requestPending = true;
+        return true;
     }
 };
 
-HTTPSocket::HTTPSocket() : m_impl(std::make_unique<Impl>()) {}
+HTTPSocket::HTTPSocket() : m_impl(std::make_unique<Impl>()) { m_impl->owner = this; }
 
 HTTPSocket::~HTTPSocket() {
-    m_impl->dropReply();
+    m_impl->reportEvents = false;
     m_impl->dropLink();
-}
-
-// Makes the URL of a request: http or https only; Secure upgrades http.
-static bool requestURL(const std::string& text, bool secure, QUrl& url) {
-    url = QUrl(QString::fromStdString(text), QUrl::StrictMode);
-    const QString scheme = url.scheme().toLower();
-    if (!url.isValid() || url.host().isEmpty() || (scheme != "http" && scheme != "https"))
-        return false;
-    if (secure && scheme == "http")
-        url.setScheme("https");
-    return true;
 }
 
 namespace {
 std::string synchronous(HTTPSocket::Impl& d, bool secure, bool post, const std::string& urlText, int timeoutSeconds,
                         size_t maxReplySize) {
-    d.dropReply();
-    d.reset();
-    d.finished = false;
-    QUrl url;
-    if (!requestURL(urlText, secure, url)) {
-        d.error = HTTPSocket::BadRequest;
-        d.errorText = "bad URL";
-        d.finished = true;
+    d.reportEvents = false;
+    d.viaConnectedEvent = false;
+    if (!d.start(urlText, secure, post, maxReplySize))
         return {};
-    }
-    QNetworkRequest request = d.makeRequest(url);
-    QNetworkReply* reply;
-    if (post) {
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QString::fromStdString(d.postType));
-        reply = d.manager().post(request, QByteArray::fromStdString(d.postBody));
-    } else {
-        reply = d.manager().get(request);
-    }
-    d.reply = reply;
-    d.capReply(reply, maxReplySize);
+    d.openURL();
     const int timeoutMs = (timeoutSeconds > 0 ? timeoutSeconds : kDefaultTimeoutSeconds) * 1000;
-    QPointer<QNetworkReply> watched = reply;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [] { WakeWaiters(); });
-    const bool done = WaitForNetwork([watched] { return !watched || watched->isFinished(); }, timeoutMs);
-    if (!watched) { // Close() during the wait
-        d.error = HTTPSocket::Cancelled;
-        d.finished = true;
-        return {};
-    }
-    if (!done) {
-        d.dropReply();
-        d.error = HTTPSocket::TimedOut;
-        d.errorText = "timed out";
-    } else {
-        d.takeReply(reply);
-        reply->deleteLater();
-        d.reply = nullptr;
-    }
-    d.finished = true;
+    if (!WaitForNetwork([&d] { return d.finished; }, timeoutMs))
+        d.fail(HTTPSocket::TimedOut, "timed out");
     return d.body;
 }
 } // namespace
@@ -325,20 +471,13 @@ void HTTPSocket::SetRequestHeader(const std::string& name, const std::string& va
 }
 
 void HTTPSocket::Get(const std::string& url) {
-    QUrl u;
-    if (!requestURL(url, Secure, u)) {
-        m_impl->dropReply();
-        m_impl->dropLink();
-        m_impl->reset();
-        m_impl->error = BadRequest;
-        m_impl->errorText = "bad URL";
-        m_impl->finished = true;
-        Event_Error(BadRequest);
+    Impl& d = *m_impl;
+    d.reportEvents = true;
+    d.viaConnectedEvent = true;
+    if (!d.start(url, Secure, false, MaxReplySize))
         return;
-    }
-    const bool tls = u.scheme() == "https";
-    Connect(u.host().toStdString(), u.port(tls ? 443 : 80));
-    m_impl->pendingURL = u;
+    d.openURL();
+    d.startTimer(kDefaultTimeoutSeconds * 1000, TimedOut);
 }
 
 bool HTTPSocket::IsFinished() const { return m_impl->finished; }
@@ -346,54 +485,14 @@ const std::string& HTTPSocket::Body() const { return m_impl->body; }
 
 void HTTPSocket::Connect(const std::string& host, int port) {
     Impl& d = *m_impl;
-    d.dropReply();
     d.dropLink();
     d.reset();
-    d.pendingURL = QUrl();
     d.finished = false;
-
-    auto* s = new QSslSocket;
-    d.link = s;
-    const bool tls = Secure;
-    auto fail = [this, s](int code, const QString& text) {
-        Impl& d = *m_impl;
-        if (d.link != s)
-            return;
-        d.dropLink();
-        d.error = code;
-        d.errorText = text.toStdString();
-        d.finished = true;
-        d.tellNews();
-        Event_Error(code);
-    };
-    QObject::connect(s, &QAbstractSocket::errorOccurred, s, [s, fail](QAbstractSocket::SocketError e) {
-        fail(codeOf(e), s->errorString());
-    });
-    auto stands = [this, s] {
-        Impl& d = *m_impl;
-        if (d.link != s)
-            return;
-        Impl::dropTimer(d.connectTimer);
-        d.connected = true;
-        d.tellNews();
-        Event_Connected();
-    };
-    if (tls) {
-        s->setSslConfiguration(d.tlsConfig());
-        QObject::connect(s, &QSslSocket::encrypted, s, stands);
-        // Any certificate fault ends the handshake: the errors are never ignored.
-        QObject::connect(s, &QSslSocket::sslErrors, s, [s, fail](const QList<QSslError>& errors) {
-            fail(SecurityError, errors.isEmpty() ? s->errorString() : errors.first().errorString());
-        });
-        s->connectToHostEncrypted(QString::fromStdString(host), quint16(port));
-    } else {
-        QObject::connect(s, &QAbstractSocket::connected, s, stands);
-        s->connectToHost(QString::fromStdString(host), quint16(port));
-    }
-    d.connectTimer = new QTimer;
-    d.connectTimer->setSingleShot(true);
-    QObject::connect(d.connectTimer, &QTimer::timeout, [fail] { fail(TimedOut, QStringLiteral("timed out")); });
-    d.connectTimer->start(kDefaultTimeoutSeconds * 1000);
+    d.sent = false;
+    d.reportEvents = true;
+    d.viaConnectedEvent = true;
+    d.open(host, port, Secure);
+    d.startTimer(kDefaultTimeoutSeconds * 1000, TimedOut);
 }
 
 bool HTTPSocket::IsConnected() const { return m_impl->connected; }
@@ -407,14 +506,15 @@ void HTTPSocket::Poll() {
 }
 
 void HTTPSocket::Disconnect() {
-    m_impl->pendingURL = QUrl();
-    m_impl->dropLink();
-    if (m_impl->reply) {
-        m_impl->dropReply();
-        m_impl->error = Cancelled;
+    Impl& d = *m_impl;
+    if (d.sent && !d.finished) {
+        d.error = Cancelled;
+        d.errorText = "cancelled";
+        d.body.clear();
     }
-    m_impl->finished = true;
-    m_impl->tellNews();
+    d.dropLink();
+    d.finished = true;
+    d.tellNews();
 }
 
 void HTTPSocket::Close() { Disconnect(); }
@@ -424,12 +524,7 @@ int HTTPSocket::LastErrorCode() const { return m_impl->error; }
 std::string HTTPSocket::LastErrorText() const { return m_impl->errorText; }
 
 std::string HTTPSocket::ResponseHeader(const std::string& name) const {
-    const QByteArray wanted = QByteArray::fromStdString(name).toLower();
-    for (const auto& [key, value] : m_impl->replyHeaders) {
-        if (key.toLower() == wanted)
-            return value.toStdString();
-    }
-    return {};
+    return m_impl->lastReply ? m_impl->lastReply->header(name) : std::string();
 }
 
 bool HTTPSocket::addCACertificates(const std::string& pemPath) {
@@ -454,46 +549,13 @@ void HTTPSocket::Event_PageReceived(const std::string& url, int httpStatus, cons
         PageReceived(url, httpStatus, body);
 }
 
-// The connection that Connected reported only showed the host can be reached; the request itself
-// goes through the toolkit's HTTP client on a connection of its own.
+// The request goes out on the connection that Connected reported.
 void HTTPSocket::sendPendingRequest() {
     Impl& d = *m_impl;
-    if (d.pendingURL.isEmpty())
+    if (!d.link || !d.requestPending)
         return;
-    const QUrl url = d.pendingURL;
-    d.pendingURL = QUrl();
-    d.dropLink();
-    QNetworkReply* reply = d.manager().get(d.makeRequest(url));
-    d.reply = reply;
-    d.capReply(reply, MaxReplySize);
-    d.finished = false;
-    QObject::connect(reply, &QNetworkReply::finished, reply, [this, reply, url] {
-        Impl& d = *m_impl;
-        if (d.reply != reply)
-            return;
-        Impl::dropTimer(d.replyTimer);
-        d.takeReply(reply);
-        reply->deleteLater();
-        d.reply = nullptr;
-        d.finished = true;
-        d.tellNews();
-        if (d.error)
-            Event_Error(d.error);
-        else
-            Event_PageReceived(url.toString().toStdString(), d.status, d.body);
-    });
-    d.replyTimer = new QTimer;
-    d.replyTimer->setSingleShot(true);
-    QObject::connect(d.replyTimer, &QTimer::timeout, [this] {
-        Impl& d = *m_impl;
-        d.dropReply();
-        d.error = TimedOut;
-        d.errorText = "timed out";
-        d.finished = true;
-        d.tellNews();
-        Event_Error(TimedOut);
-    });
-    d.replyTimer->start(kDefaultTimeoutSeconds * 1000);
+    d.startTimer(kDefaultTimeoutSeconds * 1000, TimedOut);
+    d.send();
 }
 
 std::string URLEncodeQuery(const Dictionary& d) { return joined(d, false); }

@@ -1,17 +1,19 @@
-// HTTP requests in the framework's style. A synchronous request blocks its caller cooperatively: in
-// a thread (fiber) it suspends the thread until the reply is in or the time-out passed; on the main
+// HTTP/1.1 requests in the framework's style. A synchronous request blocks its caller cooperatively:
+// in a thread (fiber) it suspends the thread until the reply is in or the time-out passed; on the main
 // thread it runs a nested event loop, during which threads keep running. Every request has a
 // time-out: a synchronous one its argument (0 or less: 60 seconds), an asynchronous one 60 seconds.
+// A request is sent once, on a connection of its own: a lost connection fails it, and sending it
+// again is the caller's decision. Only a reply received whole is an answer.
 //
 // LastErrorCode after a request:
-//   0   success (any HTTP status; see HTTPStatusCode)
+//   0   success: a whole reply (any HTTP status; see HTTPStatusCode)
 //   2   time-out
-//   100 the request could not be started (bad URL, unsupported scheme)
-//   102 connection lost or refused by the server's side
+//   100 the request could not be started (bad URL, unsupported scheme, a header with a line break)
+//   102 connection lost or refused by the server's side, or the reply cut off before its end
 //   103 host name not resolved
 //   104 TLS failure (certificate not trusted, host name mismatch, handshake failure)
 //   105 the request was cancelled (Close or Disconnect during the request)
-//   106 any other network error
+//   106 any other network error, or a reply that is malformed, compressed, or tells no end
 //   107 the reply was longer than MaxReplySize (reading stopped there; the body is empty)
 //   108 a redirect that would leave the request's scheme, host or port, or too many redirects
 #pragma once
@@ -85,8 +87,9 @@ public:
     // starts plain, an HTTPSecureSocket secure.
     bool Secure = false;
 
-    // The most bytes of a reply body that a request reads; a longer reply is cut off there and the
-    // request fails (ReplyTooLarge), so a hostile server cannot fill the memory.
+    // The most bytes that a request reads, counted as they arrive: status lines, headers, chunk
+    // framing and bodies, of every redirect on the way too. The first byte past it, or a length
+    // announced past it, fails the request (ReplyTooLarge), so a hostile server cannot fill the memory.
     size_t MaxReplySize = 1024 * 1024;
 
     // Trusts the certificates of a PEM file besides the system store and Settings::ExtraCAFile();

@@ -22,17 +22,27 @@ struct Redirection {
 };
 std::optional<Redirection> g_next;
 
-// The printer's Graphics draws in points; the job ends (and the file is written) when it goes.
+// The printer's Graphics draws in points; the job ends (and the file is written) when it goes. The
+// job starts with the first drawing or page break: one in which nothing is drawn prints no sheet.
 std::shared_ptr<Graphics> graphicsOf(std::unique_ptr<QPrinter> printer, int firstPage, int lastPage) {
+    if (!printer->isValid())
+        return nullptr;
     QPrinter* p = printer.release();
     const double scale = p->resolution() / 72.0;
-    std::unique_ptr<Graphics> g = makeGraphics(p, scale);
-    if (!g || !g->impl().painter || !g->impl().painter->isActive()) {
-        g.reset();
-        delete p;
-        return nullptr;
-    }
-    g->impl().nextPage = [p] { p->newPage(); };
+    auto impl = std::make_unique<Graphics::Impl>();
+    impl->ownedPainter = std::make_unique<QPainter>();
+    QPainter* painter = impl->ownedPainter.get();
+    impl->painter = painter;
+    impl->unitScale = scale;
+    impl->width = int(p->width() / scale);
+    impl->height = int(p->height() / scale);
+    impl->beginPainting = [painter, p] { return painter->isActive() || painter->begin(p); };
+    impl->nextPage = [painter, p] {
+        // A page break before any drawing leaves a blank sheet before it, as it would after one.
+        if (painter->isActive() || painter->begin(p))
+            p->newPage();
+    };
+    auto g = std::make_unique<Graphics>(std::move(impl));
     g->FirstPage = firstPage;
     g->LastPage = lastPage;
     return std::shared_ptr<Graphics>(g.release(), [p](Graphics* graphics) {
@@ -45,6 +55,8 @@ void applySetup(QPrinter& printer, const PrinterSetup& setup) {
     printer.setPageSize(QPageSize(QSizeF(setup.PageWidth, setup.PageHeight), QPageSize::Point));
     printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
+    // The print queue and a saved PDF show the job by this name.
+    printer.setDocName(QString::fromStdString(setup.Title));
 }
 
 void takeSetup(const QPrinter& printer, PrinterSetup& setup) {

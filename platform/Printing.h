@@ -15,6 +15,8 @@ public:
     int PageWidth = 612;
     int PageHeight = 792;
     bool Landscape = false;
+    // The job's title: the print queue shows it, and a PDF keeps it as its title.
+    std::string Title;
 
     // The printable page as the Graphics sees it (width and height swap in landscape).
     int Width() const { return Landscape ? PageHeight : PageWidth; }
@@ -24,7 +26,8 @@ public:
 };
 
 // Shows the print dialog over `parent` (may be none). The Graphics of the printer's pages, or none
-// when the user cancels or no printer can be opened. Its Width and Height are the page's in points;
+// when the user cancels or no printer can be opened. The job starts with the first drawing or page
+// break: when nothing is drawn, nothing is printed. Its Width and Height are the page's in points;
 // FirstPage and LastPage are the range the user chose (1 and 9999 for all pages); NextPage starts a
 // new sheet. The set-up takes the paper and orientation that the user chose.
 std::shared_ptr<Graphics> OpenPrinterDialog(PrinterSetup& setup, Window* parent = nullptr);

@@ -7,6 +7,9 @@
 namespace RuntimeInternal {
 // One line on stderr for an exception that reached the event loop or the end of a fiber.
 void reportException(const char* where, const char* what);
+// Hides every window; none shows again until allowWindows (a new run).
+void hideAllWindows();
+void allowWindows();
 // Runs every live window's Close event (each once) before the application quits.
 void closeAllWindows();
 // Ends the scheduler: running fibers are unwound and their threads released.

@@ -4,8 +4,11 @@
 #include "platform/RecordSet.h"
 #include "platform/SQLTextFunctions.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 
 #include <sqlite3.h>
+
+#include <chrono>
 
 #include <sys/stat.h>
 
@@ -14,7 +17,12 @@ namespace {
 // Every database file of the program uses this key-derivation count, content and user files alike;
 // a file made with one value only opens with that value.
 constexpr const char* kKdfIterations = "PRAGMA kdf_iter = 4000";
+// How long a statement waits for a lock that another connection holds, and how often it tries
+// again meanwhile: the wait ends within a few milliseconds of the lock's end.
 constexpr int kBusyTimeoutMs = 5000;
+constexpr int kLockRetryMs = 5;
+
+using Clock = std::chrono::steady_clock;
 
 std::string errorText(sqlite3* db, int code) {
     const char* msg = db ? sqlite3_errmsg(db) : nullptr;
@@ -91,7 +99,55 @@ size_t statementStart(const std::string& script, size_t at) {
 
 struct SQLDatabase::Impl {
     sqlite3* db = nullptr;
+    // Set while a statement is stepped on the GUI thread: a lock then gives up at once, and the
+    // statement waits where the user can see it (see step).
+    bool waitVisibly = false;
+    Clock::time_point busySince;
+
+    // The engine's busy handler: off the GUI thread (and for whole scripts on it) it sleeps in short
+    // slices until the lock goes or the time is up.
+    static int onBusy(void* data, int count) {
+        auto* d = static_cast<Impl*>(data);
+        if (d->waitVisibly)
+            return 0;
+        if (count == 0)
+            d->busySince = Clock::now();
+        if (Clock::now() - d->busySince >= std::chrono::milliseconds(kBusyTimeoutMs))
+            return 0;
+        sqlite3_sleep(kLockRetryMs);
+        return 1;
+    }
 };
+
+// On the GUI thread a lock held by another connection is waited for as the network is: the windows
+// keep painting, show the wait cursor and take no input, and the statement is tried again every few
+// milliseconds until the lock goes or the time is up.
+int SQLDatabase::step(sqlite3_stmt* stmt) {
+    Impl& d = *m_impl;
+    // Only a statement outside a transaction, or its COMMIT, may be tried again; inside one the
+    // caller rolls back (taking the write lock at BEGIN IMMEDIATE keeps that case away).
+    auto commits = [stmt] {
+        const std::string keyword = firstKeyword(sqlite3_sql(stmt) ? sqlite3_sql(stmt) : "");
+        return keyword == "COMMIT" || keyword == "END";
+    };
+    const bool visible = onGuiThread() && (sqlite3_get_autocommit(d.db) || commits());
+    d.waitVisibly = visible;
+    int rc = sqlite3_step(stmt);
+    if (rc == SQLITE_BUSY && visible) {
+        const auto deadline = Clock::now() + std::chrono::milliseconds(kBusyTimeoutMs);
+        sqlite3* const db = d.db;
+        while (rc == SQLITE_BUSY && Clock::now() < deadline) {
+            WaitForNetwork([] { return false; }, kLockRetryMs);
+            // Closed by something that ran during the wait: the statement goes with it.
+            if (d.db != db)
+                break;
+            d.waitVisibly = true;
+            rc = sqlite3_step(stmt);
+        }
+    }
+    d.waitVisibly = false;
+    return rc;
+}
 
 SQLDatabase::SQLDatabase() : m_impl(std::make_unique<Impl>()) {}
 
@@ -157,13 +213,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     }
     m_impl->db = db;
     // Text compares and sorts by Unicode rules on every connection, not by the engine's ASCII ones.
-    rc = SQLTextFunctions::install(db);
+    rc = SQLTextFunctions::install(db, SortLocale);
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
         return false;
     }
-    sqlite3_busy_timeout(db, kBusyTimeoutMs);
+    sqlite3_busy_handler(db, &Impl::onBusy, m_impl.get());
     sqlite3_extended_result_codes(db, 0);
 
     if (!EncryptionKey.empty()) {
@@ -238,7 +294,7 @@ bool SQLDatabase::Execute(const std::string& statement, const std::vector<SQLVal
     if (!stmt)
         return false;
     int rc;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = step(stmt)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         setError(rc, errorText(db, rc));
@@ -265,7 +321,7 @@ std::shared_ptr<RecordSet> SQLDatabase::Select(const std::string& statement, con
         columns.emplace_back(name ? name : "");
     }
     std::vector<RecordSet::Row> rows;
-    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+    while ((rc = step(stmt)) == SQLITE_ROW) {
         RecordSet::Row row;
         row.values.reserve(size_t(columnCount));
         for (int c = 0; c < columnCount; ++c) {
@@ -295,11 +351,11 @@ std::shared_ptr<RecordSet> SQLDatabase::Select(const std::string& statement, con
         }
         rows.push_back(std::move(row));
     }
-    sqlite3_finalize(stmt);
-    if (rc != SQLITE_DONE) {
+    if (rc != SQLITE_DONE)
         setError(rc, errorText(db, rc));
+    sqlite3_finalize(stmt);
+    if (rc != SQLITE_DONE)
         return nullptr;
-    }
     return std::make_shared<RecordSet>(std::move(columns), std::move(rows));
 }
 

@@ -37,6 +37,9 @@ public:
     std::shared_ptr<FolderItem> DatabaseFile;
     std::string EncryptionKey;
     bool AutoCommit = true;
+    // The language whose alphabetical order "COLLATE UNICODE" follows on this connection, as a locale
+    // name ("es", "en"); English when empty. Read when the connection opens.
+    std::string SortLocale;
 
     // Opens DatabaseFile with EncryptionKey. True only when the file exists and the key opens it.
     bool Connect();
@@ -75,6 +78,8 @@ private:
     void setError(int code, std::string message);
     // The statement prepared with its parameters bound, or null with the error set.
     sqlite3_stmt* prepareBound(const std::string& statement, const std::vector<SQLValue>& params);
+    // sqlite3_step, waiting for another connection's lock as the user can see it.
+    int step(sqlite3_stmt* stmt);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_errorCode = 0;

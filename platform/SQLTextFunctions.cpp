@@ -1,7 +1,7 @@
 #include "platform/SQLTextFunctions.h"
 
-#include <QChar>
-#include <QList>
+#include <QCollator>
+#include <QLocale>
 #include <QString>
 
 #include <sqlite3.h>
@@ -11,6 +11,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include "platform/Text.h"
 
 namespace SQLTextFunctions {
 namespace {
@@ -35,8 +37,9 @@ size_t charLength(unsigned char lead) {
     return 1;
 }
 
-// ASCII text (nearly every row) is upper-cased by hand; anything else by the toolkit, whose mapping
-// for ASCII is the same.
+// ASCII text (nearly every row) is upper-cased by hand; anything else by the program's own
+// Uppercase, which composes it too (NFC), so a stored "é" and a typed "e" with a combining accent
+// meet as one letter.
 void fold(const char* s, size_t n, std::string& out) {
     if (isAscii(s, n)) {
         out.assign(s, n);
@@ -45,8 +48,7 @@ void fold(const char* s, size_t n, std::string& out) {
                 c = char(c - 'a' + 'A');
         return;
     }
-    const QByteArray upper = QString::fromUtf8(s, qsizetype(n)).toUpper().toUtf8();
-    out.assign(upper.constData(), size_t(upper.size()));
+    out = Uppercase(std::string(s, n));
 }
 
 // The search tests one column against several patterns in a row, so the last folding is kept and
@@ -210,81 +212,36 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<Pattern*>(p); });
 }
 
-// The letter a character is an accented form of (É → E, ǘ → u), by canonical decomposition; the
-// character itself when it is none (ß, æ, ø stay themselves).
-char32_t computeBase(char32_t c) {
-    for (int depth = 0; depth < 4; ++depth) {
-        if (QChar::decompositionTag(c) != QChar::Canonical)
-            break;
-        const QString d = QChar::decomposition(c);
-        if (d.isEmpty())
-            break;
-        const char32_t first = d.toUcs4().front();
-        if (first == c)
-            break;
-        c = first;
-    }
-    return c;
-}
-
-char32_t baseLetter(char32_t c) {
-    if (c < 0x80)
-        return c;
-    // Latin letters, the ones the content uses, from a table made once; others computed each time.
-    constexpr char32_t kTabled = 0x250;
-    static const std::array<char32_t, kTabled> table = [] {
-        std::array<char32_t, kTabled> t{};
-        for (char32_t i = 0; i < kTabled; ++i)
-            t[i] = computeBase(i);
-        return t;
-    }();
-    return c < kTabled ? table[c] : computeBase(c);
-}
-
-// The next code point of UTF-8 text; a malformed byte stands for itself.
-char32_t nextCodePoint(const unsigned char* s, size_t n, size_t& i) {
-    const unsigned char lead = s[i];
-    const size_t len = charLength(lead);
-    if (len == 1 || i + len > n) {
-        ++i;
-        return lead;
-    }
-    char32_t c = lead & (0x7F >> len);
-    for (size_t k = 1; k < len; ++k)
-        c = (c << 6) | (s[i + k] & 0x3F);
-    i += len;
-    return c;
-}
-
 int binaryOrder(int n1, const void* a, int n2, const void* b) {
     const int common = std::min(n1, n2);
     const int r = common > 0 ? std::memcmp(a, b, size_t(common)) : 0;
     return r != 0 ? r : n1 - n2;
 }
 
-int unicodeCollation(void*, int n1, const void* a, int n2, const void* b) {
-    const auto* s1 = static_cast<const unsigned char*>(a);
-    const auto* s2 = static_cast<const unsigned char*>(b);
-    if (isAscii(reinterpret_cast<const char*>(s1), size_t(n1)) &&
-        isAscii(reinterpret_cast<const char*>(s2), size_t(n2)))
-        return binaryOrder(n1, a, n2, b);
-    size_t i = 0, j = 0;
-    while (i < size_t(n1) && j < size_t(n2)) {
-        const char32_t c1 = baseLetter(nextCodePoint(s1, size_t(n1), i));
-        const char32_t c2 = baseLetter(nextCodePoint(s2, size_t(n2), j));
-        if (c1 != c2)
-            return c1 < c2 ? -1 : 1;
-    }
-    if (i < size_t(n1))
-        return 1;
-    if (j < size_t(n2))
-        return -1;
-    return binaryOrder(n1, a, n2, b);
+// The alphabetical order of one language, by the toolkit's collator (ICU's rules, not a table of
+// ours): in Spanish "ñ" is a letter after "n", so "Canal" comes before "Caña"; letter case and
+// accents decide only between names that are otherwise equal. One collator per connection, which
+// is used by one thread at a time.
+struct LanguageOrder {
+    explicit LanguageOrder(const std::string& locale)
+        : collator(QLocale(QString::fromStdString(locale.empty() ? std::string("en") : locale))) {}
+    QCollator collator;
+};
+
+int languageCollation(void* order, int n1, const void* a, int n2, const void* b) {
+    if (n1 == n2 && (n1 == 0 || std::memcmp(a, b, size_t(n1)) == 0))
+        return 0;
+    auto text = [](const void* s, int n) {
+        return QString::fromUtf8(static_cast<const char*>(s), n).normalized(QString::NormalizationForm_C);
+    };
+    const int r = static_cast<LanguageOrder*>(order)->collator.compare(text(a, n1), text(b, n2));
+    // Names the collator holds equal still get one fixed order.
+    return r != 0 ? (r < 0 ? -1 : 1) : binaryOrder(n1, a, n2, b);
 }
 
 } // namespace
 
-int install(sqlite3* db) {
+int install(sqlite3* db, const std::string& locale) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     int rc = sqlite3_create_function_v2(db, "upper", 1, kFlags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
@@ -292,7 +249,8 @@ int install(sqlite3* db) {
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 3, kFlags, nullptr, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_collation_v2(db, "UNICODE", SQLITE_UTF8, nullptr, unicodeCollation, nullptr);
+        rc = sqlite3_create_collation_v2(db, "UNICODE", SQLITE_UTF8, new LanguageOrder(locale), languageCollation,
+                                         [](void* order) { delete static_cast<LanguageOrder*>(order); });
     return rc;
 }
 

@@ -3,13 +3,16 @@
 // Platform-internal: the database class installs them when it connects.
 #pragma once
 
+#include <string>
+
 struct sqlite3;
 
 namespace SQLTextFunctions {
-// upper(X): X upper-cased with full Unicode case mapping, the mapping that upper-cases the search
-// text, so the two always agree. like(P, X[, E]): the LIKE operator, "%" any run and "_" one
-// character, E the escape character; letters compare after the same upper-casing. Collation
-// "UNICODE": the order of BINARY with each accented letter taken as its base letter first (Á with A,
-// é with e), ties broken by BINARY. Returns the engine's code of the first failure, else SQLITE_OK.
-int install(sqlite3* db);
+// upper(X): X composed (NFC) and upper-cased with full Unicode case mapping, the program's Uppercase
+// that also upper-cases the search text, so the two always agree. like(P, X[, E]): the LIKE
+// operator, "%" any run and "_" one character, E the escape character; letters compare after the
+// same upper-casing. Collation "UNICODE": the alphabetical order of the language `locale` names
+// ("es", "en"; English when empty) by the toolkit's collator, ties broken by BINARY. Returns the
+// engine's code of the first failure, else SQLITE_OK.
+int install(sqlite3* db, const std::string& locale);
 } // namespace SQLTextFunctions

@@ -1,6 +1,7 @@
 #include "platform/Text.h"
 
 #include <QChar>
+#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -85,6 +86,65 @@ QString toQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype
 std::string fromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
 bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// Where the text's white space ends at the front and begins at the back, in bytes: Unicode's blanks
+// (separators, tabs, line ends, U+0085), which text pasted from elsewhere brings in.
+size_t blanksAtFront(const std::string& s) {
+    size_t i = 0;
+    while (i < s.size()) {
+        if (isBlank(static_cast<unsigned char>(s[i]))) {
+            ++i;
+            continue;
+        }
+        if (static_cast<unsigned char>(s[i]) < 0x80)
+            break;
+        const auto cp = decode(s.substr(i, std::min<size_t>(4, s.size() - i))).front();
+        if (!QChar::isSpace(char32_t(cp.value)))
+            break;
+        i += cp.size;
+    }
+    return i;
+}
+
+size_t blanksAtBack(const std::string& s) {
+    size_t n = s.size();
+    while (n > 0) {
+        if (isBlank(static_cast<unsigned char>(s[n - 1]))) {
+            --n;
+            continue;
+        }
+        if (static_cast<unsigned char>(s[n - 1]) < 0x80)
+            break;
+        // The start of the last character: at most three continuation bytes back.
+        size_t start = n - 1;
+        while (start > 0 && n - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
+            --start;
+        const auto cps = decode(s.substr(start, n - start));
+        const CodePoint& last = cps.back();
+        if (!QChar::isSpace(char32_t(last.value)))
+            break;
+        n = start + last.offset;
+    }
+    return s.size() - n;
+}
+
+// Characters below U+0300 are their own composed form; only text beyond needs the toolkit.
+bool plainlyComposed(const std::vector<CodePoint>& cps) {
+    return std::all_of(cps.begin(), cps.end(), [](const CodePoint& c) { return c.value < 0x300; });
+}
+
+QString fromCodePoints(const std::vector<CodePoint>& cps, size_t from, size_t to) {
+    std::u32string units;
+    units.reserve(to - from);
+    for (size_t k = from; k < to; ++k)
+        units.push_back(char32_t(cps[k].value));
+    return QString::fromUcs4(units.data(), qsizetype(units.size()));
+}
+
+// A character that composition may join to the one before although it starts a cluster: the
+// Hangul vowels and final consonants.
+bool joinsBackwards(uint32_t c) { return (c >= 0x1161 && c <= 0x1175) || (c >= 0x11A8 && c <= 0x11C2); }
+
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Length of the decimal number at `i` (sign, digits, decimal part, exponent); 0 when none.
@@ -186,19 +246,9 @@ std::string ReplaceAllB(const std::string& source, const std::string& find, cons
     return out;
 }
 
-std::string LTrim(const std::string& s) {
-    size_t i = 0;
-    while (i < s.size() && isBlank(static_cast<unsigned char>(s[i])))
-        ++i;
-    return s.substr(i);
-}
+std::string LTrim(const std::string& s) { return s.substr(blanksAtFront(s)); }
 
-std::string RTrim(const std::string& s) {
-    size_t n = s.size();
-    while (n > 0 && isBlank(static_cast<unsigned char>(s[n - 1])))
-        --n;
-    return s.substr(0, n);
-}
+std::string RTrim(const std::string& s) { return s.substr(0, s.size() - blanksAtBack(s)); }
 
 std::string Trim(const std::string& s) { return LTrim(RTrim(s)); }
 
@@ -312,11 +362,47 @@ std::string Right(const std::string& s, int count) {
 
 FoldedText::FoldedText(const std::string& text) {
     const auto cps = decode(text);
-    m_folded = folded(cps);
-    m_offsets.reserve(cps.size() + 1);
-    for (const auto& cp : cps)
-        m_offsets.push_back(cp.offset);
+    auto keepAsItIs = [&] {
+        m_folded = folded(cps);
+        m_offsets.clear();
+        m_offsets.reserve(cps.size() + 1);
+        for (const auto& cp : cps)
+            m_offsets.push_back(cp.offset);
+        m_offsets.push_back(text.size());
+    };
+    if (plainlyComposed(cps)) {
+        keepAsItIs();
+        return;
+    }
+    const QString source = fromCodePoints(cps, 0, cps.size());
+    const QString whole = source.normalized(QString::NormalizationForm_C);
+    if (whole == source) {
+        keepAsItIs();
+        return;
+    }
+    // Composed cluster by cluster (a character that starts one and the marks that follow it), so
+    // that each composed character still knows where its bytes lie: the first of a cluster at the
+    // cluster's start, any further one at its end, so that no cut falls inside a cluster.
+    QString joined;
+    size_t start = 0;
+    for (size_t k = 1; k <= cps.size(); ++k) {
+        if (k < cps.size() && (QChar::combiningClass(char32_t(cps[k].value)) != 0 || joinsBackwards(cps[k].value)))
+            continue;
+        const QString cluster = fromCodePoints(cps, start, k).normalized(QString::NormalizationForm_C);
+        joined += cluster;
+        const size_t end = cps[k - 1].offset + cps[k - 1].size;
+        bool first = true;
+        for (const char32_t c : cluster.toUcs4()) {
+            m_folded.push_back(QChar::toCaseFolded(c));
+            m_offsets.push_back(first ? cps[start].offset : end);
+            first = false;
+        }
+        start = k;
+    }
     m_offsets.push_back(text.size());
+    // Scripts whose clusters compose across their starts are searched as they are written.
+    if (joined != whole)
+        keepAsItIs();
 }
 
 size_t FoldedText::find(const FoldedText& what, size_t from) const {
@@ -327,17 +413,43 @@ size_t FoldedText::find(const FoldedText& what, size_t from) const {
 int InStr(int start, const std::string& source, const std::string& find) {
     if (start < 1)
         start = 1;
-    const FoldedText src(source);
+    const auto cps = decode(source);
     if (find.empty())
-        return size_t(start) <= src.length() ? start : 0;
-    const size_t at = src.find(FoldedText(find), size_t(start - 1));
-    return at == FoldedText::npos ? 0 : int(at) + 1;
+        return size_t(start) <= cps.size() ? start : 0;
+    if (size_t(start) > cps.size())
+        return 0;
+    // The search runs over the composed text; positions in and out count the source's characters.
+    const FoldedText src(source);
+    const size_t fromByte = cps[size_t(start - 1)].offset;
+    size_t from = 0;
+    while (from < src.length() && src.byteOffset(from) < fromByte)
+        ++from;
+    const size_t at = src.find(FoldedText(find), from);
+    if (at == FoldedText::npos)
+        return 0;
+    const size_t atByte = src.byteOffset(at);
+    const auto found = std::lower_bound(cps.begin(), cps.end(), atByte,
+                                        [](const CodePoint& c, size_t byte) { return c.offset < byte; });
+    return int(found - cps.begin()) + 1;
 }
 
 int InStr(const std::string& source, const std::string& find) { return InStr(1, source, find); }
 
-std::string Uppercase(const std::string& s) { return fromQ(toQ(s).toUpper()); }
-std::string Lowercase(const std::string& s) { return fromQ(toQ(s).toLower()); }
+std::string ComposeNFC(const std::string& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80)
+            return fromQ(toQ(s).normalized(QString::NormalizationForm_C));
+    return s;
+}
+
+// Composed before and after: a mapping may give a letter and a combining mark (the upper case of
+// "ǰ" is "J" and a caron), and a decomposed letter maps as its composed form does.
+std::string Uppercase(const std::string& s) {
+    return fromQ(toQ(s).normalized(QString::NormalizationForm_C).toUpper().normalized(QString::NormalizationForm_C));
+}
+std::string Lowercase(const std::string& s) {
+    return fromQ(toQ(s).normalized(QString::NormalizationForm_C).toLower().normalized(QString::NormalizationForm_C));
+}
 
 // An empty delimiter gives each character as one element.
 std::vector<std::string> Split(const std::string& s, const std::string& delimiter) {

@@ -11,9 +11,14 @@
 std::string ReplaceAll(const std::string& source, const std::string& find, const std::string& replacement);
 // The same with letter case respected.
 std::string ReplaceAllB(const std::string& source, const std::string& find, const std::string& replacement);
-std::string Trim(const std::string& s); // white space at both ends
+// White space at both ends: every Unicode blank (no-break space and the other space separators,
+// tabs, line and paragraph breaks), as text pasted from pages and documents brings it.
+std::string Trim(const std::string& s);
 std::string LTrim(const std::string& s);
 std::string RTrim(const std::string& s);
+// The text in Unicode's composed normal form (NFC): "e" followed by a combining acute accent becomes
+// "é", so that text typed, pasted or stored either way compares alike.
+std::string ComposeNFC(const std::string& s);
 std::string Str(int64_t value);
 std::string Str(double value);
 // The number at the start of the text (leading blanks skipped), 0 when there is none.
@@ -26,12 +31,14 @@ int Len(const std::string& s);
 std::string Mid(const std::string& s, int start, int length = -1);
 std::string Left(const std::string& s, int count);
 std::string Right(const std::string& s, int count);
-// 1-based character position of `find` in `source` from `start`, letter case ignored; 0 when absent.
+// 1-based character position of `find` in `source` from `start`, letter case and the composition of
+// accented letters ignored; 0 when absent.
 int InStr(int start, const std::string& source, const std::string& find);
 int InStr(const std::string& source, const std::string& find);
-// A text decoded and case-folded once, for many searches in it by InStr's rule (a run of text that
-// is searched again after every match would otherwise be folded again each time). Positions count
-// characters from 0.
+// A text decoded, composed (NFC) and case-folded once, for many searches in it by InStr's rule (a run
+// of text that is searched again after every match would otherwise be folded again each time).
+// Positions count the composed characters from 0; a character that a composition made of several
+// (an "e" and its accent) is found or cut only whole.
 class FoldedText {
 public:
     explicit FoldedText(const std::string& text);
@@ -49,6 +56,7 @@ private:
     std::vector<size_t> m_offsets;
 };
 
+// Full Unicode case mapping; the result is composed (NFC) whatever the text's own form.
 std::string Uppercase(const std::string& s);
 std::string Lowercase(const std::string& s);
 // Split at every occurrence of the delimiter (default a single blank); empty text gives one element.

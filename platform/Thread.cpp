@@ -15,6 +15,7 @@
 #include <exception>
 #include <vector>
 
+#include "platform/Fault.h"
 #include "platform/RuntimeInternal.h"
 
 namespace ctx = boost::context;
@@ -245,10 +246,20 @@ void Thread::Run() {
 
 Thread* Thread::current() { return ThreadScheduler::get().current; }
 
+bool onGuiThread() {
+    const QCoreApplication* app = QCoreApplication::instance();
+    return !app || QThread::currentThread() == app->thread();
+}
+
+void expectGuiThread(const char* where) {
+    if (!onGuiThread())
+        Fault::report(std::string(where) + " called off the GUI thread");
+}
+
 void YieldPoint() {
     // Fibers live on the GUI thread only: a worker thread running shared code has nobody to give
     // way to, and must not touch the scheduler.
-    if (const QCoreApplication* app = QCoreApplication::instance(); app && QThread::currentThread() != app->thread())
+    if (!onGuiThread())
         return;
     auto& scheduler = ThreadScheduler::get();
     if (Thread* t = scheduler.current) {

@@ -1,6 +1,8 @@
 // Cooperative threads: fibers on the main thread. A thread runs only while the main thread is in the
 // event loop (or in a blocking call that runs a nested loop), and switches only at YieldPoint() and
-// inside blocking platform calls, so no data race is possible.
+// inside blocking platform calls, so a fiber and the main thread never race each other. Worker
+// threads (BackgroundTask) do run in parallel: they keep to that helper's contract, and the controls
+// and windows check that they are called on the GUI thread (expectGuiThread).
 #pragma once
 
 #include <cstdint>
@@ -45,12 +47,18 @@ void YieldPoint();
 // on the main thread runs a nested event loop until then, in which the fibers go on. `ready` is
 // checked when WakeWaiters() is called and every few milliseconds besides.
 bool WaitUntil(const std::function<bool()>& ready, int timeoutMs = 0);
-// WaitUntil for an answer from the network: on the main thread the nested loop takes no user input
-// (it stays queued until the wait is over) and the windows show the wait cursor.
+// WaitUntil for an answer from outside (the network, another program's lock on a database): on the
+// main thread the nested loop takes no user input (it stays queued until the wait is over) and the
+// windows show the wait cursor.
 bool WaitForNetwork(const std::function<bool()>& ready, int timeoutMs);
 // Something a waiter may wait for has happened: its condition is checked at once, not at the next
 // check.
 void WakeWaiters();
+
+// Whether the caller runs on the GUI thread (true before the toolkit starts).
+bool onGuiThread();
+// Reports a fault (see Fault) when called off the GUI thread; `where` names the call.
+void expectGuiThread(const char* where);
 
 // Ticks since the program started, 60 per second.
 int64_t Ticks();

@@ -31,6 +31,8 @@ std::pair<int, int> centredOrigin(int areaWidth, int areaHeight, int width, int 
 
 // Every live window, for quitting.
 std::vector<Window*> g_windows;
+// The user has quit: no window shows again this run.
+bool g_windowsGone = false;
 
 struct ContentWidget : QWidget {
     explicit ContentWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
@@ -277,6 +279,14 @@ std::string keyDownText(int qtKey, const QString& text) {
     return first.toStdString();
 }
 
+void RuntimeInternal::hideAllWindows() {
+    g_windowsGone = true;
+    for (Window* w : g_windows)
+        w->Hide();
+}
+
+void RuntimeInternal::allowWindows() { g_windowsGone = false; }
+
 void RuntimeInternal::closeAllWindows() {
     const auto windows = g_windows;
     for (Window* w : windows) {
@@ -287,6 +297,7 @@ void RuntimeInternal::closeAllWindows() {
 }
 
 Window::Window() : m_impl(std::make_unique<Impl>()) {
+    expectGuiThread("a window's construction");
     m_impl->owner = this;
     m_impl->widget = new WindowWidget(this);
     m_impl->content = new ContentWidget(m_impl->widget);
@@ -364,13 +375,13 @@ void Window::Event_Paint(Graphics& g) {
     m_impl->paintOverridden = false;
 }
 
-std::string Window::Title() const { return m_impl->widget->windowTitle().toStdString(); }
-void Window::setTitle(const std::string& title) { m_impl->widget->setWindowTitle(QString::fromStdString(title)); }
+std::string Window::Title() const { return widget()->windowTitle().toStdString(); }
+void Window::setTitle(const std::string& title) { widget()->setWindowTitle(QString::fromStdString(title)); }
 
-int Window::Left() const { return m_impl->widget->geometry().x(); }
-int Window::Top() const { return m_impl->widget->geometry().y(); }
-int Window::Width() const { return m_impl->widget->width(); }
-int Window::Height() const { return m_impl->widget->height() - m_impl->menuBarHeight(); }
+int Window::Left() const { return widget()->geometry().x(); }
+int Window::Top() const { return widget()->geometry().y(); }
+int Window::Width() const { return widget()->width(); }
+int Window::Height() const { return widget()->height() - m_impl->menuBarHeight(); }
 
 void Window::setLeft(int v) {
     m_impl->placedByProgram = true;
@@ -383,12 +394,12 @@ void Window::setTop(int v) {
 }
 
 void Window::setWidth(int v) {
-    m_impl->widget->resize(v, m_impl->widget->height());
+    widget()->resize(v, widget()->height());
     m_impl->sizeChanged(); // a hidden window gets its resize event only when it shows
 }
 
 void Window::setHeight(int v) {
-    m_impl->widget->resize(m_impl->widget->width(), v + m_impl->menuBarHeight());
+    widget()->resize(widget()->width(), v + m_impl->menuBarHeight());
     m_impl->sizeChanged();
 }
 
@@ -397,7 +408,7 @@ void Window::setFrame(int frame) {
     m_impl->applyFrame();
 }
 
-bool Window::Visible() const { return m_impl->widget->isVisible(); }
+bool Window::Visible() const { return widget()->isVisible(); }
 
 void Window::setVisible(bool visible) {
     if (!m_impl->constructed) {
@@ -411,8 +422,10 @@ void Window::setVisible(bool visible) {
 }
 
 void Window::Show() {
+    if (g_windowsGone)
+        return;
     m_impl->closed = false;
-    QWidget* w = m_impl->widget;
+    QWidget* w = widget();
     // Default placement of a dialog that the program has not placed: centred on the screen, the
     // first time it shows (later showings keep where the user moved it).
     if (m_frame == ModalDialog && !m_impl->placedByProgram && !m_impl->everShown && !m_impl->modalLoop) {
@@ -427,12 +440,12 @@ void Window::Show() {
     w->activateWindow();
 }
 
-void Window::Hide() { m_impl->widget->hide(); }
+void Window::Hide() { widget()->hide(); }
 
 void Window::ShowModalWithin(Window* parent) {
-    QWidget* w = m_impl->widget;
-    if (m_impl->modalLoop)
-        return; // already showing modally
+    QWidget* w = widget();
+    if (m_impl->modalLoop || g_windowsGone)
+        return; // already showing modally, or the program is on its way out
     if (w->isVisible())
         w->hide(); // modality only changes while hidden
     if (parent && parent != this) {
@@ -463,8 +476,9 @@ void Window::ShowModalWithin(Window* parent) {
 }
 
 void Window::Close() {
+    expectGuiThread("Window::Close");
     m_impl->runClose();
-    m_impl->widget->hide();
+    widget()->hide();
 }
 
 Control* Window::control(const std::string& name) const {
@@ -474,6 +488,12 @@ Control* Window::control(const std::string& name) const {
     return nullptr;
 }
 
-void Window::Refresh() { m_impl->content->update(); }
+void Window::Refresh() {
+    expectGuiThread("Window::Refresh");
+    m_impl->content->update();
+}
 
-QWidget* Window::widget() const { return m_impl->widget; }
+QWidget* Window::widget() const {
+    expectGuiThread("a window");
+    return m_impl->widget;
+}

@@ -369,7 +369,46 @@ PointMapper::QuadList PointMapper::CalculateLabelCoords(QuadList list, int32_t q
         }
         YieldPoint();
     }
+    keepWrappedLabelsApart(list, quadrant);
     return list;
+}
+
+// A label whose name wraps must not read on into the next one: where a quadrant holds a wrapped label,
+// each label starts at least half a line below the end of the one above it. Labels are pushed down
+// where their slot is too close, then pulled back up from the end of the quadrant's band (the picture's
+// bottom, or the middle line for an upper quadrant) as far as the labels above allow. A quadrant
+// without a wrapped label keeps its slots.
+void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant) {
+    if (!myImage || list.empty() || !(isLeftColumn(quadrant) || isRightColumn(quadrant)))
+        return;
+    Graphics& g = myImage->graphics();
+    const double line = g.StringHeight("A", myImage->Width());
+    std::vector<double> height;
+    bool wraps = false;
+    for (const PointInfoPtr& p : list) {
+        const double width = isRightColumn(quadrant) ? myImage->Width() - p->labelX - kLabelEdgeMargin
+                                                     : p->labelX - kLabelGap - kLabelEdgeMargin;
+        height.push_back(g.StringHeight(trimTrailingBlanks(p->pointLabel), width));
+        wraps = wraps || height.back() > line * 1.5;
+        YieldPoint();
+    }
+    if (!wraps)
+        return;
+    // A label's text runs from half a line above its anchor down for its wrapped height.
+    const double gap = line / 2;
+    for (size_t k = 1; k < list.size(); ++k) {
+        const double lowest = list[k - 1]->labelY + height[k - 1] + gap;
+        if (list[k]->labelY < lowest)
+            list[k]->labelY = int32_t(std::ceil(lowest));
+    }
+    const bool upper = quadrant == 1 || quadrant == 2;
+    double end = upper ? originY - line / 2 - gap : myImage->Height() - 1;
+    for (size_t k = list.size(); k-- > 0;) {
+        const double highest = end - height[k] + line / 2;
+        if (list[k]->labelY > highest)
+            list[k]->labelY = int32_t(std::floor(highest));
+        end = list[k]->labelY - line / 2 - gap;
+    }
 }
 
 int32_t PointMapper::DetectSegmentIntersection(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,

@@ -62,6 +62,7 @@ private:
                                           int32_t boxW, int32_t boxH);
     void mapPointsQuadrantNoOverlap(int32_t boxX, int32_t boxY, int32_t boxW, int32_t boxH);
     QuadList CalculateLabelCoords(QuadList list, int32_t quadrant, int32_t boxX, int32_t boxY);
+    void keepWrappedLabelsApart(QuadList& list, int32_t quadrant);
     std::string hyphenate(const std::string& text);
     void drawUpperLowerPoint(const PointInfoPtr& point, const std::string& text);
     bool DetectNearMiss(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py);

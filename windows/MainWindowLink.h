@@ -1,5 +1,6 @@
 // The main window as the secondary windows see it. Window1 lives in a library built after this one,
-// so it (or app/main.cpp) fills these hooks at start-up; a step whose hook is empty is skipped.
+// so it (or app/main.cpp) fills these hooks at start-up. An empty hook is a fault (see Fault): the
+// step is reported and skipped.
 #pragma once
 
 #include <functional>

@@ -7,6 +7,7 @@
 #include "platform/Application.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/Fault.h"
 #include "platform/Graphics.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
@@ -40,7 +41,9 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
 }
 
 bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    if (!db.Execute("BEGIN TRANSACTION", {})) {
+    // The write lock is taken first: a lock held elsewhere is then waited for before anything is
+    // read, never half-way through with a read lock of our own that the other side waits for.
+    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
         Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
         return false;
     }
@@ -136,7 +139,7 @@ void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture>
     me.icon = std::move(icon);
     me.overIcon = std::move(over);
     const MainWindowLink& link = MainWindowLink::get();
-    me.bgColor = link.bgColor ? link.bgColor() : Color::fromHex(0x000000);
+    me.bgColor = Fault::registered(link.bgColor, "MainWindowLink::bgColor") ? link.bgColor() : Color::fromHex(0x000000);
     me.bgImage = Pictures::BkgFade();
     me.parentWindowInterface = &host;
     me.showIcon(1);
@@ -167,7 +170,8 @@ bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y)
     currItemID = -1;
     currType = "";
     Hide();
-    if (const MainWindowLink& link = MainWindowLink::get(); link.loadCurrListItem)
+    if (const MainWindowLink& link = MainWindowLink::get();
+        Fault::registered(link.loadCurrListItem, "MainWindowLink::loadCurrListItem"))
         link.loadCurrListItem();
     return false;
 }

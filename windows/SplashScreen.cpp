@@ -3,6 +3,7 @@
 #include "core/Pictures.h"
 #include "platform/Canvas.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/Label.h"
 #include "windows/MainWindowLink.h"
 #include "windows/VersionText.h"
@@ -69,7 +70,7 @@ MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splash
 void SplashScreen::mainWindowTimer_Action(Timer& timer) {
     (void)timer;
     MainWindowLink& link = MainWindowLink::get();
-    if (link.window) {
+    if (Fault::registered(link.window, "MainWindowLink::window")) {
         Window& main = link.window();
         const int screenHeight = Desktop::ScreenHeight();
         if (screenHeight < main.Height())
@@ -80,7 +81,7 @@ void SplashScreen::mainWindowTimer_Action(Timer& timer) {
         main.setTop(p.top);
     }
     setVisible(false);
-    if (link.setup)
+    if (Fault::registered(link.setup, "MainWindowLink::setup"))
         link.setup(false);
 }
 

@@ -83,6 +83,7 @@ struct LoopbackHttpServer::Impl {
     Handler handler;
     std::vector<Request> requests;
     int connections = 0;
+    size_t sent = 0;
     bool tls = false;
     std::vector<QPointer<QTcpSocket>> sockets;
 
@@ -98,7 +99,9 @@ struct LoopbackHttpServer::Impl {
         return notFound;
     }
 
-    static void send(QTcpSocket* socket, const Reply& reply) {
+    static std::string head(const Reply& reply) {
+        if (!reply.raw.empty())
+            return reply.raw;
         std::string out = "HTTP/1.1 " + std::to_string(reply.status) + " " + reasonPhrase(reply.status) + "\r\n";
         out += "Content-Type: " + reply.contentType + "\r\n";
         if (reply.sendLength)
@@ -106,8 +109,17 @@ struct LoopbackHttpServer::Impl {
         for (const auto& [name, value] : reply.headers)
             out += name + ": " + value + "\r\n";
         out += "Connection: close\r\n\r\n";
-        out += reply.body;
+        return out + reply.body;
+    }
+
+    void send(QTcpSocket* socket, const Reply& reply) {
+        if (reply.drop) {
+            socket->abort();
+            return;
+        }
+        const std::string out = head(reply);
         socket->write(out.data(), qint64(out.size()));
+        sent += out.size();
         if (reply.fillerBytes == 0) {
             socket->disconnectFromHost();
             return;
@@ -115,13 +127,16 @@ struct LoopbackHttpServer::Impl {
         // Tops the filler up whenever the client has taken what was written.
         auto left = std::make_shared<size_t>(reply.fillerBytes);
         auto* tls = qobject_cast<QSslSocket*>(socket);
-        auto topUp = [socket, tls, left] {
-            static const QByteArray chunk(64 * 1024, 'x');
+        QByteArray chunk;
+        while (chunk.size() < 64 * 1024)
+            chunk += QByteArray::fromStdString(reply.fillerPattern.empty() ? "x" : reply.fillerPattern);
+        auto topUp = [this, socket, tls, left, chunk] {
             auto pending = [&] { return socket->bytesToWrite() + (tls ? tls->encryptedBytesToWrite() : 0); };
             while (*left > 0 && pending() < 4 * chunk.size()) {
                 const qint64 n = qint64(std::min<size_t>(*left, size_t(chunk.size())));
                 socket->write(chunk.constData(), n);
                 *left -= size_t(n);
+                sent += size_t(n);
             }
             if (*left == 0)
                 socket->disconnectFromHost();
@@ -153,7 +168,7 @@ struct LoopbackHttpServer::Impl {
                         continue;
                     if (reply.delayMs > 0) {
                         QPointer<QTcpSocket> guard(socket);
-                        QTimer::singleShot(reply.delayMs, socket, [guard, reply] {
+                        QTimer::singleShot(reply.delayMs, socket, [this, guard, reply] {
                             if (guard)
                                 send(guard, reply);
                         });
@@ -244,6 +259,10 @@ int LoopbackHttpServer::requestCount(const std::string& path) const {
 void LoopbackHttpServer::clearRequests() { m_impl->requests.clear(); }
 
 int LoopbackHttpServer::connectionCount() const { return m_impl->connections; }
+
+size_t LoopbackHttpServer::bytesSent() const { return m_impl->sent; }
+
+size_t LoopbackHttpServer::replySize(const Reply& reply) { return Impl::head(reply).size() + reply.fillerBytes; }
 
 std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::string& text) {
     std::vector<std::pair<std::string, std::string>> out;

@@ -33,7 +33,17 @@ public:
         size_t fillerBytes = 0;
         // False: no Content-Length; the body ends when the server closes the connection.
         bool sendLength = true;
+        // Written instead of the status line, the headers and the body (the filler still follows):
+        // a reply of any shape, broken ones included.
+        std::string raw;
+        // What the filler repeats.
+        std::string fillerPattern = "x";
+        // Close the connection without a word once the request is in.
+        bool drop = false;
     };
+
+    // The bytes a reply puts on the wire, filler included.
+    static size_t replySize(const Reply& reply);
 
     using Handler = std::function<Reply(const Request&)>;
 
@@ -64,6 +74,8 @@ public:
     void clearRequests();
     // Connections accepted (for TLS: handshakes begun).
     int connectionCount() const;
+    // Bytes written to clients so far, over every connection.
+    size_t bytesSent() const;
 
     struct Impl;
 

@@ -7,6 +7,7 @@
 
 #include "common/TestSupport.h"
 #include "platform/Application.h"
+#include "platform/Fault.h"
 
 namespace {
 int g_argc = 1;
@@ -15,7 +16,12 @@ char* g_argv[] = {g_arg0, nullptr};
 
 class ToolkitEnvironment : public ::testing::Environment {
 public:
-    void SetUp() override { Runtime::init(g_argc, g_argv); }
+    void SetUp() override {
+        // A fault of the program (a control used off the GUI thread, a hook nobody registered) fails
+        // the test that made it, from whichever thread it was found on.
+        Fault::setHandler([](const std::string& what) { ADD_FAILURE() << "program fault: " << what; });
+        Runtime::init(g_argc, g_argv);
+    }
     void TearDown() override { Runtime::shutdown(); }
 };
 } // namespace

@@ -11,7 +11,6 @@
 
 #include "common/TestSupport.h"
 #include "core/App.h"
-#include "content/OverlayState.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -84,20 +83,17 @@ inline PicturePtr block(int w, int h, int x, int y, int bw, int bh, const Color&
 
 inline PicturePtr solid(int w, int h, const Color& c) { return block(w, h, 0, 0, w, h, c); }
 
-// Private folders, fresh databases and the main window's overlay state, Shift and search reset.
+// Private folders, fresh databases, a fresh application object (the overlay off), Shift and search
+// reset.
 class ContentTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        OverlayState::get().overlayFreqZones = false;
-        OverlayState::get().currOverlayType = 0;
         Desktop::setShiftKeyDown(0);
         app.searchText.clear();
         app.notesDB = makeNotesDatabase(dir.file("notes.db"));
         ASSERT_TRUE(app.notesDB);
     }
     void TearDown() override {
-        OverlayState::get().overlayFreqZones = false;
-        OverlayState::get().currOverlayType = 0;
         Desktop::setShiftKeyDown(-1);
     }
 

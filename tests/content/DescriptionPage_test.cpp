@@ -82,7 +82,7 @@ TEST_F(DescriptionPageTest, InformationPageIsTheLastDisclaimerWithTheStimulatorU
         {"INSERT INTO imageText VALUES ('Disclaimer', 'No marker <b>here</b>');", "No marker <b>here</b>"},
         {"INSERT INTO imageText VALUES ('Other', 'x');", ""},
     };
-    OverlayState::get().overlayFreqZones = true;
+    app.overlay.overlayFreqZones = true;
     app.searchText = "ear";
     addNote("Header", 0, "a note on the headers");
     for (const auto& c : cases) {
@@ -125,8 +125,8 @@ TEST_F(DescriptionPageTest, LegendByViewAndOverlayType) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.type) + " view " + std::to_string(c.view));
-        OverlayState::get().overlayFreqZones = c.overlay;
-        OverlayState::get().currOverlayType = c.type;
+        app.overlay.overlayFreqZones = c.overlay;
+        app.overlay.currOverlayType = c.type;
         // A header shows the legend alone; a chart puts it before its section.
         EXPECT_EQ(body(entry("Header", 0, c.view)), c.legend);
         EXPECT_EQ(body(entry("Charts", 1, c.view)),
@@ -212,6 +212,13 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
         {"amp", "a&amp;b amp", "a&amp;b " + kOpen + "amp" + kClose},
         {"<b>", "x&lt;b&gt;y <b>", "x" + kOpen + "&lt;b&gt;" + kClose + "y <b>"},
         {"año", "Año", kOpen + "Año" + kClose},
+        // Either form of an accented letter finds the other, and a letter written in two is
+        // highlighted whole.
+        {"estre\u0301s", "<p>Estrés</p>", "<p>" + kOpen + "Estrés" + kClose + "</p>"},
+        {"estrés", "Estre\u0301s crónico", kOpen + "Estre\u0301s" + kClose + " crónico"},
+        {"cafe", "cafe\u0301", "cafe\u0301"},
+        // A "<" that starts no tag is text, as the page shows it.
+        {"b", "1 < b", "1 < " + kOpen + "b" + kClose},
         {"", "<p>ear</p>", "<p>ear</p>"},
     };
     for (const auto& c : cases) {
@@ -222,7 +229,7 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
 
 TEST_F(DescriptionPageTest, SearchIsHighlightedInTheBodyButNotTheLegendURLOrFrame) {
     useText(kContent);
-    OverlayState::get().overlayFreqZones = true;
+    app.overlay.overlayFreqZones = true;
     addNote("Charts", 1, "Frequency <notes>");
     app.searchText = "frequenc";
     const std::string page = entry("Charts", 1, 0).GetText();
@@ -235,7 +242,7 @@ TEST_F(DescriptionPageTest, SearchIsHighlightedInTheBodyButNotTheLegendURLOrFram
 
 TEST_F(DescriptionPageTest, PageWithoutLegendAndNote) {
     useText(kContent);
-    OverlayState::get().overlayFreqZones = true;
+    app.overlay.overlayFreqZones = true;
     addNote("Charts", 1, "my note");
     addNote("Header", 0, "my note");
     app.searchText = "chart";

@@ -138,7 +138,7 @@ TEST_F(EntryPictureTest, BackgroundCentredAndPointsShiftedByTheOffset) {
 }
 
 TEST_F(EntryPictureTest, MirroredViewIsTheMirrorOfTheBackgroundAndOverlay) {
-    OverlayState::get().overlayFreqZones = true;
+    app.overlay.overlayFreqZones = true;
     ListItem item;
     auto left = picture("Charts", 99, 0);   // no ChartInfo row: background and overlay only
     auto right = picture("Charts", 99, 1);
@@ -149,7 +149,7 @@ TEST_F(EntryPictureTest, MirroredViewIsTheMirrorOfTheBackgroundAndOverlay) {
 }
 
 TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
-    OverlayState::get().overlayFreqZones = true;
+    app.overlay.overlayFreqZones = true;
     struct Case {
         std::string type;
         int32_t id;
@@ -159,7 +159,9 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
     const std::vector<Case> cases = {
         {"Points", 1, 0, 586}, {"Points", 1, 1, 746}, {"Points", 2, 2, -1}, {"Points", 2, 3, -1},
         {"Charts", 1, 0, 586}, {"Charts", 1, 1, 746}, {"Charts", 1, 2, -1}, {"Charts", 1, 3, -1},
-        {"Protocols", 1, 0, 586}, {"Protocols", 1, 3, -1}, {"Charts", 2, 0, 586}, {"Charts", 2, 1, 746},
+        {"Protocols", 1, 0, 586}, {"Protocols", 1, 3, -1},
+        // A chart drawn from its own pictures shows its own zones, never the overlay's.
+        {"Charts", 2, 0, -1}, {"Charts", 2, 1, -1},
         {"Charts", 99, 0, 586},
         // No view chosen yet: the posterior background, unmirrored, with the overlay.
         {"Protocols", 1, -1, 586},
@@ -171,11 +173,19 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
         EXPECT_EQ(p->pixel(586, 320) == argb(kZone), c.zoneX == 586);
         EXPECT_EQ(p->pixel(746, 320) == argb(kZone), c.zoneX == 746);
     }
-    OverlayState::get().currOverlayType = 2;
+    // Its page leaves out the overlay's legend too.
+    for (const auto& [id, legend] : std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}}) {
+        ListItem chart;
+        chart.ItemType = "Charts";
+        chart.ID = id;
+        chart.CurrPicture = 0;
+        EXPECT_EQ(chart.GetText().find("FREQUENCIES") != std::string::npos, legend) << id;
+    }
+    app.overlay.currOverlayType = 2;
     auto laser = picture("Charts", 1, 0);
-    OverlayState::get().currOverlayType = 0;
+    app.overlay.currOverlayType = 0;
     EXPECT_TRUE(samePixels(laser, picture("Charts", 1, 0)));
-    OverlayState::get().overlayFreqZones = false;
+    app.overlay.overlayFreqZones = false;
     EXPECT_EQ(picture("Points", 1, 0)->pixel(586, 320), argb(kAntFill));
 }
 
@@ -245,7 +255,7 @@ TEST_F(EntryPictureTest, HeadersAndTheInformationPage) {
     for (int32_t view : {-1, 0, 1, 2, 3}) {
         for (bool overlay : {false, true}) {
             SCOPED_TRACE(std::to_string(view) + (overlay ? " overlay" : ""));
-            OverlayState::get().overlayFreqZones = overlay;
+            app.overlay.overlayFreqZones = overlay;
             auto legend = picture("Header", 0, view, "Information");
             ASSERT_TRUE(legend);
             EXPECT_EQ(legend->Width(), 20);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
@@ -299,6 +300,7 @@ TEST(PerUserFolder, AStartTightensTheFolderAndItsFiles) {
     ::chmod(outside.file("shared.txt").c_str(), 0644);
     fs::create_symlink(outside.file("shared.txt"), folder + "/link");
 
+    coretest::StubWindowHooks hooks;
     App app;
     app.Event_Open();
 

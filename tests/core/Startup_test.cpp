@@ -2,15 +2,18 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
 #include "core/Strings.h"
 #include "platform/CriticalSection.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/Timer.h"
 #include "platform/Window.h"
@@ -48,6 +51,7 @@ TEST(AppObject, StartValues) {
 
 TEST(AppObject, OpenPreparesFoldersAndLanguage) {
     PrivateXdg xdg;
+    coretest::StubWindowHooks hooks;
     App app;
     app.Event_Open();
 
@@ -72,6 +76,7 @@ TEST(AppObject, OpenSaysOnceWhenNoPrivateTemporaryFolderCanBeMade) {
     std::vector<std::string> messages;
     Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
 
+    coretest::StubWindowHooks hooks;
     App app;
     app.Event_Open();
 
@@ -90,57 +95,60 @@ TEST(AppObject, OpenKeepsTheStoredLanguage) {
     fs::create_directories(xdg.dataHome() + "/Conchiva PC");
     const std::string spanish = Strings::createObfuscatedXMLDoc("Espa\xC3\xB1ol");
     writeFile(xdg.dataHome() + "/Conchiva PC/currlang.dat", spanish);
+    coretest::StubWindowHooks hooks;
     App app;
     app.Event_Open();
     EXPECT_EQ(app.currLang, "Espa\xC3\xB1ol");
     EXPECT_EQ(readFile(xdg.dataHome() + "/Conchiva PC/currlang.dat"), spanish);
 }
 
-namespace {
-class FakeSplash : public Window {
-protected:
-    void Layout() override {
-        setWidth(500);
-        setHeight(300);
-    }
-};
-} // namespace
-
 TEST(AppObject, OpenHidesTheWindowsThenShowsTheSplashCentredWithItsTimerArmed) {
     PrivateXdg xdg;
-    std::unique_ptr<FakeSplash> splash, update;
-    Timer timer;
-    timer.setPeriod(2000);
-    timer.setMode(Timer::ModeOff);
-    std::vector<std::string> calls;
-    const App::WindowHooks saved = App::hooks();
-    App::hooks().updateWindow = [&]() -> Window& {
-        calls.push_back("update");
-        return Window::create(update);
-    };
-    App::hooks().splashScreen = [&]() -> Window& {
-        calls.push_back("splash");
-        return Window::create(splash);
-    };
-    App::hooks().splashTimer = [&]() -> Timer& { return timer; };
+    coretest::StubWindowHooks hooks;
     Desktop::setScreenSize(1440, 900);
 
     App app;
     app.Event_Open();
 
-    EXPECT_EQ(calls, (std::vector<std::string>{"update", "splash", "splash"}));
-    EXPECT_FALSE(update->Visible());
-    EXPECT_TRUE(splash->Visible());
-    EXPECT_EQ(splash->Left(), 470);
-    EXPECT_EQ(splash->Top(), 300);
-    EXPECT_EQ(timer.Mode(), Timer::ModeSingle);
-    EXPECT_TRUE(timer.Enabled());
-    EXPECT_EQ(timer.Period(), 2000);
-
-    timer.setEnabled(false);
-    splash->Hide();
+    // The content is read ahead before any window is made.
+    EXPECT_EQ(hooks.calls, (std::vector<std::string>{"read ahead", "update", "splash", "splash"}));
+    EXPECT_FALSE(hooks.update->Visible());
+    EXPECT_TRUE(hooks.splash->Visible());
+    EXPECT_EQ(hooks.splash->Left(), 470);
+    EXPECT_EQ(hooks.splash->Top(), 300);
+    EXPECT_EQ(hooks.timer.Mode(), Timer::ModeSingle);
+    EXPECT_TRUE(hooks.timer.Enabled());
+    EXPECT_EQ(hooks.timer.Period(), 2000);
     Desktop::setScreenSize(0, 0);
-    App::hooks() = saved;
+}
+
+// A window that the start-up needs and nobody registered is a fault, not a step quietly skipped:
+// without the read-ahead the start is slower, without the splash nothing ever shows.
+TEST(AppObject, AForgottenHookIsAFault) {
+    PrivateXdg xdg;
+    struct Case {
+        std::function<void(App::WindowHooks&)> forget;
+        std::vector<std::string> faults;
+    };
+    const std::string missing = "nothing is registered for App::hooks().";
+    const std::vector<Case> cases = {
+        {[](App::WindowHooks& h) { h.readContentAhead = nullptr; }, {missing + "readContentAhead"}},
+        {[](App::WindowHooks& h) { h.updateWindow = nullptr; }, {missing + "updateWindow"}},
+        {[](App::WindowHooks& h) { h.splashTimer = nullptr; }, {missing + "splashTimer"}},
+        // Hiding the splash and showing it both need it.
+        {[](App::WindowHooks& h) { h.splashScreen = nullptr; }, {missing + "splashScreen", missing + "splashScreen"}},
+        {[](App::WindowHooks& h) { h.defaultMenuBar = nullptr; }, {missing + "defaultMenuBar"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.faults.front());
+        coretest::StubWindowHooks hooks;
+        c.forget(App::hooks());
+        std::vector<std::string> faults;
+        const Fault::Handler tests = Fault::setHandler([&](const std::string& what) { faults.push_back(what); });
+        NewAppInstance()->Event_Open();
+        Fault::setHandler(tests);
+        EXPECT_EQ(faults, c.faults);
+    }
 }
 
 TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
@@ -7,6 +8,7 @@
 #include <sstream>
 
 #include "MainWindowFixture.h"
+#include "platform/FolderItem.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/Printing.h"
@@ -38,6 +40,18 @@ std::string run(const std::string& command) {
         pclose(f);
     }
     return out;
+}
+// The blank-separated words of a text.
+std::set<std::string> wordsOf(const std::string& text) {
+    std::set<std::string> words;
+    std::istringstream in(text);
+    for (std::string word; in >> word;)
+        words.insert(word);
+    return words;
+}
+void storeNote(const ListItem& item, const std::string& note) {
+    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                            {SQLValue(item.ItemType), SQLValue(int64_t(item.ID)), SQLValue(note)}));
 }
 int pdfPages(const std::string& path) {
     const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
@@ -185,18 +199,14 @@ TEST_F(MainWindowTest, AOneParagraphNoteLongerThanAPagePrintsEveryWordAndNoHeadi
     std::string note;
     for (int i = 1; i <= 900; ++i)
         note += (i > 1 ? " " : "") + std::string(i % 7 == 0 ? "acupuncture" : "word") + std::to_string(i);
-    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(note)}));
+    storeNote(*item, note);
     selectRow(row);
     TempDir dir;
     const std::string path = dir.file("note.pdf");
     Printing::setPrintToPDF(path);
     w->DoPrinting();
     const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
-    std::set<std::string> words;
-    std::istringstream in(text);
-    for (std::string word; in >> word;)
-        words.insert(word);
+    const std::set<std::string> words = wordsOf(text);
     int missing = 0;
     for (std::istringstream notes(note); notes;) {
         std::string word;
@@ -284,4 +294,89 @@ TEST_F(MainWindowTest, ATextLongerThanAPageGoesOnOverTheNextPages) {
     const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
     for (const char* line : {"Line 1 of", "Line 75 of", "Line 150 of"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
+}
+
+TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheSheet) {
+    const int row = firstRow("Points", [](ListItem&) { return true; });
+    ASSERT_GE(row, 0);
+    auto item = w->itemOfRow(row);
+    auto address = [](size_t length) {
+        std::string url = "https://www.conchiva.example/reference?";
+        for (int k = 0; url.size() < length; ++k)
+            url += "topic" + std::to_string(k) + "=ear-point&";
+        return url.substr(0, length);
+    };
+    const std::string url150 = address(150), url300 = address(300), unbroken(180, 'x');
+    const std::string note = "Dose\t2 ml\tdaily\n\tIndented after a tab\ncol1\tcol2\tcol3\nSee " + url150 + " and " +
+                             url300 + "\n" + unbroken + "\nend";
+    storeNote(*item, note);
+    selectRow(row);
+    TempDir dir;
+    const std::string path = dir.file("tabs.pdf");
+    Printing::setPrintToPDF(path);
+    w->DoPrinting();
+    const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
+    const std::set<std::string> words = wordsOf(text);
+    for (const std::string word : {"Dose", "2", "ml", "daily", "Indented", "after", "a", "tab", "col1", "col2", "col3",
+                                   "See", "and", "end"})
+        EXPECT_TRUE(words.count(word)) << word << " is not in the printout:\n" << text;
+    // The addresses are broken over lines, every character kept in order (read as laid out, where a
+    // line that ends in "-" is not joined to the next as a hyphenated word).
+    const std::string layout = run("pdftotext -layout '" + path + "' - 2>/dev/null");
+    std::string flat = layout;
+    flat.erase(std::remove_if(flat.begin(), flat.end(), [](char c) { return c == ' ' || c == '\n'; }), flat.end());
+    for (const auto& url : {url150, url300, unbroken})
+        EXPECT_NE(flat.find(url), std::string::npos) << url.substr(0, 40);
+    // The columns stand apart on one line, and the tab at a line's start indents it.
+    EXPECT_NE(layout.find("col1   col2    col3"), std::string::npos) << layout;
+    EXPECT_NE(layout.find("\n       Indented after a tab"), std::string::npos) << layout;
+
+    // Every word lies on the sheet, within the margins.
+    const std::string boxes = run("pdftotext -bbox '" + path + "' - 2>/dev/null");
+    int checked = 0;
+    for (size_t at = boxes.find("<word "); at != std::string::npos; at = boxes.find("<word ", at + 1)) {
+        const auto xMin = boxes.find("xMin=\"", at), xMax = boxes.find("xMax=\"", at);
+        ASSERT_NE(xMax, std::string::npos);
+        const double left = std::atof(boxes.c_str() + xMin + 6), right = std::atof(boxes.c_str() + xMax + 6);
+        EXPECT_GE(left, 0);
+        EXPECT_LE(right, 612 - 36 + 1) << boxes.substr(at, boxes.find('\n', at) - at);
+        ++checked;
+    }
+    EXPECT_GT(checked, 20);
+    // The job is named after the entry, as the print queue and the saved file show it.
+    EXPECT_NE(run("pdfinfo '" + path + "' 2>/dev/null").find("Title:           " + Trim(item->Name)), std::string::npos);
+    if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
+        run("cp '" + path + "' '" + keep + "-tabs.pdf'");
+}
+
+TEST_F(MainWindowTest, ARangeStartingAfterTheLastPagePrintsNothingAndSaysSo) {
+    const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    TempDir dir;
+    Printing::setPrintToPDF(dir.file("all.pdf"));
+    w->DoPrinting();
+    const int total = pdfPages(dir.file("all.pdf"));
+    ASSERT_GE(total, 3);
+    EXPECT_TRUE(messages().empty());
+
+    struct Case {
+        int first, last, pages; // pages 0: no file
+    };
+    const std::vector<Case> cases = {{total, total + 2, 1}, {total + 1, total + 1, 0}, {total + 5, 9999, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last));
+        messages().clear();
+        const std::string path = dir.file("range-" + std::to_string(c.first) + ".pdf");
+        Printing::setPrintToPDF(path, c.first, c.last);
+        w->DoPrinting();
+        if (c.pages > 0) {
+            EXPECT_EQ(pdfPages(path), c.pages);
+            EXPECT_TRUE(messages().empty());
+        } else {
+            EXPECT_FALSE(FolderItem(path).Exists());
+            ASSERT_EQ(messages().size(), 1u);
+            EXPECT_NE(messages()[0].find("(page " + std::to_string(total) + ")"), std::string::npos) << messages()[0];
+        }
+    }
 }

@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QClipboard>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTest>
+
 #include <algorithm>
+#include <functional>
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "mainwindow/EntrySearch.h"
 #include "platform/Label.h"
@@ -48,6 +56,44 @@ class SearchTest : public MainWindowTest {
     void search(const std::string& text, int breadth) {
         w->broadFocusedSlider->setValue(breadth);
         w->FillNamesListBox(text);
+    }
+    // The user clicks into the search box: the window is active and the box has the keyboard focus.
+    QLineEdit* clickIntoBox() {
+        auto* box = static_cast<QLineEdit*>(w->SearchBox->widget());
+        QApplication::setActiveWindow(box->window());
+        QTest::mouseClick(box, Qt::LeftButton);
+        EXPECT_TRUE(Runtime::processEventsUntil([&] { return box->hasFocus(); }, 5000));
+        return box;
+    }
+    // Types the text key by key, each key down and up, as a keyboard with these letters does.
+    static void type(QWidget* box, const std::string& text) {
+        for (const char32_t c : QString::fromStdString(text).toUcs4()) {
+            const QString t = QString::fromUcs4(&c, 1);
+            const int key = c >= 'a' && c <= 'z' ? Qt::Key_A + int(c - 'a') : Qt::Key_unknown;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, t);
+            QApplication::sendEvent(box, &press);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, t);
+            QApplication::sendEvent(box, &release);
+        }
+    }
+    // Empties the box as a user does: select all, delete.
+    void emptyBox(QLineEdit* box) {
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(box, Qt::Key_Backspace);
+        ASSERT_EQ(w->SearchBox->Text(), "");
+    }
+    void paste(QLineEdit* box, const std::string& text) {
+        QApplication::clipboard()->setText(QString::fromStdString(text));
+        QTest::keyClick(box, Qt::Key_V, Qt::ControlModifier);
+        ASSERT_EQ(w->SearchBox->Text(), text);
+    }
+    // Every listed entry, as type and ID.
+    std::set<std::pair<std::string, int64_t>> listed() const {
+        std::set<std::pair<std::string, int64_t>> out;
+        for (int r = 0; r < w->namesListbox->ListCount(); ++r)
+            if (auto item = w->itemOfRow(r); item && item->ItemType != "Header")
+                out.insert({item->ItemType, item->ID});
+        return out;
     }
     void addNote(const std::string& type, int64_t id, const std::string& value) {
         ASSERT_TRUE(
@@ -157,6 +203,7 @@ TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselv
 TEST_F(SearchTest, EscapingKeepsTheTextAndEscapesOnlyWildcardsAndTheEscape) {
     EXPECT_EQ(EntrySearch::escapeLike("o'brien 50%_a\\b"), "o'brien 50\\%\\_a\\\\b");
     EXPECT_EQ(EntrySearch::normalise("  ear lobe \t"), "EAR LOBE");
+    EXPECT_EQ(EntrySearch::normalise("\u00A0estre\u0301s\u2009\n"), "ESTRÉS");
     const auto q = EntrySearch::charts("O'B", 0);
     EXPECT_EQ(q.sql.find("O'B"), std::string::npos); // never spliced
 }
@@ -343,4 +390,140 @@ TEST_F(SearchTest, SpanishListsSortAccentedNamesAmongTheirBaseLetters) {
     EXPECT_EQ(base(points[size_t(apex - 1)]), 'A'); // among the A's
     EXPECT_LT(at("Points", "Útero"), at("Points", "Vago"));
     EXPECT_LT(at("Charts", "Órganos de los sentidos"), at("Charts", "Zonas anatómicas"));
+}
+
+TEST_F(SearchTest, PastedTextFindsWhatTheSameWordTypedComposedFinds) {
+    App::get().currLang = Strings::kSpanish;
+    w->setup(true);
+    const int full = w->namesListbox->ListCount();
+    // A note stored as its user's keyboard wrote it, decomposed.
+    auto& items = App::get().ListItems;
+    auto noted = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
+    addNote("Points", noted->ID, "Paciente con estre\u0301s y dolor de rin\u0303o\u0301n");
+
+    struct Case {
+        std::string typed, pasted;
+    };
+    const std::vector<Case> cases = {
+        {"estrés", "estre\u0301s"},                // a letter and a combining accent
+        {"riñón", "rin\u0303o\u0301n"},             // two of them
+        {"estrés", "\u00A0estrés"},                // a leading no-break space, from a web page
+        {"corazón", "\tcorazo\u0301n\u00A0"},      // a tab before, a no-break space after
+        {"hígado", "\u2009hi\u0301gado\r\n"},      // a thin space, a line end
+        {"oreja", "\u202Foreja\u3000"},            // the narrow and the ideographic space
+    };
+    QLineEdit* box = clickIntoBox();
+    for (const auto& c : cases) {
+        for (int breadth : {0, 1, 3}) {
+            SCOPED_TRACE(c.typed + " at " + std::to_string(breadth));
+            w->broadFocusedSlider->setValue(breadth);
+            emptyBox(box);
+            type(box, c.typed);
+            ASSERT_EQ(w->SearchBox->Text(), c.typed);
+            const auto typed = listed();
+            EXPECT_FALSE(typed.empty());
+            EXPECT_LT(w->namesListbox->ListCount(), full);
+            emptyBox(box);
+            paste(box, c.pasted);
+            EXPECT_EQ(listed(), typed);
+        }
+    }
+    // The decomposed note is found by the composed word, at the narrowest breadth too.
+    w->broadFocusedSlider->setValue(0);
+    emptyBox(box);
+    type(box, "riñón");
+    EXPECT_TRUE(listed().count({"Points", noted->ID}));
+
+    // A decomposed "é" alone is one character: no search yet.
+    emptyBox(box);
+    paste(box, "e\u0301");
+    EXPECT_EQ(w->namesListbox->ListCount(), full);
+    EXPECT_EQ(App::get().searchText, "");
+}
+
+TEST_F(SearchTest, KeysThatLeaveTheSearchAsItWasKeepTheSelectedEntry) {
+    QLineEdit* box = clickIntoBox();
+    QTest::keyClicks(box, "pain");
+    int row = -1;
+    for (int r = 0; r < w->namesListbox->ListCount() && row < 0; ++r)
+        if (w->itemOfRow(r)->ItemType != "Header")
+            row = r;
+    ASSERT_GT(row, 0);
+    selectRow(row);
+    const auto entry = w->selectedItem();
+    ASSERT_TRUE(entry);
+    EXPECT_TRUE(w->PrintButton->Enabled());
+    EXPECT_EQ(w->PrintButton->currImage, w->PrintButton->icon);
+
+    box = clickIntoBox();
+    struct Keys {
+        const char* what;
+        std::function<void()> press;
+    };
+    const std::vector<Keys> keys = {
+        {"Down", [&] { QTest::keyClick(box, Qt::Key_Down); }},
+        {"Escape", [&] { QTest::keyClick(box, Qt::Key_Escape); }},
+        {"End", [&] { QTest::keyClick(box, Qt::Key_End); }},
+        // Typed fast: the letter's key comes up after the Backspace went down.
+        {"a letter typed and deleted",
+         [&] {
+             QTest::keyPress(box, Qt::Key_X);
+             QTest::keyPress(box, Qt::Key_Backspace);
+             QTest::keyRelease(box, Qt::Key_X);
+             QTest::keyRelease(box, Qt::Key_Backspace);
+         }},
+    };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.what);
+        const int before = w->webViewer->loadsFinished();
+        k.press();
+        EXPECT_EQ(w->SearchBox->Text(), "pain");
+        EXPECT_EQ(w->selectedItem(), entry);
+        EXPECT_EQ(w->webViewer->loadsFinished(), before);
+    }
+
+    // Tab into an empty box from the list: the placeholder goes, the full list and its entry stay;
+    // a letter typed and deleted there is still no search.
+    w->ClearSearchIcon->Event_MouseDown(3, 3);
+    selectRow(row);
+    const auto shown = w->selectedItem();
+    w->SearchBox_LostFocus(*w->SearchBox);
+    ASSERT_EQ(w->SearchBox->Text(), Strings::translate("SEARCH_DOT_DOT_DOT"));
+    w->namesListbox->widget()->setFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return box->hasFocus(); }, 5000));
+    EXPECT_EQ(w->SearchBox->Text(), "");
+    EXPECT_EQ(w->selectedItem(), shown);
+    QTest::keyClick(box, Qt::Key_X);
+    QTest::keyClick(box, Qt::Key_Backspace);
+    EXPECT_EQ(w->selectedItem(), shown);
+    EXPECT_TRUE(w->NotesIcon->Enabled());
+}
+
+TEST_F(SearchTest, WithoutASelectedRowNotesAndPrintShowTheirGreyPictures) {
+    for (const std::string& lang : {std::string(Strings::kEnglish), std::string(Strings::kSpanish)}) {
+        SCOPED_TRACE(lang);
+        if (App::get().currLang != lang) {
+            App::get().currLang = lang;
+            w->setup(true);
+        }
+        const bool es = lang == Strings::kSpanish;
+        selectRow(firstViewRow([](ListItem&) { return true; }));
+        EXPECT_EQ(w->NotesIcon->currImage, es ? Pictures::notes_icon_es() : Pictures::notes_icon());
+        EXPECT_EQ(w->PrintButton->currImage, es ? Pictures::print_icon_es() : Pictures::print_icon());
+
+        QLineEdit* box = clickIntoBox();
+        emptyBox(box);
+        QTest::keyClicks(box, "ea");
+        ASSERT_EQ(w->namesListbox->ListIndex(), -1);
+        EXPECT_EQ(w->NotesIcon->currImage, es ? Pictures::notes_icon_grey_es() : Pictures::notes_icon_grey());
+        EXPECT_EQ(w->PrintButton->currImage, es ? Pictures::print_icon_grey_es() : Pictures::print_icon_grey());
+        EXPECT_FALSE(w->NotesIcon->Enabled());
+        EXPECT_FALSE(w->PrintButton->Enabled());
+
+        selectRow(firstViewRow([](ListItem&) { return true; }));
+        EXPECT_TRUE(w->PrintButton->Enabled());
+        EXPECT_EQ(w->PrintButton->currImage, es ? Pictures::print_icon_es() : Pictures::print_icon());
+        w->ClearSearchIcon->Event_MouseDown(3, 3);
+    }
 }

@@ -1,5 +1,5 @@
 // Pictures of the main window for review, written under the build folder's "screenshots": a chart,
-// a protocol and a point, with and without the overlay, in both languages. They check only that the
+// a protocol and a point, with and without the overlay, and a search, in both languages. They check only that the
 // window draws at its size with the buttons of the entry; a person looks at them.
 #include <gtest/gtest.h>
 
@@ -56,5 +56,12 @@ TEST_F(MainWindowTest, ScreenshotsOfAChartAProtocolAndAPoint) {
         selectRow(point);
         shoot(*w, "point-overlay-" + suffix);
         w->freqZoneIcon->Event_MouseDown(5, 5);
+        // A search leaves no row selected: Notes and Print show their grey pictures.
+        w->SearchBox_GotFocus(*w->SearchBox);
+        w->SearchBox->setText("ea");
+        w->SearchBox_KeyUp(*w->SearchBox, "a");
+        EXPECT_EQ(w->namesListbox->ListIndex(), -1);
+        shoot(*w, "search-" + suffix);
+        w->ClearSearchIcon->Event_MouseDown(3, 3);
     }
 }

@@ -6,9 +6,14 @@
 
 #include <unistd.h>
 
+#include <QHostAddress>
+#include <QTcpServer>
+#include <QTcpSocket>
+
 #include "MainWindowFixture.h"
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
+#include "online/UpdateCheck.h"
 #include "platform/Canvas.h"
 #include "platform/FolderItem.h"
 #include "platform/Label.h"
@@ -161,13 +166,14 @@ TEST_F(MainWindowTest, FlipMirrorsEveryEntryThatHasTheOtherEarAndTwiceRestoresAl
 }
 
 TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
-    const int row = firstRow("Charts", [](ListItem&) { return true; });
+    // A chart drawn over the plain anterior ear: one with zone pictures of its own shows no overlay.
+    const int row = firstRow("Charts", [](ListItem& item) { return item.PictureIDs[0] == 1; });
     selectRow(row);
     int before = w->webViewer->loadsFinished();
     w->freqZoneIcon->Event_MouseDown(5, 5);
     waitForPage(before);
     EXPECT_TRUE(w->overlayFreqZones);
-    EXPECT_TRUE(OverlayState::get().overlayFreqZones);
+    EXPECT_TRUE(App::get().overlay.overlayFreqZones);
     for (auto* arrow : {w->freqZoneNextIcon.get(), w->freqZonePrevIcon.get()}) {
         EXPECT_TRUE(arrow->Visible());
         EXPECT_TRUE(arrow->Enabled());
@@ -318,6 +324,22 @@ TEST_F(MainWindowTest, LanguageChangeRebuildsInSpanishAndKeepsTheSelectedEntry) 
     EXPECT_EQ(w->PrintButton->icon, Pictures::print_icon_es());
     EXPECT_EQ(w->ShowTextButton->icon, Pictures::show_text_icon_es());
     EXPECT_EQ(w->FlipButton->icon, Pictures::flip_image_icon_es());
+}
+
+TEST_F(MainWindowTest, LanguageChangeWithoutASelectedRowShowsTheNewLanguagesInformationPage) {
+    w->FillNamesListBox("pain");
+    ASSERT_EQ(w->namesListbox->ListIndex(), -1);
+    const std::string englishPage = w->webViewer->lastHTML();
+    const auto englishPicture = App::get().currImage;
+    const int before = w->webViewer->loadsFinished();
+    w->PopupMenu1->setListIndex(1);
+    waitForPage(before);
+    ASSERT_EQ(App::get().currLang, Strings::kSpanish);
+    EXPECT_EQ(w->namesListbox->ListIndex(), 0);
+    EXPECT_EQ(w->webViewer->lastHTML(), App::get().ListItems[0]->GetText());
+    EXPECT_NE(w->webViewer->lastHTML(), englishPage);
+    EXPECT_NE(App::get().currImage, englishPicture);
+    EXPECT_TRUE(w->PrintButton->Enabled());
 }
 
 TEST_F(MainWindowTest, LanguageChangeKeepsTheSelectedHeaderAndAnEntryTheNewListLacksGivesRowZero) {
@@ -640,6 +662,40 @@ TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBef
                     checks.expect(picturesThere, "the first page came before its pictures");
                     checks.expect(app.txtDB && app.txtDB->DatabaseFile->Name() == "tu-es.dat",
                                   "not the Spanish texts");
+                    return checks.code;
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Quitting: every window disappears at once and the notes are put away; the last statistics send
+// comes after, unseen, and no window comes back while it waits.
+TEST(MainWindowStart, QuittingHidesEveryWindowBeforeTheStatisticsAreSent) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startInOwnProcess([] {
+                    prepareBundledStart();
+                    Window1& w = Window1::instance();
+                    w.setup(false);
+                    UpdateCheck& update = UpdateCheck::instance();
+                    update.Show();
+                    // The secure site takes the probe's connection, then drops it: the probe fails at once.
+                    QTcpServer site;
+                    if (!site.listen(QHostAddress::LocalHost, 0))
+                        return 2;
+                    setenv("CONCHIVA_SECURE_HOST", ("127.0.0.1:" + std::to_string(site.serverPort())).c_str(), 1);
+                    StartChecks checks;
+                    bool probed = false;
+                    QObject::connect(&site, &QTcpServer::newConnection, [&] {
+                        probed = true;
+                        checks.expect(!w.Visible() && !update.Visible(), "a window was on screen during the send");
+                        checks.expect(!App::get().notesDB->IsConnected(), "the notes were open during the send");
+                        // An offer that a check brings now shows nothing.
+                        update.Show();
+                        while (QTcpSocket* s = site.nextPendingConnection())
+                            s->abort();
+                    });
+                    w.Close();
+                    checks.expect(probed, "the statistics send did not probe the site");
+                    checks.expect(!w.Visible() && !update.Visible(), "a window came back");
                     return checks.code;
                 }),
                 ::testing::ExitedWithCode(0), "");

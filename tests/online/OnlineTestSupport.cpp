@@ -5,6 +5,8 @@
 #include <fstream>
 #include <memory>
 
+#include <QByteArray>
+
 #include "common/TestSupport.h"
 
 namespace {
@@ -87,4 +89,37 @@ int closedLoopbackPort() {
     const int port = server.port();
     server.stop();
     return port;
+}
+
+std::vector<ShapedReply> endlessHeads() {
+    auto endless = [](const char* name, const std::string& start, const std::string& repeated) {
+        LoopbackHttpServer::Reply r;
+        r.raw = start;
+        r.fillerPattern = repeated;
+        r.fillerBytes = size_t(1) << 30;
+        return ShapedReply{name, r};
+    };
+    return {
+        endless("status line", "HTTP/1.1 200 ", "x"),
+        endless("one header", "HTTP/1.1 200 OK\r\nX-Long: ", "x"),
+        endless("many headers", "HTTP/1.1 200 OK\r\n", "X-A: b\r\n"),
+        endless("chunk-size line", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n", "0"),
+    };
+}
+
+std::vector<ShapedReply> brokenReplies(const std::string& body) {
+    auto raw = [](const char* name, const std::string& wire) {
+        LoopbackHttpServer::Reply r;
+        r.raw = wire;
+        return ShapedReply{name, r};
+    };
+    const std::string size = QByteArray::number(qsizetype(body.size()), 16).toStdString();
+    return {
+        raw("cut off inside its length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n" + body),
+        raw("cut off before its last chunk",
+            "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n"),
+        // What a gzip stream of the body would start with, never finished.
+        raw("compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n"
+                          "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + body.substr(0, 2)),
+    };
 }

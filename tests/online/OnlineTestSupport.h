@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "common/LoopbackHttpServer.h"
 
@@ -40,6 +41,20 @@ long peakMemoryGrowthKb(const std::function<void()>& work);
 
 // A port on 127.0.0.1 where nothing listens (taken from a server that then stopped).
 int closedLoopbackPort();
+
+// Replies whose head never ends, each in another part: the status line, one header line, one header
+// after another, a chunk-size line. The server would send 1 GB of it, only as fast as it is read.
+struct ShapedReply {
+    const char* name;
+    LoopbackHttpServer::Reply reply;
+};
+std::vector<ShapedReply> endlessHeads();
+// Replies that are not whole: cut off inside their length or before their last chunk, or compressed
+// though no compression was asked for; each carries `body` as far as it goes.
+std::vector<ShapedReply> brokenReplies(const std::string& body);
+// A bound on what the server may have sent before the client gave up, far below the gigabyte it
+// offered: the socket buffers of both sides and the filler it keeps ready.
+inline constexpr size_t kSentBeforeGivingUp = size_t(64) << 20;
 
 inline const std::string kServicePath = "/WebServices/interface.php";
 inline const std::string kUpdatePath = "/WebServices/conchivaInterface.php";

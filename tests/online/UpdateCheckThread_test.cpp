@@ -136,8 +136,7 @@ protected:
         ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<ScopedEnv>("CONCHIVA_WEB_HOST", server.hostAndPort());
         UpdateCheck& w = UpdateCheck::instance();
-        w.Hide();
-        w.Timer1.setEnabled(false);
+        w.button2_Action();
         w.TranslateUI();
         w.statusLabel->setText("CHECKING_FOR_UPDATES__PLEASE_WAIT");
         w.ProgressWheel1->setVisible(true);
@@ -151,9 +150,9 @@ protected:
         Desktop::setShowURLHandler(nullptr);
     }
 
-    // Runs one check to its end.
+    // Runs one check to its end: the check the window waits for, or the automatic one.
     void check(int timeoutSeconds = UpdateCheckThread::kTimeoutSeconds) {
-        auto t = std::make_shared<UpdateCheckThread>(timeoutSeconds);
+        auto t = std::make_shared<UpdateCheckThread>(timeoutSeconds, UpdateCheck::instance().awaitedCheck());
         t->Run();
         ASSERT_TRUE(Runtime::processEventsUntil([&] { return t->Finished(); }, 20000));
     }
@@ -286,7 +285,11 @@ TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
         {"unresolvable", [](auto&) {}, "no-such-host.invalid"},
         {"untrusted certificate", [](auto& r) { r.body = "N/A"; }, "", ""},
     };
-    for (const auto& c : cases) {
+    std::vector<Case> all = cases;
+    // A cut-off or compressed "N/A" is not "latest version".
+    for (const auto& broken : brokenReplies("N/A"))
+        all.push_back({broken.name, [reply = broken.reply](auto& r) { r = reply; }, ""});
+    for (const auto& c : all) {
         SCOPED_TRACE(c.name);
         LoopbackHttpServer::Reply reply;
         c.reply(reply);
@@ -320,6 +323,53 @@ TEST_F(UpdateCheckRun, AHugeReplyCostsNoMemory) {
     const long growthKb = peakMemoryGrowthKb([&] { check(); });
     EXPECT_TRUE(showsFailure(UpdateCheck::instance()));
     EXPECT_LT(growthKb, 64 * 1024) << "peak memory grew by " << growthKb << " KB";
+}
+
+// The user closed a waiting check and asked again: the first check's late failure shows nothing
+// over the check the window now waits for, whose own answer then shows.
+TEST_F(UpdateCheckRun, AStaleFailureDoesNotShowOverTheCheckThatIsWaiting) {
+    LoopbackHttpServer::Reply silent;
+    silent.hang = true;
+    server.setReply(kUpdatePath, silent);
+    UpdateCheck& w = waitingWindow();
+    auto first = std::make_shared<UpdateCheckThread>(1, w.awaitedCheck());
+    first->Run();
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return server.requestCount(kUpdatePath) == 1; }, 10000));
+    w.button2->Push();
+    waitingWindow();
+    auto second = std::make_shared<UpdateCheckThread>(UpdateCheckThread::kTimeoutSeconds, w.awaitedCheck());
+    second->Run();
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return first->Finished(); }, 10000));
+    EXPECT_FALSE(second->Finished());
+    EXPECT_TRUE(w.Visible());
+    EXPECT_EQ(w.statusLabel->Text(), "CHECKING_FOR_UPDATES__PLEASE_WAIT");
+    EXPECT_TRUE(w.ProgressWheel1->Visible());
+    EXPECT_FALSE(w.subStatusLabel->Visible());
+
+    server.stop();
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return second->Finished(); }, 10000));
+    EXPECT_TRUE(showsFailure(w));
+}
+
+// The same over plain HTTP when the settings ask for it: a head that never ends fails the check at
+// its cap, with memory flat and little of the server's gigabyte sent.
+TEST_F(UpdateCheckRun, AnEndlessHeadFailsTheCheckAtItsCap) {
+    LoopbackHttpServer plain;
+    ASSERT_TRUE(plain.start());
+    ScopedEnv host("CONCHIVA_WEB_HOST", plain.hostAndPort());
+    ScopedEnv scheme("CONCHIVA_UPDATE_SCHEME", "http");
+    for (const auto& head : endlessHeads()) {
+        SCOPED_TRACE(head.name);
+        const size_t sentBefore = plain.bytesSent();
+        plain.setReply(kUpdatePath, head.reply);
+        waitingWindow();
+        const long growthKb = peakMemoryGrowthKb([&] { check(); });
+        EXPECT_TRUE(showsFailure(UpdateCheck::instance()));
+        EXPECT_LT(growthKb, 32 * 1024) << "peak memory grew by " << growthKb << " KB";
+        EXPECT_LT(plain.bytesSent() - sentBefore, kSentBeforeGivingUp);
+        UpdateCheck::instance().button2->Push();
+    }
+    EXPECT_EQ(plain.requestCount(kUpdatePath), int(endlessHeads().size()));
 }
 
 TEST_F(UpdateCheckRun, TheMenuChoiceChecksOneSecondLaterUnlessClosedFirst) {

@@ -212,8 +212,8 @@ TEST_F(UsageStatsSend, AnUnreachableSiteSendsNothingAndKeepsTheRuns) {
     EXPECT_FALSE(runs[0].stopNull);
 }
 
-// Only the service itself can confirm a send: a reply that is cut off at the cap or that redirects
-// to another host deletes nothing.
+// Only the service itself can confirm a send: a reply that is cut off, at the cap or before its
+// announced end, a compressed one, or one that redirects to another host deletes nothing.
 TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
     LoopbackHttpServer other;
     ASSERT_TRUE(startTrusted(other));
@@ -225,8 +225,11 @@ TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
              r.headers = {{"Location", "https://" + other.hostAndPort() + kServicePath}};
          }},
     };
+    std::vector<std::pair<std::string, std::function<void(LoopbackHttpServer::Reply&)>>> all(cases.begin(), cases.end());
+    for (const auto& broken : brokenReplies("OK"))
+        all.emplace_back(broken.name, [reply = broken.reply](auto& r) { r = reply; });
     size_t runs = 0;
-    for (const auto& [name, shape] : cases) {
+    for (const auto& [name, shape] : all) {
         SCOPED_TRACE(name);
         server.setHandler([&](const LoopbackHttpServer::Request& r) {
             LoopbackHttpServer::Reply reply;
@@ -244,4 +247,26 @@ TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
         EXPECT_EQ(storedRuns().size(), ++runs);
     }
     EXPECT_TRUE(other.requests().empty());
+}
+
+// A connection lost before the answer fails the send; the request is not sent again behind the
+// program's back, and the runs wait for the next end.
+TEST_F(UsageStatsSend, ARequestWhoseConnectionDropsIsSentOnce) {
+    server.setHandler([&](const LoopbackHttpServer::Request& r) {
+        LoopbackHttpServer::Reply reply;
+        const auto params = parseUrlEncoded(r.method == "POST" ? r.body : r.query);
+        if (std::count(params.begin(), params.end(), std::pair<std::string, std::string>("request_type", "sendUsageStats")))
+            reply.drop = true;
+        else
+            reply.body = "abcdefghij";
+        return reply;
+    });
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("install-1");
+    int sends = 0;
+    for (const auto& r : server.requests())
+        sends += r.query.find("request_type=sendUsageStats") != std::string::npos ||
+                 r.body.find("request_type=sendUsageStats") != std::string::npos;
+    EXPECT_EQ(sends, 1);
+    EXPECT_EQ(storedRuns().size(), 1u);
 }

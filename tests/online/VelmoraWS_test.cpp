@@ -15,6 +15,8 @@
 #include "common/LoopbackHttpServer.h"
 #include "platform/Thread.h"
 
+#include <QTimer>
+
 namespace {
 
 std::string valueOf(const std::vector<std::pair<std::string, std::string>>& pairs, const std::string& key) {
@@ -196,17 +198,57 @@ TEST_F(WebService, AnOverlongReplyIsUnusableAndCostsNoMemory) {
             EXPECT_EQ(result, "");
         }
     }
-    // A length announced over the cap is refused before the body comes; one just under it is read.
-    LoopbackHttpServer::Reply announced;
-    announced.body = "OK";
-    announced.fillerBytes = VelmoraWS::kMaxReplyBytes;
+    // The cap counts the whole reply, its head too: a reply that just fits is read, one byte more
+    // is refused, before its body comes when its length says so.
+    LoopbackHttpServer::Reply fits;
+    fits.body = "OK";
+    fits.fillerBytes = VelmoraWS::kMaxReplyBytes - LoopbackHttpServer::replySize(fits);
+    fits.fillerBytes -= LoopbackHttpServer::replySize(fits) - VelmoraWS::kMaxReplyBytes; // the length's digits
+    ASSERT_EQ(LoopbackHttpServer::replySize(fits), VelmoraWS::kMaxReplyBytes);
     server.setHandler(nullptr);
-    server.setReply(kServicePath, announced);
+    server.setReply(kServicePath, fits);
     Dictionary params;
+    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params).size(), fits.body.size() + fits.fillerBytes);
+    LoopbackHttpServer::Reply over = fits;
+    over.fillerBytes += 1;
+    server.setReply(kServicePath, over);
     EXPECT_EQ(VelmoraWS::performWSRequest("ping", params), "");
-    announced.fillerBytes = VelmoraWS::kMaxReplyBytes - 2;
-    server.setReply(kServicePath, announced);
-    EXPECT_EQ(VelmoraWS::performWSRequest("ping", params).size(), VelmoraWS::kMaxReplyBytes);
+}
+
+// A head that never ends fails the request at the cap, whether it comes to the key request or to
+// the request itself: memory stays flat and the server gets to send little of its gigabyte.
+TEST_F(WebService, AnEndlessHeadFailsAtTheCap) {
+    for (const auto& head : endlessHeads()) {
+        for (const std::string endlessType : {"authRequest", "ping"}) {
+            SCOPED_TRACE(std::string(head.name) + " to " + endlessType);
+            LoopbackHttpServer server;
+            ASSERT_TRUE(startTrusted(server));
+            ScopedEnv web("CONCHIVA_WEB_HOST", server.hostAndPort());
+            server.setHandler([&](const LoopbackHttpServer::Request& r) {
+                const std::string type = valueOf(parseUrlEncoded(r.query), "request_type");
+                LoopbackHttpServer::Reply reply;
+                reply.body = type == "authRequest" ? "abcdefghij" : "OK";
+                return type == endlessType ? head.reply : reply;
+            });
+            Dictionary params;
+            std::string result;
+            const long growthKb = peakMemoryGrowthKb([&] { result = VelmoraWS::performWSRequest("ping", params); });
+            EXPECT_LT(growthKb, 32 * 1024) << "peak memory grew by " << growthKb << " KB";
+            EXPECT_LT(server.bytesSent(), kSentBeforeGivingUp);
+            EXPECT_EQ(result, endlessType == "ping" ? "" : "OK");
+            EXPECT_EQ(params.Value("token"), endlessType == "authRequest" ? VelmoraWS::kNoConnection
+                                                                         : VelmoraWS::deriveTokenFromKey("abcdefghij"));
+        }
+    }
+}
+
+// A key that is cut off or compressed is no key.
+TEST_F(WebService, OnlyAWholeReplyGivesAKey) {
+    for (const auto& broken : brokenReplies("abcdefghij")) {
+        SCOPED_TRACE(broken.name);
+        server.setReply(kServicePath, broken.reply);
+        EXPECT_EQ(VelmoraWS::getFreshToken(), VelmoraWS::kNoConnection);
+    }
 }
 
 // A redirect is followed only on the service's own scheme, host and port; any other is a failed
@@ -267,16 +309,30 @@ TEST_F(WebService, TheProbeConnectsWithoutSendingARequest) {
     EXPECT_TRUE(server.requests().empty()) << "the probe only connects";
 }
 
-TEST_F(WebService, TheProbeFailsWhereNothingListensOrTheCertificateIsNotTrusted) {
-    {
-        ScopedEnv closed("CONCHIVA_SECURE_HOST", "127.0.0.1:" + std::to_string(closedLoopbackPort()));
-        const double started = Microseconds();
+// A probe ends as soon as its answer is known: a refused connection or a refused certificate ends it
+// before its limit would.
+TEST_F(WebService, TheProbeFailsAtOnceWhereNothingListensOrTheCertificateIsNotTrusted) {
+    struct Case {
+        const char* name;
+        std::string host;
+        std::string caFile;
+    };
+    const std::vector<Case> cases = {
+        {"nothing listens", "127.0.0.1:" + std::to_string(closedLoopbackPort()), testCertificates().caFile},
+        {"certificate not trusted", server.hostAndPort(), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv host("CONCHIVA_SECURE_HOST", c.host);
+        ScopedEnv ca("CONCHIVA_EXTRA_CA_FILE", c.caFile);
+        bool limitReached = false;
+        QTimer limit;
+        limit.setSingleShot(true);
+        QObject::connect(&limit, &QTimer::timeout, [&] { limitReached = true; });
+        limit.start(int(ConnectionCheckThread::kLimitTicks * 1000 / 60));
         EXPECT_FALSE(VelmoraWS::checkConnection());
-        EXPECT_LT((Microseconds() - started) / 1e6, 10.0);
+        EXPECT_FALSE(limitReached) << "the probe waited for its limit";
     }
-    // Without the test CA the server's certificate is refused.
-    ScopedEnv noCA("CONCHIVA_EXTRA_CA_FILE", "");
-    EXPECT_FALSE(VelmoraWS::checkConnection());
 }
 
 // The caller learns the verdict only after the probe ends, and a second probe waits for the first.

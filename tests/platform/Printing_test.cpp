@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 
@@ -39,11 +40,12 @@ TEST(Printing, PagesGoToTheRedirectedPDF) {
     EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
     EXPECT_NE(info.find("612 x 792 pts"), std::string::npos) << info;
 
-    // A redirection serves one dialog only; A4 landscape swaps the page's sides.
+    // A redirection serves one dialog only; A4 landscape swaps the page's sides. The job is named.
     Printing::setPrintToPDF(dir.file("a4.pdf"));
     PrinterSetup a4;
     a4.setA4();
     a4.Landscape = true;
+    a4.Title = "Shen Men · Ápice";
     {
         auto g = OpenPrinterDialog(a4);
         ASSERT_TRUE(g);
@@ -51,8 +53,35 @@ TEST(Printing, PagesGoToTheRedirectedPDF) {
         EXPECT_NEAR(g->Height(), 595, 1);
         EXPECT_EQ(g->FirstPage, 1);
         EXPECT_EQ(g->LastPage, 9999);
+        g->FillRect(0, 0, 10, 10);
     }
-    EXPECT_NE(pdfInfo(dir.file("a4.pdf")).find("Pages:           1"), std::string::npos);
+    const std::string a4Info = pdfInfo(dir.file("a4.pdf"));
+    EXPECT_NE(a4Info.find("Pages:           1"), std::string::npos) << a4Info;
+    EXPECT_NE(a4Info.find("Title:           Shen Men · Ápice"), std::string::npos) << a4Info;
+}
+
+TEST(Printing, AJobWithNothingDrawnPrintsNoSheet) {
+    TempDir dir;
+    Printing::setPrintToPDF(dir.file("empty.pdf"));
+    PrinterSetup setup;
+    {
+        auto g = OpenPrinterDialog(setup);
+        ASSERT_TRUE(g);
+        EXPECT_EQ(g->Width(), 612); // the page is known before the job starts
+        EXPECT_GT(g->StringWidth("measured"), 0);
+    }
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(dir.file("empty.pdf"))));
+
+    // A page break before any drawing still leaves its blank sheet.
+    Printing::setPrintToPDF(dir.file("second.pdf"));
+    {
+        auto g = OpenPrinterDialog(setup);
+        ASSERT_TRUE(g);
+        g->NextPage();
+        g->DrawString("second page", 72, 72);
+    }
+    const std::string info = pdfInfo(dir.file("second.pdf"));
+    EXPECT_NE(info.find("Pages:           2"), std::string::npos) << info;
 }
 
 TEST(Printing, CancelGivesNoGraphics) {

@@ -1,6 +1,9 @@
 // upper(), LIKE and the "UNICODE" order on a real connection: letters beyond ASCII fold like the
-// toolkit's upper-casing, while the escape character and the literal "%" and "_" keep working.
+// program's upper-casing, written composed or decomposed, while the escape character and the literal
+// "%" and "_" keep working; the order is the connection's language's.
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "common/TestSupport.h"
 #include "platform/FolderItem.h"
@@ -89,20 +92,60 @@ TEST_F(SQLTextFunctionsTest, LikeOverRowsUsesEachRowsText) {
     EXPECT_EQ(rs->IdxField(1)->IntegerValue(), 5);
 }
 
-TEST_F(SQLTextFunctionsTest, UnicodeOrderPutsAccentedLettersWithTheirBaseLetters) {
-    db.SQLExecute("CREATE TABLE t (name TEXT)");
-    for (const std::string n :
-         {"Zonas anatómicas", "Órganos de los sentidos", "Útero", "Apnea", "Ápice", "Apice", "Oído", "Oreja",
-          "Estómago", "Estrés", "estrés", "Ñandú", "Nariz", "Boca"})
-        ASSERT_TRUE(db.Execute("INSERT INTO t VALUES (?1)", {SQLValue(n)}));
-    std::vector<std::string> names;
-    for (auto rs = db.Select("SELECT name FROM t ORDER BY name COLLATE UNICODE ASC", {}); rs && !rs->IsEOF();
-         rs->MoveNext())
-        names.push_back(rs->IdxField(1)->StringValue());
-    // Base letters first, then BINARY: upper case before lower case, the plain letter before its
-    // accented form.
-    const std::vector<std::string> expected = {
-        "Apice", "Ápice", "Apnea", "Boca", "Estómago", "Estrés", "Ñandú", "Nariz", "Oído", "Oreja",
-        "Órganos de los sentidos", "Útero", "Zonas anatómicas", "estrés"};
-    EXPECT_EQ(names, expected);
+TEST_F(SQLTextFunctionsTest, DecomposedTextMatchesAndUpperCasesAsItsComposedForm) {
+    const std::string e = "e\u0301", n = "n\u0303";
+    EXPECT_EQ(value("SELECT upper(?1)", {SQLValue("estr" + e + "s")}), "ESTRÉS");
+    struct Case {
+        std::string text, pattern;
+        bool matches;
+    };
+    const std::vector<Case> cases = {
+        {"Estrés", "%ESTR" + std::string("E\u0301") + "S%", true}, // stored composed, searched decomposed
+        {"estr" + e + "s crónico", "%ESTRÉS%", true},             // stored decomposed, searched composed
+        {"Riñón", "%RI" + std::string("N\u0303") + "ÓN%", true},
+        {"ri" + n + "o\u0301n", "RIÑÓN", true},
+        {"h" + e, "H_", true}, // "_" is one letter, also a letter written in two
+        {"cafe", "%CAF" + std::string("E\u0301") + "%", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(value("SELECT ?1 LIKE ?2", {SQLValue(c.text), SQLValue(c.pattern)}), c.matches ? "1" : "0")
+            << c.text << " LIKE " << c.pattern;
+}
+
+TEST_F(SQLTextFunctionsTest, UnicodeOrderIsTheConnectionLanguagesAlphabet) {
+    const std::vector<std::string> rows = {
+        "Zonas anatómicas", "Órganos de los sentidos", "Útero", "Apnea", "Ápice", "Apice", "Oído", "Oreja",
+        "Estómago", "Estrés", "estrés", "Ñandú", "Nariz", "Boca", "Caña", "Canal", "Cana", "cana", "Canoa",
+        "Caño", "zumbido", "aurícula", "Estre\u0301s crónico"};
+    auto sorted = [&](const std::string& locale) {
+        SQLDatabase d;
+        d.DatabaseFile = std::make_shared<FolderItem>(dir.file(locale + ".db"));
+        d.EncryptionKey = "T3stK3y9";
+        d.SortLocale = locale;
+        EXPECT_TRUE(d.CreateDatabaseFile());
+        d.SQLExecute("CREATE TABLE t (name TEXT)");
+        for (const auto& n : rows)
+            EXPECT_TRUE(d.Execute("INSERT INTO t VALUES (?1)", {SQLValue(n)}));
+        std::vector<std::string> names;
+        for (auto rs = d.Select("SELECT name FROM t ORDER BY name COLLATE UNICODE ASC", {}); rs && !rs->IsEOF();
+             rs->MoveNext())
+            names.push_back(rs->IdxField(1)->StringValue());
+        return names;
+    };
+    // Spanish: "ñ" is a letter of its own after "n" (Canal, Canoa, Caña, Caño; Nariz, Ñandú); letter
+    // case and accents only order names that are otherwise equal (cana, Cana; Apice, Ápice), and a
+    // lower-case initial sorts with its letter.
+    const std::vector<std::string> spanish = {
+        "Apice", "Ápice", "Apnea", "aurícula", "Boca", "cana", "Cana", "Canal", "Canoa", "Caña", "Caño", "Estómago",
+        "estrés", "Estrés", "Estre\u0301s crónico", "Nariz", "Ñandú", "Oído", "Oreja", "Órganos de los sentidos",
+        "Útero", "Zonas anatómicas", "zumbido"};
+    EXPECT_EQ(sorted("es"), spanish);
+    // English: "ñ" is an "n" with a mark, so "Caña" comes right after "Cana", and "Ñandú" among the N's.
+    const auto en = sorted("en");
+    auto at = [&](const std::string& name) { return std::find(en.begin(), en.end(), name) - en.begin(); };
+    EXPECT_EQ(at("Caña"), at("Cana") + 1);
+    EXPECT_LT(at("Caña"), at("Canal"));
+    EXPECT_LT(at("Ñandú"), at("Nariz"));
+    EXPECT_LT(at("aurícula"), at("Boca"));
+    EXPECT_LT(at("Útero"), at("zumbido"));
 }

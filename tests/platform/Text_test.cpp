@@ -38,6 +38,40 @@ TEST(Text, TrimRemovesBlanksTabsAndLineEnds) {
     EXPECT_EQ(LTrim("  a "), "a ");
     EXPECT_EQ(RTrim("  a \n"), "  a");
     EXPECT_EQ(Trim("   "), "");
+    // Blanks that pasted text brings: no-break space, the other space separators, the ideographic
+    // space, line and paragraph separators. Blanks inside stay; letters beyond ASCII are no blanks.
+    const std::string nbsp = "\u00A0", thin = "\u2009", narrow = "\u202F", ideographic = "\u3000",
+                      lineSep = "\u2028", paraSep = "\u2029", nel = "\u0085";
+    EXPECT_EQ(Trim(nbsp + "estrés" + nbsp), "estrés");
+    EXPECT_EQ(Trim(thin + "\t" + narrow + "a" + nbsp + "b" + ideographic + lineSep + paraSep + nel), "a" + nbsp + "b");
+    EXPECT_EQ(LTrim(nbsp + "ñ" + nbsp), "ñ" + nbsp);
+    EXPECT_EQ(RTrim(nbsp + "ñ" + nbsp), nbsp + "ñ");
+    EXPECT_EQ(Trim(nbsp + nbsp), "");
+    EXPECT_EQ(Trim("é"), "é");
+    EXPECT_EQ(RTrim("a\xC2"), "a\xC2"); // a cut sequence is no blank
+}
+
+TEST(Text, DecomposedAccentsComposeAndCompareAsTheirComposedLetters) {
+    const std::string decomposed = "estre\u0301s", composed = "estrés";
+    EXPECT_EQ(ComposeNFC(decomposed), composed);
+    EXPECT_EQ(ComposeNFC("rin\u0303o\u0301n"), "riñón");
+    EXPECT_EQ(ComposeNFC("plain"), "plain");
+    EXPECT_EQ(Len(ComposeNFC("e\u0301")), 1);
+    EXPECT_EQ(Uppercase(decomposed), "ESTRÉS");
+    EXPECT_EQ(Lowercase("ESTRE\u0301S"), composed);
+    // InStr finds either form in either form, and counts the source's own characters.
+    EXPECT_EQ(InStr("el estrés", "ESTRE\u0301S"), 4);
+    EXPECT_EQ(InStr("el estre\u0301s crónico", "CRÓNICO"), 12);
+    EXPECT_EQ(InStr(5, "e\u0301 e\u0301", "é"), 0);
+    EXPECT_EQ(InStr(3, "e\u0301 e\u0301", "é"), 4);
+    // A composed character is found whole: a plain "e" is no match inside an "é" written in two.
+    EXPECT_EQ(InStr("cafe\u0301", "cafe"), 0);
+    const std::string note = "Revisar el cora\u0301zon"; // the accent on the "a", written decomposed
+    const FoldedText folded(note);
+    const size_t at = folded.find(FoldedText("CORÁZON"));
+    ASSERT_NE(at, FoldedText::npos);
+    EXPECT_EQ(note.substr(folded.byteOffset(at), folded.byteOffset(at + 7) - folded.byteOffset(at)),
+              "cora\u0301zon");
 }
 
 TEST(Text, SplitAndJoinAtSingleBlanks) {

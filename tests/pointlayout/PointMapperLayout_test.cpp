@@ -5,6 +5,8 @@
 #include <map>
 
 #include "PointMapperTestPeer.h"
+#include "platform/Fonts.h"
+#include "platform/Graphics.h"
 #include "platform/Picture.h"
 
 using Peer = PointMapperTestPeer;
@@ -75,6 +77,40 @@ TEST(LabelSlots, UnknownQuadrantClearsTheAnchors) {
         EXPECT_EQ(p->labelX, 0);
         EXPECT_EQ(p->labelY, 0);
     }
+}
+
+// Where a quadrant holds a name that wraps, every label ends at least half a line above the next one
+// and the quadrant's labels stay in its band; a quadrant of one-line names keeps its equal slots.
+TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
+    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    auto m = mapperOn(1333, 1000);
+    m->setFontSize(46);
+    m->originY = 600;
+    Graphics& g = m->myImage->graphics();
+    const double line = g.StringHeight("A", 1333);
+    const int32_t boxX = 333;
+    const std::vector<std::string> names = {"Knee", "Small intestine", "Hip", "Pancreas and gall bladder"};
+    for (int32_t quadrant : {1, 2, 3, 4}) {
+        SCOPED_TRACE("quadrant " + std::to_string(quadrant));
+        QuadList list;
+        for (const std::string& name : names)
+            list.push_back(makePoint(600, 600, name));
+        list = Peer::labelCoords(*m, std::move(list), quadrant, boxX);
+        const bool right = quadrant == 1 || quadrant == 4;
+        const double width = right ? 1333 - (1333 - boxX) - PointMapper::kLabelEdgeMargin : boxX - 5 - PointMapper::kLabelEdgeMargin;
+        const bool upper = quadrant == 1 || quadrant == 2;
+        double end = upper ? 0 : 600 - line / 2;
+        for (const auto& p : list) {
+            const double top = p->labelY - line / 2;
+            EXPECT_GE(top, end - 1) << p->pointLabel;
+            end = top + g.StringHeight(p->pointLabel, width) + line / 2;
+        }
+        EXPECT_LE(end - line / 2, upper ? 600 - line / 2 : 1000);
+    }
+    QuadList oneLine;
+    for (const char* name : {"Knee", "Hip", "Toes", "Heel"})
+        oneLine.push_back(makePoint(600, 600, name));
+    EXPECT_EQ(labelYs(Peer::labelCoords(*m, std::move(oneLine), 3, boxX)), (std::vector<int32_t>{600, 700, 800, 900}));
 }
 
 TEST(SortByYValue, ExchangeSortIsNotStable) {

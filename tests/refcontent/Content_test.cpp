@@ -2,6 +2,7 @@
 #include "common/TestSupport.h"
 #include "ContentPicturesParts.h"
 #include "content/EntryPicture.h"
+#include "mainwindow/EntrySearch.h"
 #include "platform/Fonts.h"
 #include "platform/FolderItem.h"
 #include "platform/Graphics.h"
@@ -312,15 +313,40 @@ TEST_F(Content, EveryPointLiesOnItsEar)
     EXPECT_TRUE(plotted[1]->SaveAsPNG(FolderItem(out + "/posterior-points.png")));
 }
 
-// A marker's radius and a little air around it.
-constexpr double kMarkerClearance = 12;
+// How close a leader line may come to another point's marker, outside its drawn shape.
+constexpr double kMarkerAir = 2;
 
-double distanceToSegment(double px, double py, double ax, double ay, double bx, double by)
+// Whether (px, py) lies on the marker drawn for a point of this type at (x, y), grown by the air: a
+// circle of radius 10, a square of half side 10, a triangle of half width 13 pointing up.
+bool onMarker(int type, double x, double y, double px, double py)
 {
-    const double dx = bx - ax, dy = by - ay;
-    const double length2 = dx * dx + dy * dy;
-    const double t = length2 == 0 ? 0 : std::clamp(((px - ax) * dx + (py - ay) * dy) / length2, 0.0, 1.0);
-    return std::hypot(px - (ax + t * dx), py - (ay + t * dy));
+    const double dx = px - x, dy = py - y;
+    switch (type) {
+    case 1:
+        return std::hypot(dx, dy) < 10 + kMarkerAir;
+    case 3:
+        return std::max(std::abs(dx), std::abs(dy)) < 10 + kMarkerAir;
+    case 2: {
+        const double t = 13;
+        // Inside each edge's half plane, pushed out by the air: the base, then the two sloping sides.
+        const double side = std::hypot(t, 2 * t);
+        return dy < t + kMarkerAir && (2 * t * dx + t * dy + t * t) / side > -kMarkerAir && (-2 * t * dx + t * dy + t * t) / side > -kMarkerAir;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the segment from a to b passes over that marker, looked at every half pixel.
+bool crossesMarker(int type, double x, double y, double ax, double ay, double bx, double by)
+{
+    const int steps = std::max(1, int(std::hypot(bx - ax, by - ay) * 2));
+    for (int i = 0; i <= steps; ++i) {
+        const double f = double(i) / steps;
+        if (onMarker(type, x, y, ax + f * (bx - ax), ay + f * (by - ay)))
+            return true;
+    }
+    return false;
 }
 
 // Labels of a chart or protocol sit in two columns of evenly spaced slots per quadrant. A label needs
@@ -400,22 +426,27 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
                     // A leader line that crosses another point's marker seems to name that point.
                     for (const PointInfoPtr& p : mapper.points) {
                         for (const PointInfoPtr& q : mapper.points) {
-                            if (p != q && q->pointType != 4 && distanceToSegment(q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY) < kMarkerClearance)
+                            if (p != q && crossesMarker(q->pointType, q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY))
                                 faults << where << "the line of \"" << p->pointLabel << "\" crosses the marker of \"" << q->pointLabel << "\"\n";
                         }
                     }
                     for (auto& [right, list] : columns) {
                         std::sort(list.begin(), list.end(), [](const PointInfoPtr& a, const PointInfoPtr& b) { return a->labelY < b->labelY; });
                         // A label's text runs from about half a line above its anchor down for its wrapped height.
+                        // In a column where a label wraps, two labels stand at least half a line apart, more
+                        // than the lines of one label, so that a wrapped name never reads on into the next.
+                        const double column = right ? rightColumn : leftColumn;
+                        const bool wraps = std::any_of(list.begin(), list.end(), [&](const PointInfoPtr& p) { return g.StringHeight(p->pointLabel, column) > line * 1.5; });
+                        const double gap = wraps ? line / 2 : 0;
                         for (size_t i = 0; i < list.size(); ++i) {
                             const double top = list[i]->labelY - line / 2;
                             const double bottom = top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
                             if (top < 0 || bottom > height)
                                 faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
-                            if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom)
+                            if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom + gap)
                                 faults << where << "\"" << list[i]->pointLabel << "\" runs into \"" << list[i + 1]->pointLabel << "\" ("
                                        << (right ? "right" : "left") << ", " << int(list[i + 1]->labelY - list[i]->labelY) << " px apart, "
-                                       << int(bottom - top) << " needed)\n";
+                                       << int(bottom - top + gap) << " needed)\n";
                         }
                     }
                 }
@@ -453,6 +484,85 @@ TEST_F(Content, TheFivePointProtocolIsFoundByItsCommonNames)
             // "nada" is also a Spanish word, so other protocols may match too.
             EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Row& r) { return r.at("id") == "221"; })) << text << " " << name;
         }
+    }
+}
+
+// The entries that the list shows for a search text at a breadth, found by the program's own
+// statements: "Charts 201", "Points 458", ...
+std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int breadth)
+{
+    const std::string t = EntrySearch::normalise(text);
+    std::vector<std::pair<std::string, EntrySearch::Query>> queries = {
+        {"Charts", EntrySearch::charts(t, breadth)}, {"Protocols", EntrySearch::protocols(t, breadth)}, {"Points", EntrySearch::points(t, breadth)}};
+    if (breadth == 3)
+        queries.push_back({"Protocols", EntrySearch::linkedProtocols(t)});
+    std::set<std::string> hits;
+    for (const auto& [type, query] : queries) {
+        RecordSetPtr rs = db.Select(query.sql, query.params);
+        EXPECT_TRUE(rs) << query.sql << ": " << db.ErrorMessage();
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            hits.insert(type + " " + rs->Field(rs->Field("id") ? "id" : "protocol_id")->StringValue());
+    }
+    return hits;
+}
+
+// The content shows British spelling, but practitioners type the US one as often: at every breadth a
+// US form finds all that the British form finds, and the entries named by it.
+TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind)
+{
+    struct Case {
+        const char* us;
+        const char* british;
+        std::set<std::string> named; // found at every breadth
+    };
+    const std::vector<Case> cases = {
+        {"tranquilizer", "tranquilliser", {"Points 458"}}, {"tranquilizer point", "", {"Points 458"}},
+        {"triple energizer", "triple burner", {"Points 479"}}, {"hemorrhoid", "haemorrhoid", {"Points 405"}},
+        {"diarrhea", "diarrhoea", {}}, {"anemia", "anaemia", {}}, {"center", "centre", {"Points 401", "Points 605"}},
+        {"esophagus", "oesophagus", {"Points 471"}}, {"edema", "oedema", {}}, {"gynecological", "gynaecological", {}}};
+    for (const Case& c : cases) {
+        for (int breadth = 0; breadth <= 3; ++breadth) {
+            const std::set<std::string> us = searchHits(db("tu.dat"), c.us, breadth);
+            std::set<std::string> wanted = c.named;
+            if (*c.british)
+                for (const std::string& hit : searchHits(db("tu.dat"), c.british, breadth))
+                    wanted.insert(hit);
+            for (const std::string& entry : wanted)
+                EXPECT_TRUE(us.count(entry)) << "\"" << c.us << "\" at breadth " << breadth << " misses " << entry;
+            if (breadth == 3) {
+                EXPECT_FALSE(us.empty()) << c.us;
+            }
+        }
+    }
+}
+
+// Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, so wherever a
+// text advises it, the same text says so.
+TEST_F(Content, EveryBloodlettingCarriesItsCaution)
+{
+    const auto icase = std::regex::ECMAScript | std::regex::icase;
+    const std::vector<std::tuple<std::string, std::regex, std::string>> languages = {
+        {"tu.dat", std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase), "anticoagulant"},
+        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase), "anticoagulantes"}};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+        {"PointInfo", {"description", "tcm", "emotions"}}, {"ChartInfo", {"description"}},
+        {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+    for (const auto& [text, bloodletting, caution] : languages) {
+        int advised = 0;
+        for (const auto& [table, columns] : tables) {
+            std::vector<std::string> all = columns;
+            all.push_back("name");
+            for (const auto& r : rows(db(text), "SELECT * FROM " + table, all)) {
+                for (const auto& c : columns) {
+                    if (!std::regex_search(r.at(c), bloodletting))
+                        continue;
+                    ++advised;
+                    EXPECT_NE(r.at(c).find(caution), std::string::npos) << text << " " << table << " " << r.at("name") << " " << c;
+                }
+            }
+        }
+        // Apex of ear, Apex of tragus, the six Helix points, the groove, chart 207 and three protocols.
+        EXPECT_GE(advised, 13) << text;
     }
 }
 
@@ -538,6 +648,166 @@ struct Mask {
     }
     static constexpr int kSide = 1000;
 };
+
+// The sub-areas into which the standard nomenclature and the common charts divide the front of the
+// ear, measured on the drawing's own parts: the superior crus in thirds from the rim to the fork (its
+// upper third halved, and the upper half of that split into front and back), the body of the
+// antihelix in fifths from the fork to the antitragus with a front quarter on the concha side, the
+// triangular fossa in thirds from the rim to the fork (the front third split at a third of its
+// height, the back third halved); the concha, tragus and lobe in plain halves and thirds.
+class SubAreas {
+public:
+    SubAreas()
+        : m_ear(ContentPicturesParts::anteriorRegions()), m_antihelix(m_ear.antihelix), m_fossa(m_ear.fossa),
+          m_parts{{"cymba", Mask(m_ear.cymba), m_ear.cymba.boundingRect()}, {"cavum", Mask(m_ear.cavum), m_ear.cavum.boundingRect()},
+              {"tragus", Mask(m_ear.tragus), m_ear.tragus.boundingRect()}, {"lobe", Mask(m_ear.lobe), m_ear.lobe.boundingRect()}}
+    {
+    }
+
+    // The standard's code of the sub-area for the antihelix and the fossa, else the part and where in it.
+    std::string at(int x, int y) const
+    {
+        const QPointF p(x, y);
+        if (m_antihelix.at(x, y))
+            return antihelix(p);
+        if (m_fossa.at(x, y))
+            return fossa(p);
+        for (const Part& part : m_parts) {
+            if (!part.mask.at(x, y))
+                continue;
+            const std::string name = part.name;
+            const double across = (x - part.box.left()) / part.box.width();
+            if (name == "tragus")
+                return name + ((y - part.box.top()) / part.box.height() < 0.5 ? " upper" : " lower");
+            if (name == "lobe") {
+                // The lobe is ruled in rows from under the intertragic notch down to its lowest point.
+                const QPointF notch = m_ear.notch.boundingRect().center();
+                int top = int(notch.y());
+                while (top < Mask::kSide && !part.mask.at(int(notch.x()), top))
+                    ++top;
+                const double down = (y - top) / (part.box.bottom() - top);
+                return name + " " + third(down, "upper", "middle", "lower") + " " + third(across, "front", "middle", "back");
+            }
+            const auto [top, bottom] = columnRun(part.mask, x, y);
+            const double down = double(y - top) / (bottom - top);
+            return name + (across < 0.5 ? " front" : " back") + (down < 0.5 ? " upper" : " lower");
+        }
+        return "";
+    }
+
+private:
+    struct Part {
+        const char* name;
+        Mask mask;
+        QRectF box;
+    };
+
+    // Positive when p lies to the left of the line from a to b, as the picture shows it (y down).
+    static double side(QPointF a, QPointF b, QPointF p) { return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()); }
+    // How far along from a to b the foot of p lies: 0 at a, 1 at b.
+    static double along(QPointF a, QPointF b, QPointF p)
+    {
+        const QPointF d = b - a;
+        return QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d);
+    }
+    static const char* third(double f, const char* first, const char* second, const char* last) { return f < 1.0 / 3 ? first : f < 2.0 / 3 ? second : last; }
+    static std::pair<int, int> rowRun(const Mask& m, int x, int y)
+    {
+        int left = x, right = x;
+        while (m.at(left - 1, y))
+            --left;
+        while (m.at(right + 1, y))
+            ++right;
+        return {left, right};
+    }
+    static std::pair<int, int> columnRun(const Mask& m, int x, int y)
+    {
+        int top = y, bottom = y;
+        while (m.at(x, top - 1))
+            --top;
+        while (m.at(x, bottom + 1))
+            ++bottom;
+        return {top, bottom};
+    }
+
+    std::string antihelix(QPointF p) const
+    {
+        const QPointF crusTop = (m_ear.crusTopFront + m_ear.crusTopBack) / 2, forkMid = (m_ear.fork + m_ear.forkBack) / 2;
+        // Above the line across the fork and behind the fossa edge of the superior crus.
+        if (side(m_ear.fork, m_ear.forkBack, p) < 0 && side(m_ear.crusTopFront, m_ear.fork, p) < 0) {
+            const double t = along(crusTop, forkMid, p);
+            if (t >= 2.0 / 3)
+                return "AH5";
+            if (t >= 1.0 / 3)
+                return "AH4";
+            if (t >= 1.0 / 6)
+                return "AH3";
+            return side(crusTop, forkMid, p) > 0 ? "AH1" : "AH2";
+        }
+        const double down = along(forkMid, (m_ear.footFront + m_ear.footBack) / 2, p);
+        // In front of the fork, level with the body's upper fifth, the antihelix is its inferior crus.
+        if (p.x() < m_ear.fork.x() && down < 0.2)
+            return "inferior crus";
+        const int fifth = std::clamp(int(down * 5), 0, 4);
+        const auto [left, right] = rowRun(m_antihelix, int(p.x()), int(p.y()));
+        const bool front = (p.x() - left) < (right - left) / 4.0;
+        static const char* const codes[3][2] = {{"AH9", "AH8"}, {"AH11", "AH10"}, {"AH13", "AH12"}};
+        return codes[fifth < 2 ? 0 : fifth < 4 ? 1 : 2][front ? 1 : 0];
+    }
+
+    std::string fossa(QPointF p) const
+    {
+        const QRectF box = m_ear.fossa.boundingRect();
+        const auto [top, bottom] = columnRun(m_fossa, int(p.x()), int(p.y()));
+        const double down = (p.y() - top) / (bottom - top);
+        const double across = (p.x() - box.left()) / box.width();
+        if (across < 1.0 / 3)
+            return down < 1.0 / 3 ? "TF1" : "TF2";
+        if (across < 2.0 / 3)
+            return "TF3";
+        return down < 0.5 ? "TF4" : "TF5";
+    }
+
+    ContentPicturesParts::AnteriorRegions m_ear;
+    Mask m_antihelix, m_fossa;
+    std::vector<Part> m_parts;
+};
+
+// A coded point lies in its code's own sub-area, not only somewhere in the code's part of the ear.
+TEST_F(Content, CodedPointsLieInTheirSubArea)
+{
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"AH1", "AH1"}, {"AH2", "AH2"}, {"AH3", "AH3"}, {"AH4", "AH4"}, {"AH5", "AH5"},
+        {"AH8", "AH8"}, {"AH9", "AH9"}, {"AH10", "AH10"}, {"AH11", "AH11"}, {"AH12", "AH12"}, {"AH13", "AH13"},
+        {"TF1", "TF1"}, {"TF2", "TF2"}, {"TF3", "TF3"}, {"TF4", "TF4"}, {"TF5", "TF5"},
+        {"CO1", "cavum front upper"}, {"CO16", "cavum front upper"}, {"CO17", "cavum front lower"},
+        {"CO13", "cavum back upper"}, {"CO14", "cavum back lower"},
+        {"CO7", "cymba front lower"}, {"CO8", "cymba front upper"}, {"CO9", "cymba front upper"},
+        {"CO10", "cymba back upper"}, {"CO11", "cymba back upper"}, {"CO12", "cymba back lower"}, {"CO5", "cymba back lower"},
+        {"TG1", "tragus upper"}, {"TG1p", "tragus upper"}, {"TG2", "tragus lower"}, {"TG2p", "tragus lower"},
+        {"LO1", "lobe upper front"}, {"LO2", "lobe upper middle"}, {"LO3", "lobe upper back"},
+        {"LO4", "lobe middle front"}, {"LO5", "lobe middle middle"}, {"LO6", "lobe middle back"}, {"LO7,8,9", "lobe lower middle"}};
+    std::map<std::string, Row> byCode;
+    for (const auto& p : rows(db("tu.dat"), "SELECT name, aka, x_coord, y_coord FROM PointInfo WHERE is_posterior = 0", {"name", "aka", "x_coord", "y_coord"})) {
+        for (const auto& [code, _] : expected) {
+            // The code stands alone in the list of other names: after a comma or at the start, before a comma or at the end.
+            const std::string& aka = p.at("aka");
+            for (size_t at = aka.find(code); at != std::string::npos; at = aka.find(code, at + 1)) {
+                const bool starts = at == 0 || aka.compare(at - 2, 2, ", ") == 0;
+                const size_t end = at + code.size();
+                const bool ends = end == aka.size() || aka.compare(end, 2, ", ") == 0;
+                if (starts && ends)
+                    byCode[code] = p;
+            }
+        }
+    }
+    const SubAreas areas;
+    for (const auto& [code, area] : expected) {
+        ASSERT_TRUE(byCode.count(code)) << code << " is on no point";
+        const Row& p = byCode.at(code);
+        EXPECT_EQ(areas.at(std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))), area) << p.at("name") << " (" << code << ") at " << p.at("x_coord") << "," << p.at("y_coord");
+    }
+}
 
 // Parts that the drawing lays over one another must not overlap, or one's edge is drawn across the
 // other: the antihelix and the rim end at the antitragus, and the notch stops above the lobe.

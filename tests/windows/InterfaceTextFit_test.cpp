@@ -33,6 +33,7 @@
 #include "platform/TextField.h"
 #include "windows/AboutBox.h"
 #include "windows/LicenseAgreement.h"
+#include "windows/MainWindowLink.h"
 #include "windows/NotesEditWindow.h"
 #include "windows/SplashScreen.h"
 #include "windows/VersionText.h"
@@ -138,14 +139,21 @@ class InterfaceTextFit : public ::testing::Test {
         setenv("CONCHIVA_WEB_HOST", "127.0.0.1:9", 1);
         setenv("CONCHIVA_SECURE_HOST", "127.0.0.1:9", 1);
         Strings::loadLangTables(readFile(CONCHIVA_BUNDLE_DIR "/Resources/lang.dat"));
+        // The notes editor takes its buttons' colour from the main window, as in the program.
+        s_link = new MainWindowLink(MainWindowLink::get());
+        Window1::registerWithSecondaryWindows();
     }
     static void TearDownTestSuite() {
+        MainWindowLink::get() = *s_link;
+        delete s_link;
+        s_link = nullptr;
         loadSmallLangTables();
         delete s_xdg;
         s_xdg = nullptr;
     }
 
     static inline PrivateXdg* s_xdg = nullptr;
+    static inline MainWindowLink* s_link = nullptr;
 };
 
 class InEachLanguage : public InterfaceTextFit, public ::testing::WithParamInterface<std::string> {};

@@ -10,6 +10,7 @@
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "platform/Desktop.h"
+#include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/Label.h"
 #include "platform/RecordSet.h"
@@ -20,6 +21,9 @@
 #include "windows/NotesEditWindow.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
+#include <QTimer>
 #include <QKeyEvent>
 #include <QWidget>
 
@@ -48,14 +52,12 @@ class NotesEditorTest : public ::testing::Test {
                         "item_id INTEGER, value TEXT)",
                         {}));
         App::get().notesDB = db;
-        savedLink = MainWindowLink::get();
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
         Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
         editor = &Window::create(slot);
     }
     void TearDown() override {
         Desktop::setMsgBoxHandler(nullptr);
-        MainWindowLink::get() = savedLink;
         App::get().notesDB.reset();
         db->Close();
     }
@@ -73,12 +75,18 @@ class NotesEditorTest : public ::testing::Test {
         editor->Show();
     }
     void type(const std::string& text) { editor->NotesTextArea->setText(text); }
+    // A second connection to the notes file, as another program would hold it.
+    bool connectOther(SQLDatabase& other) {
+        other.DatabaseFile = db->DatabaseFile;
+        other.EncryptionKey = "testkey1";
+        return other.Connect();
+    }
     bool pressSave() { return editor->SaveIcon->Event_MouseDown(10, 10); }
     bool pressCancel() { return editor->CancelIcon->Event_MouseDown(10, 10); }
 
     TempDir dir;
     std::shared_ptr<SQLDatabase> db;
-    MainWindowLink savedLink;
+    MainWindowColourScope link; // the main window as the editor reaches it, restored afterwards
     std::unique_ptr<NotesEditWindow> slot;
     NotesEditWindow* editor = nullptr;
     int reloads = 0;
@@ -131,6 +139,20 @@ TEST_F(NotesEditorTest, SaveInsertsOneRowThenUpdatesIt) {
     EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "second text"}}));
     EXPECT_EQ(reloads, 2);
     EXPECT_TRUE(messages.empty());
+}
+
+// A main window that never registered its reload would leave the old note on screen without a sign:
+// the save still stores the note, and the forgotten registration is a fault.
+TEST_F(NotesEditorTest, ASaveWithoutTheMainWindowsReloadRegisteredIsAFault) {
+    MainWindowLink::get().loadCurrListItem = nullptr;
+    open(12, "Points");
+    type("kept");
+    std::vector<std::string> faults;
+    const Fault::Handler tests = Fault::setHandler([&](const std::string& what) { faults.push_back(what); });
+    pressSave();
+    Fault::setHandler(tests);
+    EXPECT_EQ(faults, std::vector<std::string>{"nothing is registered for MainWindowLink::loadCurrListItem"});
+    EXPECT_EQ(rows(), (std::vector<Row>{{12, "Points", "kept"}}));
 }
 
 TEST_F(NotesEditorTest, AnEmptyNoteIsStoredAsAnEmptyValue) {
@@ -233,9 +255,7 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     ASSERT_TRUE(
         db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
     SQLDatabase other;
-    other.DatabaseFile = db->DatabaseFile;
-    other.EncryptionKey = "testkey1";
-    ASSERT_TRUE(other.Connect());
+    ASSERT_TRUE(connectOther(other));
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
     testing::internal::CaptureStderr();
     open(9, "Points");
@@ -267,6 +287,40 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     pressSave();
     EXPECT_TRUE(messages.empty());
     EXPECT_EQ(rows(), (std::vector<Row>{{9, "Points", "stored words, seen and changed"}}));
+}
+
+// Another connection holds the notes database for a moment: opening and saving wait for it where
+// the user can see it (the wait cursor, the windows still painting) and go on once it is free. The
+// lock is let go by the first event the wait lets through; a wait that slept would never run it.
+TEST_F(NotesEditorTest, AShortLockIsWaitedForVisiblyThenTheNoteOpensAndSaves) {
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
+    SQLDatabase other;
+    ASSERT_TRUE(connectOther(other));
+    for (const bool saving : {false, true}) {
+        SCOPED_TRACE(saving ? "saving" : "opening");
+        ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
+        int cursorDuringWait = -1;
+        QTimer release;
+        release.setSingleShot(true);
+        QObject::connect(&release, &QTimer::timeout, [&] {
+            const QCursor* c = QGuiApplication::overrideCursor();
+            cursorDuringWait = c ? int(c->shape()) : -2;
+            other.Execute("ROLLBACK", {});
+        });
+        release.start(0);
+        if (saving) {
+            type("seen and changed");
+            pressSave();
+        } else {
+            open(9, "Points");
+            EXPECT_EQ(editor->NotesTextArea->Text(), "stored words");
+        }
+        EXPECT_EQ(cursorDuringWait, int(Qt::WaitCursor));
+        EXPECT_TRUE(messages.empty());
+    }
+    EXPECT_EQ(reloads, 1);
+    EXPECT_EQ(rows(), (std::vector<Row>{{9, "Points", "seen and changed"}}));
 }
 
 // Tab moves on to the next control instead of typing a tab into the note.

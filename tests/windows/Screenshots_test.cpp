@@ -58,6 +58,7 @@ void loadBundleLanguage() {
 TEST(Screenshots, EachWindowInBothLanguages) {
     ASSERT_TRUE(Pictures::Default() && Pictures::BkgFade()) << "no pictures in the bundle";
     ASSERT_NO_FATAL_FAILURE(loadBundleLanguage());
+    MainWindowColourScope link;
     for (const std::string& lang : {std::string("English"), kSpanish}) {
         LanguageScope scope(lang);
         const std::string suffix = lang == "English" ? "en" : "es";
@@ -91,8 +92,10 @@ TEST(Screenshots, UpdateWindowInItsStates) {
     setenv("CONCHIVA_WEB_HOST", server.hostAndPort().c_str(), 1);
     setenv("CONCHIVA_UPDATE_SCHEME", "http", 1);
     const std::string path = "/WebServices/conchivaInterface.php";
+    // A check as the window's timer starts it: the one the window waits for.
     auto runCheck = [] {
-        auto t = std::make_shared<UpdateCheckThread>();
+        auto t = std::make_shared<UpdateCheckThread>(UpdateCheckThread::kTimeoutSeconds,
+                                                     UpdateCheck::instance().awaitedCheck());
         t->Run();
         ASSERT_TRUE(Runtime::processEventsUntil([&] { return t->Finished(); }, 20000));
     };
@@ -116,6 +119,8 @@ TEST(Screenshots, UpdateWindowInItsStates) {
         grabAsIs(w, "update-offer-" + suffix);
 
         server.setReply(path, "N/A");
+        w.startManualCheck();
+        w.Timer1.setEnabled(false);
         runCheck();
         EXPECT_FALSE(w.button1->Visible());
         grabAsIs(w, "update-latest-" + suffix);

@@ -5,7 +5,9 @@
 
 #include "core/App.h"
 #include "core/Strings.h"
+#include "platform/Color.h"
 #include "platform/Text.h"
+#include "windows/MainWindowLink.h"
 
 namespace windows_test {
 
@@ -51,6 +53,14 @@ struct LanguageScope {
     std::string saved = App::get().currLang;
     explicit LanguageScope(const std::string& lang) { App::get().currLang = lang; }
     ~LanguageScope() { App::get().currLang = saved; }
+};
+
+// The main window as the secondary windows reach it, for a test's life: its colour, which the notes
+// editor's buttons take; what was registered before comes back afterwards.
+struct MainWindowColourScope {
+    MainWindowLink saved = MainWindowLink::get();
+    MainWindowColourScope() { MainWindowLink::get().bgColor = [] { return Color(0, 0, 0); }; }
+    ~MainWindowColourScope() { MainWindowLink::get() = saved; }
 };
 
 } // namespace windows_test

@@ -126,18 +126,24 @@ AnteriorRegions anteriorRegions()
     r.notch = closedCurve({{424, 724}, {448, 730}, {474, 742}, {486, 758}, {472, 768},
         {446, 768}, {428, 752}}).subtracted(r.antitragus);
 
+    r.crusTopFront = {566, 136};
+    r.crusTopBack = {590, 122};
+    r.fork = {620, 274};
+    r.forkBack = {690, 300};
+    r.footFront = {604, 690};
+    r.footBack = {640, 704};
     // The body ends on the antitragus, which lies over its foot.
     r.antihelix = closedCurve({
         // scapha side of the body, up the superior crus to where it meets the rim
-        {640, 704}, {668, 636}, {690, 552}, {702, 460}, {702, 380}, {690, 300}, {664, 228},
-        {628, 166}, {590, 122},
+        r.footBack, {668, 636}, {690, 552}, {702, 460}, {702, 380}, r.forkBack, {664, 228},
+        {628, 166}, r.crusTopBack,
         // down the fossa side of the superior crus to the fork
-        {566, 136}, {590, 186}, {612, 246}, {620, 274},
+        r.crusTopFront, {590, 186}, {612, 246}, r.fork,
         // along the top of the inferior crus to its end under the rim
         {578, 262}, {520, 250}, {462, 246}, {418, 248}, {400, 268},
         // back along its lower edge and down the concha side of the body
         {412, 294}, {468, 292}, {532, 302}, {590, 318}, {628, 350}, {644, 420}, {642, 510},
-        {624, 592}, {596, 660}, {604, 690}}).subtracted(r.antitragus);
+        {624, 592}, {596, 660}, r.footFront}).subtracted(r.antitragus);
 
     r.fossa = closedCurve({{406, 244}, {414, 200}, {446, 156}, {496, 126}, {552, 122},
         {580, 156}, {604, 210}, {612, 254}, {572, 250}, {516, 240}, {460, 236}})

@@ -35,6 +35,10 @@ struct AnteriorRegions {
     QPainterPath antitragus;
     QPainterPath notch;       // intertragic notch
     QPainterPath lobe;
+    // Where the charts' sub-areas are measured from: the superior crus meets the rim between
+    // crusTopFront and crusTopBack; the crura part at fork (fossa side), across from forkBack (scapha
+    // side); the body ends on the antitragus between footFront and footBack.
+    QPointF crusTopFront, crusTopBack, fork, forkBack, footFront, footBack;
 };
 AnteriorRegions anteriorRegions();
 

@@ -70,8 +70,10 @@ std::vector<BodyZone> makeBodyZones()
     std::vector<QPainterPath> areas;
     for (const BodyZone& zone : zones)
         areas.push_back(zone.area);
-    // The crura and the body of the antihelix take the slopes around them first, then the concha.
-    areas = tiled(areas, {2, 1, 5, 4, 6, 7, 0, 3, 8}, r.outline);
+    // The crura and the body of the antihelix take the slopes around them first, then the tragus and
+    // the notch (so that no strip of the concha runs down between them), then the concha; the scapha
+    // comes before the head, so the antitragus zone ends where the antitragus does.
+    areas = tiled(areas, {2, 1, 5, 7, 4, 6, 3, 0, 8}, r.outline);
     // The slopes that the antihelix took are shared at the same cut as its ridge.
     const QPainterPath antihelix = areas[1].united(areas[2]);
     areas[1] = antihelix.subtracted(aboveTheFork());
@@ -138,8 +140,9 @@ QPainterPath frequencyZoneRegion(char letter)
         std::vector<QPainterPath> drawn;
         for (const FrequencyZone& zone : frequencyZoneTable())
             drawn.push_back(drawnFrequencyZoneRegion(r, zone.letter));
-        // Antihelix and fossa take the slopes around them first, then the concha; the rim comes last.
-        return tiled(drawn, {2, 1, 3, 5, 6, 0, 4}, r.outline);
+        // Antihelix and fossa take the slopes around them first, then the tragus and the notch, then the
+        // concha, the scapha before the antitragus and the lobe; the rim comes last.
+        return tiled(drawn, {2, 3, 1, 0, 5, 6, 4}, r.outline);
     }();
     const auto& table = frequencyZoneTable();
     for (size_t i = 0; i < table.size(); ++i) {

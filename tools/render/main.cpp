@@ -16,7 +16,6 @@
 #include "core/App.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
-#include "content/OverlayState.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
 #include "platform/FolderItem.h"
@@ -199,8 +198,8 @@ int main(int argc, char** argv) {
         if (!setUp(app)) {
             status = 1;
         } else {
-            OverlayState::get().overlayFreqZones = options.overlay >= 0;
-            OverlayState::get().currOverlayType = options.overlay >= 0 ? options.overlay : 0;
+            App::get().overlay.overlayFreqZones = options.overlay >= 0;
+            App::get().overlay.currOverlayType = options.overlay >= 0 ? options.overlay : 0;
             app.searchText = options.search;
 
             std::vector<Rendered> sheet;

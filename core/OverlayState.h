@@ -1,5 +1,5 @@
 // The frequency-zone overlay state. The main window changes it; the content items read it while they
-// build a picture or a page, so it lives here, below the window that owns it.
+// build a picture or a page, so App holds it, below the window that changes it.
 #pragma once
 
 #include <cstdint>
@@ -9,9 +9,4 @@ struct OverlayState {
     bool overlayFreqZones = false;
     // 0 electrical frequencies, 1 treatment colours, 2 laser frequencies.
     int32_t currOverlayType = 0;
-
-    static OverlayState& get() {
-        static OverlayState state;
-        return state;
-    }
 };
