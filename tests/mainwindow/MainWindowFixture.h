@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <cstdlib>
 #include <map>
 #include <memory>
@@ -91,6 +93,13 @@ class MainWindowTest : public ::testing::Test {
         w->currOverlayType = 0;
         if (!app.ShowText)
             w->ShowTextButton->Event_MouseDown(5, 5);
+        // The search box as a start leaves it: empty without the clear icon, unfocused, showing the
+        // placeholder.
+        w->SearchBox->setText("");
+        if (w->ClearSearchIcon->Visible())
+            w->SearchBox_KeyUp(*w->SearchBox, "");
+        w->SearchBox->widget()->clearFocus();
+        w->SearchBox_LostFocus(*w->SearchBox);
         w->broadFocusedSlider->setValue(1);
         w->FillNamesListBox("");
         selectRow(0);
