@@ -164,6 +164,7 @@ void init(int& argc, char** argv) {
 void shutdown() {
     RuntimeInternal::stopThreads();
     g_idleHeapRelease.reset();
+    RuntimeInternal::releaseWebPages();
     g_qtApp.reset();
 }
 
