@@ -7,6 +7,7 @@
 
 int main(int argc, char** argv) {
     Runtime::init(argc, argv);
+    Runtime::quitOnTerminationSignals();
     // The windows that the start-up opens register here.
     App::hooks().splashScreen = []() -> Window& { return SplashScreen::instance(); };
     App::hooks().splashTimer = []() -> Timer& { return SplashScreen::instance().mainWindowTimer; };

@@ -986,6 +986,37 @@ void measureUserWaits(const char* self, const std::string& tempRoot) {
 }
 
 // The groups in the order they run; each group's floor is measured first.
+// The per-user folder kept on a link to a folder where the user keeps other files: the start-up's
+// care of it costs the same whatever else the folder holds. The floor is the folder with only the
+// program's files.
+void userFolderBench(benchmark::State& state, int otherFiles) {
+    char pattern[] = "/tmp/conchiva-bench-XXXXXX";
+    const std::string root = ::mkdtemp(pattern) ? pattern : "";
+    const std::string folder = root + "/Conchiva PC";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
+        std::ofstream(folder + "/" + name) << "x";
+    for (int i = 0; i < otherFiles; ++i)
+        std::ofstream(folder + "/photo-" + std::to_string(i) + ".jpg") << "x";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    for (auto _ : state)
+        App::preparePerUserFolder();
+    if (saved)
+        ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+void BM_UserFolderFloorOwnFilesOnly(benchmark::State& state) {
+    userFolderBench(state, 0);
+}
+void BM_UserFolderWithOtherFiles(benchmark::State& state) {
+    userFolderBench(state, int(state.range(0)));
+}
+
 void registerAll() {
     auto reg = [](const char* name, void (*fn)(benchmark::State&), benchmark::TimeUnit unit) {
         return benchmark::RegisterBenchmark(name, fn)->Unit(unit)->UseRealTime();
@@ -1009,6 +1040,9 @@ void registerAll() {
     reg("Language/floor:Connect", BM_LanguageFloorConnect, kMicrosecond);
     reg("Language/SetUp", BM_LanguageSetUp, kMicrosecond);
     reg("Language/WindowSetUp", BM_LanguageWindowSetUp, kMicrosecond);
+
+    reg("UserFolder/floor:OwnFilesOnly", BM_UserFolderFloorOwnFilesOnly, kMicrosecond);
+    reg("UserFolder/WithOtherFiles", BM_UserFolderWithOtherFiles, kMicrosecond)->ArgName("files")->Arg(2000)->Arg(10000);
 }
 
 // The console report, followed by each group's measurements as multiples of its floor.

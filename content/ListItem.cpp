@@ -261,14 +261,17 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
     return result;
 }
 
+bool ListItem::OverlayShown() {
+    App& app = App::get();
+    return app.overlay.overlayFreqZones && !(ItemType == "Charts" && chartHasOwnPictures(app, ID));
+}
+
 std::string ListItem::GetText() {
     App& app = App::get();
     if (Name == kInformation)
         return DescriptionPage::informationPage(app.txtDB, scratchURL("pulsendaProSmall.jpg"));
 
-    const OverlayState& window = App::get().overlay;
-    const bool overlayShown = window.overlayFreqZones && !(ItemType == "Charts" && chartHasOwnPictures(app, ID));
-    std::string body = DescriptionPage::legendBlock(CurrPicture, overlayShown, window.currOverlayType, scratchURL);
+    std::string body = DescriptionPage::legendBlock(CurrPicture, OverlayShown(), app.overlay.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));
     body = DescriptionPage::highlight(body, app.searchText);

@@ -32,6 +32,9 @@ public:
 
     // The HTML description page of the entry in its current view.
     virtual std::string GetText();
+    // Whether the frequency overlay and its legend go with this entry: a chart drawn from its own
+    // zone pictures never takes them.
+    bool OverlayShown();
     // The entry's picture in view CurrPicture; none for a group header other than the information
     // page. Every caller passes true.
     virtual std::shared_ptr<Picture> GetPicture(bool drawPoints);

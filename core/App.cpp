@@ -1,5 +1,6 @@
 #include "core/App.h"
 
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -22,6 +23,9 @@
 
 namespace {
 App* g_current = nullptr;
+
+// The files the program keeps in the per-user folder.
+constexpr const char* kUserFiles[] = {"notes.db", "currlang.dat", "stat.dat"};
 
 // The four look-ups of a picture, in this order: common pictures before localised ones, and in
 // each database the table background before the table image. The first hit ends the look-up, even
@@ -55,6 +59,8 @@ constexpr const char* kCreateNotesTable =
     "text, item_id integer, value text)";
 
 std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
+    if (Settings::DatabaseKey().empty())
+        return nullptr;
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = file;
     db->EncryptionKey = Settings::DatabaseKey();
@@ -119,22 +125,72 @@ void App::preparePerUserFolder() {
         return;
     if (!folder->Exists())
         folder->CreateAsFolder();
-    // A link in the folder's place is the user's own way of keeping it elsewhere.
+    // A link in the folder's place is the user's own way of keeping it elsewhere: that folder is
+    // theirs and keeps its mode; the program's own folder of that name is made private.
     if (folder->IsSymbolicLink())
         folder = folder->Resolved();
+    else
+        folder->MakePrivate();
     if (!folder || !folder->Directory())
         return;
-    folder->MakePrivate();
-    for (int i = 1; i <= folder->Count(); ++i)
-        if (auto item = folder->Item(i))
-            item->MakePrivate();
+    // Only the program's own files, by name: the folder may hold any number of the user's files.
+    for (const char* name : kUserFiles)
+        for (const char* suffix : {"", "-journal"})
+            folder->Child(std::string(name) + suffix)->MakePrivate();
+}
+
+bool App::checkDatabaseKey() {
+    if (!Settings::DatabaseKey().empty())
+        return true;
+    // The texts and the stored language are read, never written: no user file is made without the key.
+    if (auto resources = getResourcesFolder())
+        Strings::loadLangTables(resources->Child("lang.dat")->ReadAllText().value_or(std::string()));
+    if (auto folder = perUserFolder())
+        if (auto text = folder->Child("currlang.dat")->ReadAllText())
+            if (auto language = Strings::languageOfCurrLangFile(*text); !language.empty())
+                currLang = language;
+    auto resources = getResourcesFolder();
+    Runtime::reportFailure("no database key: CONCHIVA_DB_KEY is not set and " +
+                           (resources ? resources->Child("conchiva.conf")->AbsolutePath() : std::string("conchiva.conf")) +
+                           " gives none");
+    MsgBox(Strings::translate("SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"));
+    return false;
+}
+
+void App::takeOverPlainUserFiles() {
+    auto folder = perUserFolder();
+    const std::string key = Settings::DatabaseKey();
+    if (!folder || key.empty())
+        return;
+    for (const char* name : {"notes.db", "stat.dat"}) {
+        auto file = folder->Child(name);
+        if (SQLDatabase::IsPlainFile(*file))
+            SQLDatabase::EncryptPlainFile(*file, key);
+    }
 }
 
 void App::Event_Open() {
+    // One program per user session: a later start brings this one to the front and ends, before it
+    // touches the scratch folder or the user's files.
+    mMutex = std::make_shared<MyMutex>(kAppFolderName);
+    mMutex->onActivate = [] { Window::BringProgramToFront(); };
+    if (!mMutex->Obtain()) {
+        std::fprintf(stderr, mMutex->otherCopyAnswered()
+                                 ? "conchiva: already running; its window was brought to the front\n"
+                                 : "conchiva: another copy holds the lock and does not answer\n");
+        Quit();
+        return;
+    }
+    // Without its key the program would write the user's notes in the clear.
+    if (!checkDatabaseKey()) {
+        Quit();
+        return;
+    }
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
     preparePerUserFolder();
+    takeOverPlainUserFiles();
     resourcesFolder = getResourcesFolder();
     // The main window's databases open while the windows are made.
     if (Fault::registered(hooks().readContentAhead, "App::hooks().readContentAhead"))
@@ -151,7 +207,6 @@ void App::Event_Open() {
     if (Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         hooks().splashScreen().setVisible(false);
     connectionCheckCriticalSection = std::make_shared<CriticalSection>();
-    mMutex = std::make_shared<MyMutex>(kAppFolderName);
     openSplashScreen();
 
     if (const char* quit = std::getenv(kQuitAfterOpenVariable); quit && std::string(quit) == "1")
@@ -261,7 +316,12 @@ void App::migrateFolder(const std::shared_ptr<FolderItem>& oldFolder, const std:
     auto oldNotes = oldFolder->Child("notes.db");
     if (oldNotes->Exists() && !oldNotes->IsSymbolicLink())
         mergeNotes(oldNotes, target->Child("notes.db"));
-    oldFolder->Delete(); // only an emptied folder goes
+    if (oldFolder->Delete()) // only an emptied folder goes
+        return;
+    // What stays (the notes that could not move) is as private as the new folder.
+    oldFolder->MakePrivate();
+    for (const auto& item : items)
+        item->MakePrivate();
 }
 
 bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into) {

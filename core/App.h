@@ -101,9 +101,17 @@ public:
     // Makes sure the scratch folder exists: a file or link of that name is deleted first, an
     // existing folder keeps its contents. False when there is no private place for it.
     static bool prepareScratchFolder();
-    // Keeps the per-user folder private: made 0700 when missing; the folder (or the folder that a
-    // link in its place leads to) and the files in it lose every permission of group and others.
+    // Keeps the per-user folder private: made 0700 when missing, and the program's own folder of
+    // that name (not a folder that a link in its place leads to) tightened to 0700; the program's
+    // files in it ("notes.db", "currlang.dat", "stat.dat" and their journals) lose every permission
+    // of group and others. Nothing else in the folder is touched.
     static void preparePerUserFolder();
+    // True when the settings give a database key. Otherwise the user is told plainly (in the stored
+    // language when the texts can be read) and no user file is made or changed.
+    bool checkDatabaseKey();
+    // A "notes.db" or "stat.dat" left unencrypted (by a run without its key) is encrypted in place
+    // with the key, its content kept.
+    static void takeOverPlainUserFiles();
     // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS). A link to a
     // folder in the new place counts as that folder. A "notes.db" that cannot move because the new
     // folder has one stays where it is, and its notes are merged into the new one (mergeNotes).

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "platform/SingleInstance.h"
+
 MyMutex::MyMutex(std::string name) : mHandle(0), mName(std::move(name)) {}
 
 MyMutex::~MyMutex() {
@@ -9,8 +11,39 @@ MyMutex::~MyMutex() {
     Close();
 }
 
-bool MyMutex::Obtain() { return false; }
+bool MyMutex::Obtain() {
+    if (mHandle)
+        return true;
+    if (!mLock) {
+        mLock = std::make_unique<SingleInstance>(mName);
+        mLock->onActivate = [this] {
+            if (onActivate)
+                onActivate();
+        };
+    }
+    mAnswered = false;
+    switch (mLock->obtainOrActivate()) {
+    case SingleInstance::Outcome::Obtained:
+        mHandle = 1;
+        return true;
+    case SingleInstance::Outcome::NoPlace:
+        return true;
+    case SingleInstance::Outcome::Activated:
+        mAnswered = true;
+        return false;
+    case SingleInstance::Outcome::NoAnswer:
+        break;
+    }
+    return false;
+}
 
-void MyMutex::Release() {}
+void MyMutex::Release() {
+    if (mLock)
+        mLock->release();
+    mHandle = 0;
+}
 
-void MyMutex::Close() { mHandle = 0; }
+void MyMutex::Close() {
+    mLock.reset();
+    mHandle = 0;
+}

@@ -1,8 +1,13 @@
-// A named lock that the start-up creates and nothing takes: it never holds a real lock.
+// The named lock that makes the program one per user session: the first copy holds it; a later
+// start asks that copy to come to the front and ends.
 #pragma once
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <string>
+
+class SingleInstance;
 
 class MyMutex {
 public:
@@ -11,15 +16,27 @@ public:
     MyMutex(const MyMutex&) = delete;
     MyMutex& operator=(const MyMutex&) = delete;
 
+    // 1 while this copy holds the lock, else 0.
     int32_t Handle() const { return mHandle; }
-    // Always false: the lock is never obtained.
+    // True when this copy holds the lock (a lock left by a killed copy is taken over), and also when
+    // there is no private folder to keep one in, so that the program still runs. False when another
+    // copy holds it; that copy has then been asked to come to the front.
     bool Obtain();
     void Release();
     const std::string& name() const { return mName; }
+    // Whether the other copy answered the last Obtain that returned false.
+    bool otherCopyAnswered() const { return mAnswered; }
+
+    // Runs when a later start asks this copy to come to the front.
+    std::function<void()> onActivate;
 
 protected:
     void Close();
 
     int32_t mHandle = 0;
     std::string mName;
+
+private:
+    std::unique_ptr<SingleInstance> mLock;
+    bool mAnswered = false;
 };

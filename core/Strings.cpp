@@ -1,5 +1,6 @@
 #include "core/Strings.h"
 
+#include <map>
 #include <optional>
 
 #include "core/App.h"
@@ -10,6 +11,7 @@
 
 namespace Strings::detail {
 const std::string& eulaDefaultText(); // generated from Resources/EULA.txt
+const std::map<std::string, std::string>& builtInEnglish(); // generated from Resources/lang/English.txt
 }
 
 namespace Strings {
@@ -68,6 +70,10 @@ std::string translate(const std::string& key) {
     text = getLocalizedValue(key, kEnglish);
     if (text != WRONG_DICTIONARY)
         return text;
+    // A language file that cannot be read still gives plain English, never the key, to a message.
+    const auto& builtIn = detail::builtInEnglish();
+    if (auto it = builtIn.find(key); it != builtIn.end())
+        return it->second;
     return key;
 }
 

@@ -15,7 +15,8 @@ inline const std::string kSpanish = "Espa\xC3\xB1ol";
 // What a table answers for a key it lacks. Two blanks after the full stop.
 inline const std::string WRONG_DICTIONARY = "Yo, man... wrong dictionary.  Try English.";
 
-// The text of a key in App.currLang, else in English, else the key itself. An empty stored text is
+// The text of a key in App.currLang, else in English, else in the English texts built into the
+// program, else the key itself. An empty stored text is
 // a hit; a stored text equal to WRONG_DICTIONARY counts as missing.
 std::string translate(const std::string& key);
 // The key's text in that language's table, or WRONG_DICTIONARY (also for an unknown language).

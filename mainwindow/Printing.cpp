@@ -206,7 +206,7 @@ void Window1::DoPrinting() {
         // The text never starts on a page that holds a picture.
         pages.next();
         int32_t y = 0;
-        if (overlayFreqZones && !pages.past()) {
+        if (item->OverlayShown() && !pages.past()) {
             static const char* const kLegends[3][2] = {
                 {Strings::key("ELECTRICAL_BR_FREQUENCIES"), "ElectricalFrequencyLegend.jpg"},
                 {Strings::key("TREATMENT_BR_COLORS"), "ChromaticFrequencyLegend.jpg"},

@@ -10,6 +10,7 @@
 #include "content/EntrySections.h"
 #include "content/ListItem.h"
 #include "core/App.h"
+#include "core/MyMutex.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
@@ -406,6 +407,10 @@ void Window1::Event_Close() {
     if (App::get().notesDB)
         App::get().notesDB->Close();
     Utilities::recursiveDelete(App::scratchFolder());
+    // What is left is the unseen send: a start from now on is a new session's program with a window
+    // of its own, not a call to bring this hidden one to the front.
+    if (const auto& lock = App::get().mMutex)
+        lock->Release();
     UsageStats::finishUsageStats(statisticsIdentifier());
     quitProgram();
 }

@@ -76,7 +76,8 @@ bool openStatsDB() {
     if (!s.db)
         s.db = std::make_shared<SQLDatabase>();
     auto folder = App::perUserFolder();
-    if (!folder)
+    // Without the key the runs would be written in the clear.
+    if (!folder || Settings::DatabaseKey().empty())
         return false;
     if (!folder->Exists() && !folder->CreateAsFolder())
         return false;

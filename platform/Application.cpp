@@ -12,8 +12,12 @@
 
 #include <malloc.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <exception>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "platform/RuntimeInternal.h"
 #include "platform/Thread.h"
@@ -124,6 +128,22 @@ namespace {
 // (decoded pictures, tiles, resources) for a desktop browser: after every entry was shown they held
 // some 70 MB. Its low-end budgets cut that to about 20 MB and show the same pages. Flags given
 // in the environment are kept; the switch is added before the engine starts.
+// A program started with standard input, output or error closed would hand that number to the next
+// file it opens (a lock, a database), and every message written to "stderr" would land in it.
+void keepStandardStreamsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF)
+            continue;
+        const int null = ::open("/dev/null", O_RDWR);
+        if (null >= 0 && null != fd) {
+            ::dup2(null, fd);
+            ::close(null);
+        }
+    }
+}
+
+extern "C" void ignorePipeSignal(int) {}
+
 void useSmallWebEngineBudgets() {
     constexpr const char* kLowEnd = "--enable-low-end-device-mode";
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
@@ -138,6 +158,15 @@ void useSmallWebEngineBudgets() {
 namespace Runtime {
 void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
+    keepStandardStreamsOpen();
+    // A write to a closed pipe (a terminal gone, stderr piped into a program that ended) fails with
+    // an error instead of ending the program. A handler that does nothing, rather than ignoring the
+    // signal, so that the programs it starts (the browser, the web view's helpers) get the default.
+    struct sigaction onPipe {};
+    onPipe.sa_handler = ignorePipeSignal;
+    sigemptyset(&onPipe.sa_mask);
+    onPipe.sa_flags = SA_RESTART;
+    ::sigaction(SIGPIPE, &onPipe, nullptr);
     if (!QApplication::instance()) {
         // The web engine's threads and the short-lived picture decoders would each get an
         // allocator arena of their own, each keeping what was freed in it; two are enough here.

@@ -9,14 +9,18 @@
 #include <sqlite3.h>
 
 #include <chrono>
-
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
 // Every database file of the program uses this key-derivation count, content and user files alike;
 // a file made with one value only opens with that value.
-constexpr const char* kKdfIterations = "PRAGMA kdf_iter = 4000";
+#define CONCHIVA_KDF_ITER "4000"
+constexpr const char* kKdfIterations = "PRAGMA kdf_iter = " CONCHIVA_KDF_ITER;
+constexpr const char* kAttachedKdfIterations = "PRAGMA encrypted.kdf_iter = " CONCHIVA_KDF_ITER;
 // How long a statement waits for a lock that another connection holds, and how often it tries
 // again meanwhile: the wait ends within a few milliseconds of the lock's end.
 constexpr int kBusyTimeoutMs = 5000;
@@ -94,6 +98,16 @@ size_t statementStart(const std::string& script, size_t at) {
     }
     return at;
 }
+
+// Makes an empty file 0600, never through a link; an empty file is an empty database to the engine.
+bool createPrivateFile(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0)
+        return false;
+    return ::close(fd) == 0;
+}
+
+constexpr char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
 
 } // namespace
 
@@ -202,6 +216,12 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         setError(SQLITE_CANTOPEN, "the database file does not exist");
         return false;
     }
+    // A new file is private from its first byte (the engine would make it as the umask allows),
+    // and its journals take its mode from it.
+    if (!existed && !createPrivateFile(path)) {
+        setError(SQLITE_CANTOPEN, "cannot create the database file");
+        return false;
+    }
 
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
@@ -209,6 +229,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         sqlite3_close_v2(db);
+        if (!existed)
+            ::unlink(path.c_str());
         return false;
     }
     m_impl->db = db;
@@ -217,6 +239,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
+        if (!existed)
+            ::unlink(path.c_str()); // the empty file made above
         return false;
     }
     sqlite3_busy_handler(db, &Impl::onBusy, m_impl.get());
@@ -229,6 +253,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         if (rc != SQLITE_OK) {
             setError(rc, errorText(db, rc));
             Close();
+            if (!existed)
+                ::unlink(path.c_str());
             return false;
         }
     }
@@ -241,6 +267,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (rc != SQLITE_OK) {
         setError(rc, errorText(db, rc));
         Close();
+        if (!existed)
+            ::unlink(path.c_str()); // the empty file made above
         return false;
     }
     return true;
@@ -401,4 +429,62 @@ bool SQLDatabase::ExecuteScript(const std::string& script,
         at = end;
     }
     return true;
+}
+
+bool SQLDatabase::IsPlainFile(const FolderItem& file) {
+    const int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    char header[sizeof kPlainHeader] = {};
+    const ssize_t got = ::read(fd, header, sizeof header);
+    ::close(fd);
+    return got == ssize_t(sizeof header) && std::memcmp(header, kPlainHeader, sizeof header) == 0;
+}
+
+// The key goes to the engine as a bound value, never inside the statement's text.
+bool SQLDatabase::EncryptPlainFile(const FolderItem& file, const std::string& key) {
+    auto folder = file.Parent();
+    if (key.empty() || !folder || !IsPlainFile(file))
+        return false;
+    const std::string path = file.AbsolutePath();
+    const std::string temp = folder->AbsolutePath() + "/." + file.Name() + ".encrypting";
+    ::unlink(temp.c_str()); // left by an attempt that was cut short
+    if (!createPrivateFile(temp))
+        return false;
+
+    bool ok = false;
+    sqlite3* db = nullptr;
+    if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* attach = nullptr;
+        if (sqlite3_prepare_v2(db, "ATTACH DATABASE ?1 AS encrypted KEY ?2", -1, &attach, nullptr) == SQLITE_OK) {
+            sqlite3_bind_text(attach, 1, temp.c_str(), -1, SQLITE_TRANSIENT);
+            sqlite3_bind_blob(attach, 2, key.data(), int(key.size()), SQLITE_TRANSIENT);
+            ok = sqlite3_step(attach) == SQLITE_DONE;
+        }
+        sqlite3_finalize(attach);
+        ok = ok && sqlite3_exec(db, kAttachedKdfIterations, nullptr, nullptr, nullptr) == SQLITE_OK &&
+             sqlite3_exec(db, "SELECT sqlcipher_export('encrypted')", nullptr, nullptr, nullptr) == SQLITE_OK;
+        ok = sqlite3_exec(db, "DETACH DATABASE encrypted", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
+    }
+    sqlite3_close_v2(db);
+
+    // The new file must open with the key as every other file of the program does before it
+    // replaces the plain one.
+    if (ok) {
+        SQLDatabase check;
+        check.DatabaseFile = std::make_shared<FolderItem>(temp);
+        check.EncryptionKey = key;
+        ok = check.Connect() && !IsPlainFile(FolderItem(temp));
+        check.Close();
+    }
+    if (ok) {
+        const int fd = ::open(temp.c_str(), O_RDONLY | O_CLOEXEC);
+        ok = fd >= 0 && ::fsync(fd) == 0;
+        if (fd >= 0)
+            ::close(fd);
+    }
+    if (ok && ::rename(temp.c_str(), path.c_str()) == 0)
+        return true;
+    ::unlink(temp.c_str());
+    return false;
 }

@@ -69,6 +69,13 @@ public:
     std::string ErrorMessage() const { return m_errorMessage; }
     bool IsConnected() const;
 
+    // A plain (unencrypted) SQLite file is encrypted in place with `key`: its content is exported
+    // into a new private file beside it, which then replaces it. False, and the file left as it was,
+    // when it is not a plain SQLite file or any step fails.
+    static bool EncryptPlainFile(const FolderItem& file, const std::string& key);
+    // Whether the file starts as a plain SQLite file does.
+    static bool IsPlainFile(const FolderItem& file);
+
     // Memory, in bytes: this connection's page cache, and the engine's in all (caches, statements).
     int64_t CacheBytes() const;
     static int64_t EngineMemoryUsed();

@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -473,6 +474,21 @@ void Window::ShowModalWithin(Window* parent) {
     m_impl->modalLoop = nullptr;
     if (!w->isVisible())
         w->setWindowModality(Qt::NonModal);
+}
+
+void Window::BringProgramToFront() {
+    QWidget* front = QApplication::activeModalWidget();
+    if (!front)
+        front = QApplication::activeWindow();
+    for (auto it = g_windows.rbegin(); !front && it != g_windows.rend(); ++it)
+        if ((*it)->m_impl->widget->isVisible())
+            front = (*it)->m_impl->widget;
+    if (!front)
+        return;
+    front->setWindowState((front->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    front->show();
+    front->raise();
+    front->activateWindow();
 }
 
 void Window::Close() {

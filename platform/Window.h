@@ -74,6 +74,9 @@ public:
     void ShowModalWithin(Window* parent);
     // Runs the Close event (once per showing) and hides the window; the object stays usable.
     void Close();
+    // Brings the program's front window to the front: an open modal dialog or message box, else the
+    // window that was active last, else the last visible window; a minimised one is restored.
+    static void BringProgramToFront();
 
     // Events.
     virtual void Event_Open() {}

@@ -19,6 +19,8 @@
 namespace {
 const char* const kNoteNotRead = Strings::key("SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW");
 const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
+const char* const kNoteChangedElsewhere =
+    Strings::key("SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
 std::string databasePath(const SQLDatabase& db) {
     return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
 }
@@ -40,14 +42,30 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
     return field ? field->StringValue() : std::string();
 }
 
-bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    // The write lock is taken first: a lock held elsewhere is then waited for before anything is
-    // read, never half-way through with a read lock of our own that the other side waits for.
+namespace {
+// The write lock is taken first, so that the stored note cannot change between the comparison and
+// the write, and a lock held elsewhere is waited for before anything is read, never half-way
+// through with a read lock of our own that the other side waits for.
+WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                       const std::optional<std::string>& asRead) {
     if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
         Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
-        return false;
+        return WriteOutcome::Failed;
     }
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
+    WriteOutcome outcome = WriteOutcome::Failed;
+    if (asRead) {
+        const auto stored = read(db, itemId, itemType);
+        if (stored && *stored != *asRead) {
+            outcome = WriteOutcome::ChangedElsewhere;
+            Runtime::reportFailure("a note was not saved to " + databasePath(db) +
+                                   ": it was changed elsewhere since the editor read it");
+        }
+        if (!stored || *stored != *asRead) {
+            db.Execute("ROLLBACK", {});
+            return outcome;
+        }
+    }
     bool ok = false;
     // Counted inside the transaction, so an entry never gets a second row.
     if (auto rs =
@@ -61,10 +79,20 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
                             {entry[0], entry[1], SQLValue(value)});
     }
     if (ok && db.Execute("COMMIT", {}))
-        return true;
+        return WriteOutcome::Saved;
     Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
     db.Execute("ROLLBACK", {});
-    return false;
+    return WriteOutcome::Failed;
+}
+} // namespace
+
+bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
+    return writeNote(db, itemId, itemType, value, std::nullopt) == WriteOutcome::Saved;
+}
+
+WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                              const std::string& asRead) {
+    return writeNote(db, itemId, itemType, value, asRead);
 }
 
 } // namespace Notes
@@ -157,13 +185,21 @@ void NotesEditWindow::CancelIcon_Open(myIconCanvas& me) {
 
 // A save that does not reach the database keeps the editor open with the text, so nothing typed is
 // lost; the user is told and can try again or cancel. A note that could not be read is never
-// replaced: the stored one may hold text the user has not seen.
+// replaced: the stored one may hold text the user has not seen. Neither is one that changed since it
+// was read; once the user has been told, a second Save replaces the note as it is now.
 bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y) {
     (void)me;
     (void)x;
     (void)y;
     if (!m_noteRead || !SaveNoteForItemIDAndType(currItemID, currType)) {
-        Desktop::MsgBox(Strings::translate(kNoteNotSaved));
+        if (m_noteRead && m_changedElsewhere) {
+            if (auto db = App::get().notesDB)
+                if (auto stored = Notes::read(*db, currItemID, currType))
+                    m_noteAsRead = *stored;
+            Desktop::MsgBox(Strings::translate(kNoteChangedElsewhere));
+        } else {
+            Desktop::MsgBox(Strings::translate(kNoteNotSaved));
+        }
         return false;
     }
     NotesTextArea->setText("");
@@ -183,6 +219,10 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
     NotesTextArea->setText("");
     Hide();
     return false;
+}
+
+void NotesEditWindow::Event_Close() {
+    NotesTextArea->setText("");
 }
 
 void NotesEditWindow::Event_Paint(Graphics& g) {
@@ -205,19 +245,23 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
     else
         Runtime::reportFailure("a note could not be read: no notes database is open");
     m_noteRead = note.has_value();
-    NotesTextArea->setText(note.value_or(std::string()));
+    m_noteAsRead = note.value_or(std::string());
+    NotesTextArea->setText(m_noteAsRead);
     if (!m_noteRead)
         Desktop::MsgBox(Strings::translate(kNoteNotRead));
 }
 
 // The note is stored as typed; the description page escapes it when it shows it.
 bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
+    m_changedElsewhere = false;
     auto db = App::get().notesDB;
     if (!db) {
         Runtime::reportFailure("a note could not be saved: no notes database is open");
         return false;
     }
-    return Notes::write(*db, id, type, NotesTextArea->Text());
+    const auto outcome = Notes::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
+    m_changedElsewhere = outcome == Notes::WriteOutcome::ChangedElsewhere;
+    return outcome == Notes::WriteOutcome::Saved;
 }
 
 int32_t NotesEditWindow::getBGHeight() {

@@ -35,6 +35,8 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
     virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
     void Event_Paint(Graphics& g) override;
     void Event_Activate() override;
+    // Closed by the program's quit (a log-out, say) as Cancel closes it: nothing is stored.
+    void Event_Close() override;
 
     // Fills the text area with the entry's note (empty when it has none). When the database cannot
     // be read the user is told, the text area stays empty and Save stores nothing for this opening.
@@ -53,6 +55,10 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
   private:
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
+    // The stored note as the editor last read it: a save stores only over that very note.
+    std::string m_noteAsRead;
+    // Whether the last save found the stored note changed since it was read.
+    bool m_changedElsewhere = false;
 };
 
 namespace Notes {
@@ -61,4 +67,11 @@ std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::stri
 // Writes the note in one transaction: an update of the entry's rows when it has any, else one new
 // row. An empty note is stored as an empty value. False (and nothing changed) when any step fails.
 bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value);
+
+enum class WriteOutcome { Saved, ChangedElsewhere, Failed };
+// The same, only while the stored note is still `asRead` (as read gives it: empty for an entry
+// without a note), compared inside the transaction that writes, so that a note another program or
+// connection stored since it was read is never replaced unseen.
+WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                              const std::string& asRead);
 } // namespace Notes

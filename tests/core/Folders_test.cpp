@@ -255,12 +255,18 @@ TEST_F(Migration, OldNotesAreMergedWhereAnEntryHasNoneAndBothFilesStay) {
     const std::vector<Note> newNotes = {{"Points", 7, "new point note"}, {"Points", 8, ""}};
     makeNotes(oldFolder() + "/notes.db", oldNotes);
     makeNotes(newFolder() + "/notes.db", newNotes);
+    // As an older version left them: readable by everyone.
+    ::chmod(oldFolder().c_str(), 0755);
+    ::chmod((oldFolder() + "/notes.db").c_str(), 0644);
 
     App::get().migratePrefsForMAS();
 
     const std::vector<Note> merged = {newNotes[0], newNotes[1], oldNotes[0], oldNotes[3]};
     EXPECT_EQ(notesIn(newFolder() + "/notes.db"), merged);
     EXPECT_EQ(notesIn(oldFolder() + "/notes.db"), oldNotes);
+    // The old notes that stay are as private as the new ones.
+    EXPECT_EQ(modeOf(oldFolder()), 0700u);
+    EXPECT_EQ(modeOf(oldFolder() + "/notes.db"), 0600u);
 
     // The next start finds the old file again and adds nothing.
     App::get().migratePrefsForMAS();
@@ -285,13 +291,13 @@ TEST_F(Migration, OneFolderInBothPlacesIsLeftAlone) {
     EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
 }
 
-// Written by earlier versions 0755 and 0644; every start makes them private again.
+// Written by earlier versions 0755 and 0644; every start makes the program's own files private again.
 TEST(PerUserFolder, AStartTightensTheFolderAndItsFiles) {
     PrivateXdg xdg;
     const std::string folder = xdg.dataHome() + "/Conchiva PC";
     fs::create_directories(folder);
     ::chmod(folder.c_str(), 0755);
-    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"}) {
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat", "stat.dat-journal", "letter.txt"}) {
         writeFile(folder + "/" + name, "");
         ::chmod((folder + "/" + name).c_str(), 0644);
     }
@@ -305,12 +311,13 @@ TEST(PerUserFolder, AStartTightensTheFolderAndItsFiles) {
     app.Event_Open();
 
     EXPECT_EQ(modeOf(folder), 0700u);
-    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat", "stat.dat-journal"})
         EXPECT_EQ(modeOf(folder + "/" + name), 0600u) << name;
+    EXPECT_EQ(modeOf(folder + "/letter.txt"), 0644u) << "only the program's own files are tightened";
     EXPECT_EQ(modeOf(outside.file("shared.txt")), 0644u) << "a link in the folder is not followed";
 }
 
-TEST(PerUserFolder, IsMadePrivateOrTightenedWhereALinkLeads) {
+TEST(PerUserFolder, IsMadePrivateAndOnlyTheProgramsFilesAreTightenedWhereALinkLeads) {
     {
         PrivateXdg xdg;
         App::preparePerUserFolder();
@@ -321,18 +328,27 @@ TEST(PerUserFolder, IsMadePrivateOrTightenedWhereALinkLeads) {
     ::chmod(elsewhere.path().c_str(), 0755);
     writeFile(elsewhere.file("notes.db"), "");
     ::chmod(elsewhere.file("notes.db").c_str(), 0644);
+    writeFile(elsewhere.file("photo.jpg"), "");
+    ::chmod(elsewhere.file("photo.jpg").c_str(), 0644);
     fs::create_directory_symlink(elsewhere.path(), xdg.dataHome() + "/Conchiva PC");
     App::preparePerUserFolder();
-    EXPECT_EQ(modeOf(elsewhere.path()), 0700u);
+    // The folder a link leads to is the user's, and so are the other files in it.
+    EXPECT_EQ(modeOf(elsewhere.path()), 0755u);
+    EXPECT_EQ(modeOf(elsewhere.file("photo.jpg")), 0644u);
     EXPECT_EQ(modeOf(elsewhere.file("notes.db")), 0600u);
     EXPECT_TRUE(fs::is_symlink(xdg.dataHome() + "/Conchiva PC"));
 }
 
-TEST(MyMutexTest, NeverHoldsALock) {
+// The first copy holds the lock until it lets go; the lock lives in the private temporary folder.
+TEST(MyMutexTest, HoldsTheSessionLockUntilReleased) {
+    PrivateXdg xdg;
     MyMutex mutex("Conchiva PC");
     EXPECT_EQ(mutex.Handle(), 0);
-    EXPECT_FALSE(mutex.Obtain());
+    ASSERT_TRUE(mutex.Obtain());
+    EXPECT_EQ(mutex.Handle(), 1);
+    EXPECT_TRUE(fs::exists(xdg.runtimeDir() + "/Conchiva PC.lock"));
     mutex.Release();
     EXPECT_EQ(mutex.Handle(), 0);
-    EXPECT_FALSE(mutex.Obtain());
+    EXPECT_FALSE(fs::exists(xdg.runtimeDir() + "/Conchiva PC.lock"));
+    EXPECT_TRUE(mutex.Obtain());
 }

@@ -90,6 +90,37 @@ TEST(AppObject, OpenSaysOnceWhenNoPrivateTemporaryFolderCanBeMade) {
     EXPECT_FALSE(fs::exists(xdg.root().file("no-such-folder")));
 }
 
+// Without its key the program would write the notes in the clear: it says so plainly and ends before
+// it makes or changes any file of the user's.
+TEST(AppObject, OpenWithoutADatabaseKeySaysSoAndTouchesNoUserFile) {
+    PrivateXdg xdg;
+    const std::string perUser = xdg.dataHome() + "/Conchiva PC";
+    fs::create_directories(perUser);
+    writeFile(perUser + "/currlang.dat", Strings::createObfuscatedXMLDoc("Espa\xC3\xB1ol"));
+    const char* saved = std::getenv("CONCHIVA_DB_KEY");
+    const std::string savedKey = saved ? saved : "";
+    ::setenv("CONCHIVA_DB_KEY", "", 1);
+    std::vector<std::string> messages;
+    Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
+
+    App app;
+    app.Event_Open();
+
+    Desktop::setMsgBoxHandler(nullptr);
+    if (saved)
+        ::setenv("CONCHIVA_DB_KEY", savedKey.c_str(), 1);
+    else
+        ::unsetenv("CONCHIVA_DB_KEY");
+    ASSERT_EQ(messages.size(), 1u);
+    // The tests have no language file beside them: the built-in English answers.
+    EXPECT_EQ(messages[0].rfind("Sorry, Conchiva PC cannot start", 0), 0u) << messages[0];
+    std::vector<std::string> files;
+    for (const auto& entry : fs::directory_iterator(perUser))
+        files.push_back(entry.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"currlang.dat"});
+    EXPECT_FALSE(fs::exists(xdg.runtimeDir() + "/Conchiva PC"));
+}
+
 TEST(AppObject, OpenKeepsTheStoredLanguage) {
     PrivateXdg xdg;
     fs::create_directories(xdg.dataHome() + "/Conchiva PC");

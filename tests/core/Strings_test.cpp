@@ -74,13 +74,21 @@ TEST(Translate, FallsBackToEnglishThenToTheKey) {
     EXPECT_EQ(Strings::getLocalizedValue("HELLO", "Klingon"), Strings::WRONG_DICTIONARY);
 }
 
-TEST(Translate, AnUnreadableLanguageFileAnswersTheKeys) {
+// A message never shows a raw key: without a readable language file the texts built into the
+// program answer, in English whatever the language; only a key they lack comes back as itself.
+TEST(Translate, AnUnreadableLanguageFileAnswersInBuiltInEnglish) {
     for (const std::string& text : {std::string(), std::string("not base64 at all!"), EncodeBase64("<open><no>", 76)}) {
         Strings::loadLangTables(text);
         ASSERT_TRUE(Strings::localizedDictEN());
         EXPECT_EQ(Strings::localizedDictEN()->Count(), 0);
         EXPECT_EQ(Strings::localizedDictES()->Count(), 0);
-        EXPECT_EQ(Strings::translate("SEARCH_DOT_DOT_DOT"), "SEARCH_DOT_DOT_DOT");
+        for (const std::string& language : {std::string("English"), kEs}) {
+            LanguageScope scope(language);
+            EXPECT_EQ(Strings::translate("SEARCH_DOT_DOT_DOT"), "Search...");
+            EXPECT_EQ(Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"),
+                      "Sorry, there was an error connecting to the images database.");
+            EXPECT_EQ(Strings::translate("NO_SUCH_KEY"), "NO_SUCH_KEY");
+        }
     }
 }
 

@@ -380,3 +380,31 @@ TEST_F(MainWindowTest, ARangeStartingAfterTheLastPagePrintsNothingAndSaysSo) {
         }
     }
 }
+
+TEST_F(MainWindowTest, APrintoutCarriesTheFrequencyLegendOnlyWhereThePictureShowsTheOverlay) {
+    w->freqZoneIcon->Event_MouseDown(5, 5);
+    ASSERT_TRUE(App::get().overlay.overlayFreqZones);
+    const std::string caption = ReplaceAll(Strings::translate("ELECTRICAL_BR_FREQUENCIES"), "<BR>", " ");
+    struct Case {
+        const char* what;
+        int row;
+        bool legend;
+    };
+    // The anatomical-zones chart is drawn from its own zone pictures; a chart of points takes the overlay.
+    const std::vector<Case> cases = {
+        {"own zone pictures", firstRow("Charts", [](ListItem& i) { return i.ID == 201; }), false},
+        {"drawn from its points", firstRow("Charts", [](ListItem& i) { return i.ID != 201 && i.HasAntRight(); }), true},
+    };
+    TempDir dir;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_GE(c.row, 0);
+        selectRow(c.row);
+        const std::string path = dir.file(std::to_string(c.row) + ".pdf");
+        Printing::setPrintToPDF(path);
+        w->DoPrinting();
+        const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
+        ASSERT_FALSE(Trim(text).empty());
+        EXPECT_EQ(text.find(caption) != std::string::npos, c.legend) << text.substr(0, 400);
+    }
+}

@@ -24,6 +24,11 @@
 #include "platform/SQLDatabase.h"
 #include "platform/Settings.h"
 #include "platform/Text.h"
+#include "platform/TextArea.h"
+#include "platform/Timer.h"
+#include "windows/NotesEditWindow.h"
+
+#include <csignal>
 
 using namespace mainwindow_test;
 
@@ -735,6 +740,60 @@ TEST(MainWindowStart, CloseRemovesTheScratchFolderClosesTheNotesAndRecordsTheWho
                     if (runs != 1 || !ordered)
                         std::fprintf(stderr, "runs %d, ordered %d\n", runs, int(ordered));
                     return runs == 1 && ordered ? 0 : 3;
+                }),
+                ::testing::ExitedWithCode(0), "");
+}
+
+// Log-out or kill while the user types a note: the editor closes as Cancel closes it (nothing
+// stored, its text gone), and the program quits through the main window's Close, which stores the
+// run and removes the scratch folder.
+TEST(MainWindowStart, AQuitSignalWithTheNotesEditorOpenClosesItAsCancelAndQuitsThroughTheClose) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startInOwnProcess([] {
+                    prepareBundledStart();
+                    Runtime::quitOnTerminationSignals();
+                    StartChecks checks;
+                    Timer openEditor, typeAndSignal;
+                    std::shared_ptr<ListItem> entry;
+                    Runtime::run(std::make_unique<StartingApp>([&] {
+                        Window1& w = Window1::instance();
+                        w.setup(false);
+                        w.namesListbox->setListIndex(App::get().chartsRowIndex + 1);
+                        entry = w.selectedItem();
+                        // From the event loop, as a click would: the editor's own loop runs meanwhile.
+                        openEditor.setPeriod(0);
+                        openEditor.Action = [&w] { w.NotesIcon->Event_MouseDown(10, 10); };
+                        openEditor.setMode(Timer::ModeSingle);
+                        openEditor.setEnabled(true);
+                        typeAndSignal.setPeriod(10);
+                        typeAndSignal.Action = [&typeAndSignal] {
+                            NotesEditWindow& editor = NotesEditWindow::instance();
+                            if (!editor.Visible())
+                                return;
+                            typeAndSignal.setEnabled(false);
+                            editor.NotesTextArea->setText("typed when the session ended");
+                            ::raise(SIGTERM);
+                        };
+                        typeAndSignal.setMode(Timer::ModeMultiple);
+                        typeAndSignal.setEnabled(true);
+                    }));
+                    checks.expect(entry != nullptr, "an entry was selected");
+                    NotesEditWindow& editor = NotesEditWindow::instance();
+                    checks.expect(!editor.Visible() && editor.NotesTextArea->Text().empty(), "the editor closed as Cancel");
+                    checks.expect(!App::scratchFolder()->Exists(), "the scratch folder is removed");
+                    SQLDatabase notes;
+                    notes.DatabaseFile = App::perUserFolder()->Child("notes.db");
+                    notes.EncryptionKey = Settings::DatabaseKey();
+                    checks.expect(notes.Connect(), "the notes open");
+                    auto rs = notes.SQLSelect("SELECT count(*) AS n FROM notes");
+                    checks.expect(rs && rs->Field("n")->IntegerValue() == 0, "no note was stored");
+                    SQLDatabase stats;
+                    stats.DatabaseFile = App::perUserFolder()->Child("stat.dat");
+                    stats.EncryptionKey = Settings::DatabaseKey();
+                    auto runs = stats.Connect() ? stats.SQLSelect("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL")
+                                                : nullptr;
+                    checks.expect(runs && runs->Field("n")->IntegerValue() == 1, "the run is stored");
+                    return checks.code;
                 }),
                 ::testing::ExitedWithCode(0), "");
 }

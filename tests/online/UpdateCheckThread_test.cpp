@@ -121,7 +121,7 @@ TEST(UpdateReply, RequestAndOfferTexts) {
         EXPECT_EQ(UpdateCheckThread::requestURL("1.2.3"), "http://" + tail);
     }
     // No blank between the first text and the running version; a full stop and two blanks before
-    // the offered one. Without language tables a key reads as itself.
+    // the offered one. The tests' language table gives each key as its text.
     EXPECT_EQ(UpdateCheckThread::offerLine("1.0.0", "2.0"),
               "YOU_ARE_USING_VERSION1.0.0.  2.0 IS_NOW_AVAILABLE_WOULD_YOU_LIKE_TO_UPGRADE_NOW");
 }

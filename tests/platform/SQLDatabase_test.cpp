@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <sys/stat.h>
+
 #include "common/TestSupport.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -115,6 +119,66 @@ TEST(SQLDatabase, CreateDatabaseFileMakesOrOpensTheFile) {
     EXPECT_TRUE(database(dir.file("notes.db"))->CreateDatabaseFile());   // an existing file opens
     EXPECT_FALSE(database(dir.file("notes.db"), "Other123")->CreateDatabaseFile()); // but not with another key
     EXPECT_FALSE(database(dir.file("no/folder/notes.db"))->CreateDatabaseFile());
+}
+
+// Private from the first byte, whatever the umask, and so are the journals that take its mode.
+TEST(SQLDatabase, ANewFileIsPrivateFromItsCreation) {
+    TempDir dir;
+    const mode_t saved = ::umask(022);
+    auto db = database(dir.file("notes.db"));
+    const bool created = db->CreateDatabaseFile();
+    ::umask(saved);
+    ASSERT_TRUE(created);
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("notes.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(db->Execute("BEGIN", {}));
+    ASSERT_TRUE(db->Execute("CREATE TABLE t (x)", {}));
+    ASSERT_EQ(::stat(dir.file("notes.db-journal").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(db->Execute("COMMIT", {}));
+}
+
+// A notes file written without a key (by a run whose settings could not be read) is taken over:
+// encrypted in place, its rows kept. Anything else is left as it is.
+TEST(SQLDatabase, APlainFileIsEncryptedInPlaceWithItsContent) {
+    TempDir dir;
+    {
+        auto plain = database(dir.file("notes.db"), "");
+        ASSERT_TRUE(plain->CreateDatabaseFile());
+        ASSERT_TRUE(plain->Execute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT, value text)", {}));
+        ASSERT_TRUE(plain->Execute("INSERT INTO notes (value) VALUES ('kept note')", {}));
+    }
+    const FolderItem file(dir.file("notes.db"));
+    ASSERT_TRUE(SQLDatabase::IsPlainFile(file));
+    ASSERT_TRUE(SQLDatabase::EncryptPlainFile(file, kKey));
+
+    EXPECT_FALSE(SQLDatabase::IsPlainFile(file));
+    EXPECT_EQ(readFile(dir.file("notes.db")).find("kept note"), std::string::npos);
+    auto db = database(dir.file("notes.db"));
+    ASSERT_TRUE(db->Connect());
+    auto rs = db->Select("SELECT value FROM notes", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Field("value")->StringValue(), "kept note");
+    EXPECT_TRUE(db->Execute("INSERT INTO notes (value) VALUES ('next')", {}));
+    struct stat st {};
+    ASSERT_EQ(::stat(dir.file("notes.db").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    db->Close();
+
+    // Already encrypted, not a database, or no key: nothing changes.
+    const std::string encrypted = readFile(dir.file("notes.db"));
+    EXPECT_FALSE(SQLDatabase::EncryptPlainFile(file, kKey));
+    EXPECT_EQ(readFile(dir.file("notes.db")), encrypted);
+    writeFile(dir.file("other"), "SQLite format 2 and then some");
+    EXPECT_FALSE(SQLDatabase::EncryptPlainFile(FolderItem(dir.file("other")), kKey));
+    EXPECT_EQ(readFile(dir.file("other")), "SQLite format 2 and then some");
+    EXPECT_FALSE(SQLDatabase::EncryptPlainFile(file, ""));
+    std::vector<std::string> left;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+        left.push_back(e.path().filename().string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"notes.db", "other"}));
 }
 
 TEST(SQLDatabase, BinaryBytesPassThroughBoundTextUnchanged) {

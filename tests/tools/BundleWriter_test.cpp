@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -97,6 +98,28 @@ TEST(BundleWriter, FailedBuildKeepsThePreviousFileAndLeavesNoPartialOne)
     EXPECT_NE(writer.error().find("b.sql:3"), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(out.file("tu.dat")), before);
     EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"tu.dat"});
+}
+
+// Built by root under a strict umask (sudo), the bundle is still read by every other user: a file
+// written through the user-data path would otherwise come out 0600.
+TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask)
+{
+    TempDir out;
+    TempDir content;
+    writeFile(content.file("a.sql"), "INSERT INTO ChartInfo (id, name) VALUES (1, 'One');");
+    writeFile(content.file("conchiva.conf"), "db_key = x\n");
+    const mode_t saved = ::umask(077);
+    BundleWriter writer(out.path(), kKey);
+    const bool ok = writer.writeTextDatabase("tu.dat", kSchema, content.path()) &&
+                    writer.copyFile(content.file("conchiva.conf"), "conchiva.conf") &&
+                    writer.writeLangFile(CONCHIVA_SOURCE_DIR "/Resources/lang");
+    ::umask(saved);
+    ASSERT_TRUE(ok) << writer.error();
+    for (const char* name : {"tu.dat", "conchiva.conf", "lang.dat"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat(out.file(name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0644u) << name;
+    }
 }
 
 TEST(BundleWriter, RefusesToWriteWithoutKey)

@@ -157,11 +157,11 @@ TEST(LicenseAgreement, ShowsTheLicenceOfTheCurrentLanguageAtEachActivation) {
     EXPECT_EQ(w.TextArea1->Text(), "English licence text.");
     EXPECT_EQ(w.PushButton1->Caption(), "Close");
 
-    // Keys that neither language has show themselves.
+    // Keys that the language file lacks show the English built into the program, never the key.
     Strings::loadLangTables(EncodeBase64("<Languages><English/></Languages>", 76));
     w.Event_Activate();
-    EXPECT_EQ(w.TextArea1->Text(), "EULA");
-    EXPECT_EQ(w.Label1->Text(), "LICENSE_AGREEMENT");
-    EXPECT_EQ(w.PushButton1->Caption(), "CLOSE");
+    EXPECT_EQ(w.TextArea1->Text().rfind("CONCHIVA PC", 0), 0u);
+    EXPECT_EQ(w.Label1->Text(), "Conchiva PC\xE2\x84\xA2 Licence");
+    EXPECT_EQ(w.PushButton1->Caption(), "Close");
     w.Hide();
 }

@@ -289,6 +289,42 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     EXPECT_EQ(rows(), (std::vector<Row>{{9, "Points", "stored words, seen and changed"}}));
 }
 
+// Another copy, or another program, stored the note while the editor had it open: Save replaces
+// nothing unseen. The editor stays with the user's text and says so; a second Save then replaces
+// the note as it now is, knowingly.
+TEST_F(NotesEditorTest, ANoteChangedElsewhereSinceItWasReadIsNotReplacedUnseen) {
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'first words')", {}));
+    struct Case {
+        int32_t id;
+        std::string type, storedElsewhere; // the entry of 5 has a note, the entry of 6 none
+    };
+    for (const Case& c : {Case{5, "Charts", "changed by the other copy"}, Case{6, "Points", "made by the other copy"}}) {
+        SCOPED_TRACE(c.type);
+        messages.clear();
+        reloads = 0;
+        open(c.id, c.type);
+        type("typed here");
+        SQLDatabase other;
+        ASSERT_TRUE(connectOther(other));
+        ASSERT_TRUE(Notes::write(other, c.id, c.type, c.storedElsewhere));
+
+        pressSave();
+        EXPECT_EQ(messages, std::vector<std::string>{"Changed elsewhere"});
+        EXPECT_TRUE(editor->Visible());
+        EXPECT_EQ(editor->NotesTextArea->Text(), "typed here");
+        EXPECT_EQ(reloads, 0);
+        EXPECT_EQ(Notes::read(*db, c.id, c.type), c.storedElsewhere);
+
+        pressSave();
+        EXPECT_EQ(messages.size(), 1u);
+        EXPECT_EQ(reloads, 1);
+        EXPECT_EQ(Notes::read(other, c.id, c.type), "typed here");
+        other.Close();
+    }
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "typed here"}, {6, "Points", "typed here"}}));
+}
+
 // Another connection holds the notes database for a moment: opening and saving wait for it where
 // the user can see it (the wait cursor, the windows still painting) and go on once it is free. The
 // lock is let go by the first event the wait lets through; a wait that slept would never run it.

@@ -156,8 +156,9 @@ TEST(SplashScreen, VersionLineIsTheTranslatedWordAndThePlainNumbers) {
         LanguageScope spanish(kSpanish);
         EXPECT_EQ(versionText(1, 10, 0), "Version 1.10.0");
     }
+    // Neither table has it: the English built into the program stands in, never the key.
     Strings::loadLangTables(EncodeBase64("<Languages><English/></Languages>", 76));
-    EXPECT_EQ(versionText(1, 10, 0), "VERSION 1.10.0");
+    EXPECT_EQ(versionText(1, 10, 0), "Version 1.10.0");
 
     loadSmallLangTables();
     std::unique_ptr<SplashScreen> slot;

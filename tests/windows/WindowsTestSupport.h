@@ -34,6 +34,8 @@ inline void loadSmallLangTables() {
         "</SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW>\n"
         "  <SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR>Note not saved"
         "</SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR>\n"
+        "  <SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR>Changed elsewhere"
+        "</SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR>\n"
         " </English>\n"
         " <Espa\xC3\xB1ol>\n"
         "  <CLOSE>Cerrar</CLOSE>\n"

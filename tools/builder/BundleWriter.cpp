@@ -48,6 +48,18 @@ std::string pngBytes(const QImage& image)
     return std::string(bytes.constData(), size_t(bytes.size()));
 }
 
+// The bundle is read by every user of the machine, whoever built it and whatever their umask:
+// files 0644, folders 0755. Only the user's own data is private.
+bool makeReadableByAll(const std::string& path, bool folder = false)
+{
+    using std::filesystem::perms;
+    const perms mode = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read |
+                       (folder ? perms::owner_exec | perms::group_exec | perms::others_exec : perms::none);
+    std::error_code ec;
+    std::filesystem::permissions(path, mode, std::filesystem::perm_options::replace, ec);
+    return !ec;
+}
+
 bool hasPlainSQLiteHeader(const std::string& path)
 {
     static const char header[] = "SQLite format 3";
@@ -70,7 +82,8 @@ bool BundleWriter::fail(std::string message)
 
 bool BundleWriter::writeBytes(const std::string& fileName, const std::string& bytes)
 {
-    return FolderItem(m_outputDir + "/" + fileName).WriteAllText(bytes) || fail("cannot write " + fileName);
+    const std::string path = m_outputDir + "/" + fileName;
+    return (FolderItem(path).WriteAllText(bytes) && makeReadableByAll(path)) || fail("cannot write " + fileName);
 }
 
 bool BundleWriter::copyFile(const std::string& from, const std::string& toName)
@@ -120,6 +133,8 @@ bool BundleWriter::createDatabase(const std::string& fileName, const std::string
     // A file that anyone can read as plain SQLite means the key did not take: never ship it.
     if (ok && hasPlainSQLiteHeader(tempPath))
         ok = fail(fileName + " came out unencrypted");
+    if (ok && !makeReadableByAll(tempPath))
+        ok = fail("cannot make " + fileName + " readable");
     if (ok) {
         std::filesystem::rename(tempPath, finalPath, ec);
         if (ec)
@@ -228,7 +243,7 @@ bool BundleWriter::writeResourcePictures()
         QSaveFile file(QString::fromStdString(m_outputDir + "/" + picture.fileName));
         const bool jpeg = picture.fileName.ends_with(".jpg");
         if (!file.open(QIODevice::WriteOnly) || !picture.image.save(&file, jpeg ? "JPEG" : "PNG", jpeg ? 90 : -1) ||
-            !file.commit())
+            !file.commit() || !makeReadableByAll(m_outputDir + "/" + picture.fileName))
             return fail("cannot write " + picture.fileName);
     }
     return true;
@@ -236,7 +251,7 @@ bool BundleWriter::writeResourcePictures()
 
 bool buildBundle(const BundleInputs& inputs)
 {
-    if (!QDir().mkpath(QString::fromStdString(inputs.outputDir))) {
+    if (!QDir().mkpath(QString::fromStdString(inputs.outputDir)) || !makeReadableByAll(inputs.outputDir, true)) {
         std::fprintf(stderr, "conchiva-build: cannot create %s\n", inputs.outputDir.c_str());
         return false;
     }

@@ -37,5 +37,9 @@ LangParseResult parseLangSource(const std::string& language, const std::string& 
 // elements, so every child node of a language element is an entry.
 std::string langXml(const std::vector<LangTable>& tables);
 
+// C++ source of Strings::detail::builtInEnglish(): the table's texts built into the program, so that
+// a message reads in plain English even when the language file cannot be loaded.
+std::string builtInTextsSource(const LangTable& table);
+
 // Keys present in one table and absent in another, as "language: KEY" lines; empty when they agree.
 std::vector<std::string> missingKeys(const std::vector<LangTable>& tables);

@@ -1,0 +1,36 @@
+// One running copy of the program per user session: a lock file in the private temporary folder,
+// and a local socket beside it through which a later start asks the running copy to come to the
+// front. A lock left by a copy that was killed is taken over.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+class SingleInstance {
+public:
+    // Files "<name>.lock" and "<name>.socket" in SpecialFolder::Temporary().
+    explicit SingleInstance(std::string name);
+    ~SingleInstance();
+    SingleInstance(const SingleInstance&) = delete;
+    SingleInstance& operator=(const SingleInstance&) = delete;
+
+    enum class Outcome {
+        Obtained,  // this copy holds the lock and listens for later starts
+        Activated, // another copy holds it and answered that it came to the front
+        NoAnswer,  // another copy holds it and did not answer in time
+        NoPlace,   // there is no private temporary folder to hold a lock in
+    };
+    // Takes the lock, or else asks its holder to come to the front, waiting up to `timeoutMs` for a
+    // copy that is still starting to listen.
+    Outcome obtainOrActivate(int timeoutMs = 10000);
+    bool held() const;
+    void release();
+
+    // Runs on the event loop when a later start asks this copy to come to the front.
+    std::function<void()> onActivate;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> m_impl;
+};

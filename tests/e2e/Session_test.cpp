@@ -1,0 +1,493 @@
+// The real program as the desktop treats it: started twice, killed, sent the signals of a log-out or
+// a terminal, started with its standard error closed or piped into a program that ended, and run by
+// a user who did not build it. Each copy runs with private XDG folders and the statistics go to a
+// closed loopback port unless a test says otherwise.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/TestSupport.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBundle = CONCHIVA_BUNDLE_DIR;
+
+// Waits on a condition, looking again every few milliseconds; the limit only keeps a broken
+// program from hanging the test.
+bool waitFor(const std::function<bool()>& ready, int limitMs = 60000) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!ready()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
+std::string bundleKey() {
+    Settings::setConfigFile(kBundle + "/Resources/conchiva.conf");
+    std::string key = Settings::DatabaseKey();
+    Settings::setConfigFile("");
+    return key;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+struct StoredRun {
+    std::string start, stop; // stop empty while the run lasts
+    bool operator==(const StoredRun&) const = default;
+};
+
+// The runs in "stat.dat", read with the bundle's key; none when it cannot be read.
+std::optional<std::vector<StoredRun>> runsIn(const std::string& perUser) {
+    SQLDatabase db;
+    db.DatabaseFile = std::make_shared<FolderItem>(perUser + "/stat.dat");
+    db.EncryptionKey = bundleKey();
+    if (!db.Connect())
+        return std::nullopt;
+    auto rs = db.Select("SELECT start, stop FROM stats ORDER BY id", {});
+    if (!rs)
+        return std::nullopt;
+    std::vector<StoredRun> runs;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue()});
+    return runs;
+}
+
+// This run's start is stored once the main window shows; runs of earlier starts may stand before it.
+bool aRunIsOpen(const std::string& perUser) {
+    auto runs = runsIn(perUser);
+    return runs && std::count_if(runs->begin(), runs->end(), [](const StoredRun& r) { return r.stop.empty(); }) == 1;
+}
+
+bool aRunIsFinished(const std::string& perUser) {
+    auto runs = runsIn(perUser);
+    return runs && std::any_of(runs->begin(), runs->end(), [](const StoredRun& r) { return !r.stop.empty(); });
+}
+
+// Asks the copy listening in `runtimeDir` to come to the front, as a second start does; true when
+// it answered that it did.
+bool askToComeToTheFront(const std::string& runtimeDir) {
+    const std::string path = runtimeDir + "/Conchiva PC.socket";
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    if (fd < 0 || path.size() >= sizeof address.sun_path)
+        return false;
+    std::strcpy(address.sun_path, path.c_str());
+    std::string answer;
+    if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::write(fd, "activate\n", 9) == 9) {
+        pollfd p {fd, POLLIN, 0};
+        char c = 0;
+        while (answer.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0 && ::read(fd, &c, 1) == 1)
+            answer += c;
+    }
+    ::close(fd);
+    return answer == "shown\n";
+}
+
+// A real copy of the program.
+class Program {
+public:
+    enum class Stderr { Log, Closed, BrokenPipe };
+    struct Options {
+        std::vector<std::string> env; // NAME=value, over the test's own environment
+        Stderr stderrMode = Stderr::Log;
+        std::string program = CONCHIVA_PROGRAM;
+        std::optional<uid_t> asUser; // started through setpriv when given
+    };
+
+    Program(std::string log, const Options& options) : m_log(std::move(log)) {
+        // The first entry of a name counts: the options' own, then these, then the test's environment.
+        std::vector<std::string> env = options.env;
+        for (const char* e : {"CONCHIVA_WEB_HOST=127.0.0.1:9", "CONCHIVA_SECURE_HOST=127.0.0.1:9",
+                              "QT_QPA_PLATFORM=offscreen"})
+            env.push_back(e);
+        for (char** e = environ; *e; ++e)
+            env.push_back(*e);
+        std::vector<std::string> args;
+        if (options.asUser) {
+            const std::string id = std::to_string(*options.asUser);
+            args = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
+        }
+        args.push_back(options.program);
+
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        int pipeFds[2] = {-1, -1};
+        switch (options.stderrMode) {
+        case Stderr::Log:
+            posix_spawn_file_actions_adddup2(&actions, 1, 2);
+            break;
+        case Stderr::Closed:
+            posix_spawn_file_actions_addclose(&actions, 2);
+            break;
+        case Stderr::BrokenPipe:
+            if (::pipe(pipeFds) == 0) {
+                posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+                posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+                posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
+                ::close(pipeFds[0]); // nobody will ever read what the program writes there
+            }
+            break;
+        }
+        std::vector<char*> argv, envp;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        std::vector<std::string> seen;
+        for (auto& e : env) {
+            const std::string name = e.substr(0, e.find('='));
+            if (std::find(seen.begin(), seen.end(), name) != seen.end())
+                continue;
+            seen.push_back(name);
+            envp.push_back(e.data());
+        }
+        envp.push_back(nullptr);
+        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
+            m_pid = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (pipeFds[1] >= 0)
+            ::close(pipeFds[1]);
+    }
+
+    ~Program() {
+        if (m_pid > 0 && !m_status) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+
+    bool started() const { return m_pid > 0; }
+    bool running() {
+        poll();
+        return m_pid > 0 && !m_status;
+    }
+    void signal(int sig) const { ::kill(m_pid, sig); }
+    // The exit status once the program has ended.
+    std::optional<int> waitForExit(int limitMs = 120000) {
+        waitFor([this] { return !running(); }, limitMs);
+        return m_status;
+    }
+    std::string log() const { return readFile(m_log); }
+
+private:
+    void poll() {
+        if (m_pid <= 0 || m_status)
+            return;
+        int status = 0;
+        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
+            m_status = status;
+    }
+
+    std::string m_log;
+    pid_t m_pid = -1;
+    std::optional<int> m_status;
+};
+
+Program::Options withEnv(std::vector<std::string> env) {
+    Program::Options options;
+    options.env = std::move(env);
+    return options;
+}
+
+bool exitedWith(const std::optional<int>& status, int code) {
+    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
+}
+
+class Session : public ::testing::Test {
+protected:
+    std::string perUser() const { return xdg.dataHome() + "/Conchiva PC"; }
+    std::string scratch() const { return xdg.runtimeDir() + "/Conchiva PC"; }
+    std::string log(const std::string& name) const { return xdg.root().file(name + ".log"); }
+
+    PrivateXdg xdg;
+};
+
+} // namespace
+
+// A second start brings the running copy to the front and ends; the first goes on, and its quit
+// removes only what is its own.
+TEST_F(Session, ASecondStartBringsTheFirstToTheFrontAndEnds) {
+    Program first(log("first"), {});
+    ASSERT_TRUE(first.started());
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << first.log();
+
+    Program second(log("second"), {});
+    const auto status = second.waitForExit();
+    EXPECT_TRUE(exitedWith(status, 0)) << second.log();
+    EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(fs::is_directory(scratch()));
+    EXPECT_TRUE(aRunIsOpen(perUser())) << "the second start stored no run of its own";
+
+    first.signal(SIGTERM);
+    EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+    EXPECT_FALSE(fs::exists(scratch()));
+    EXPECT_TRUE(fs::is_empty(xdg.runtimeDir())) << "lock and socket go with the copy that held them";
+}
+
+// A copy that was killed leaves its lock and socket behind; the next start takes them over.
+TEST_F(Session, AKilledCopysLockIsTakenOver) {
+    {
+        Program killed(log("killed"), {});
+        ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << killed.log();
+        killed.signal(SIGKILL);
+        ASSERT_TRUE(killed.waitForExit());
+    }
+    ASSERT_TRUE(fs::exists(xdg.runtimeDir() + "/Conchiva PC.lock"));
+
+    Program next(log("next"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+    EXPECT_TRUE(exitedWith(next.waitForExit(), 0)) << next.log();
+    EXPECT_EQ(next.log().find("already running"), std::string::npos) << next.log();
+    auto runs = runsIn(perUser());
+    ASSERT_TRUE(runs);
+    ASSERT_EQ(runs->size(), 1u) << "the killed run is dropped, the new one is stored";
+    EXPECT_FALSE((*runs)[0].stop.empty());
+}
+
+// Log-out, kill and Ctrl+C quit through the main window's Close: the run is stored and the scratch
+// folder removed.
+TEST_F(Session, EachQuitSignalGoesThroughTheClose) {
+    for (int sig : {SIGTERM, SIGINT, SIGHUP}) {
+        SCOPED_TRACE(strsignal(sig));
+        Program program(log(std::string("signal-") + std::to_string(sig)), {});
+        ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << program.log();
+        ASSERT_TRUE(fs::is_directory(scratch()));
+        program.signal(sig);
+        EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+        EXPECT_TRUE(aRunIsFinished(perUser()));
+        EXPECT_FALSE(fs::exists(scratch()));
+    }
+}
+
+// The Close waits for a statistics server that takes the connection and never answers; a second
+// signal then ends the program at once, as the user asked twice.
+TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    Program program(log("twice"), withEnv({"CONCHIVA_WEB_HOST=" + silent, "CONCHIVA_SECURE_HOST=" + silent}));
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << program.log();
+    program.signal(SIGTERM);
+    // The end of the run is stored before the send that now waits for the server.
+    ASSERT_TRUE(waitFor([&] { return aRunIsFinished(perUser()); }));
+    program.signal(SIGTERM);
+    const auto status = program.waitForExit();
+    ::close(server);
+    ASSERT_TRUE(status);
+    EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << program.log();
+}
+
+// Once its windows are gone a quitting copy only sends its statistics, unseen: a start meanwhile is
+// the user's new session and gets a window of its own instead of a call to the hidden one.
+TEST_F(Session, AStartWhileTheLastCopySendsItsStatisticsUnseenGetsItsOwnWindow) {
+    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address {};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(server, 16), 0);
+    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+
+    Program quitting(log("quitting"), withEnv({"CONCHIVA_WEB_HOST=" + silent, "CONCHIVA_SECURE_HOST=" + silent}));
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << quitting.log();
+    quitting.signal(SIGTERM);
+    ASSERT_TRUE(waitFor([&] { return aRunIsFinished(perUser()) && !fs::exists(scratch()); }));
+    ASSERT_TRUE(quitting.running()) << "the send waits for the silent server";
+
+    Program next(log("next"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+    EXPECT_TRUE(exitedWith(next.waitForExit(), 0)) << next.log();
+    EXPECT_EQ(next.log().find("already running"), std::string::npos) << next.log();
+    EXPECT_EQ(next.log().find("does not answer"), std::string::npos) << next.log();
+    auto runs = runsIn(perUser());
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->size(), 2u) << "both runs are stored, neither deleted by the other";
+    quitting.signal(SIGKILL);
+    quitting.waitForExit();
+    ::close(server);
+}
+
+// Standard error closed, or a pipe whose reader is gone: writing there never ends the program, and
+// nothing meant for it lands in the user's files.
+TEST_F(Session, AClosedOrBrokenStandardErrorNeverEndsTheProgram) {
+    for (auto mode : {Program::Stderr::Closed, Program::Stderr::BrokenPipe}) {
+        SCOPED_TRACE(mode == Program::Stderr::Closed ? "closed" : "broken pipe");
+        Program::Options options;
+        options.env = {"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"};
+        options.stderrMode = mode;
+        Program program(log("stderr"), options);
+        EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+        EXPECT_TRUE(aRunIsFinished(perUser()));
+        SQLDatabase notes;
+        notes.DatabaseFile = std::make_shared<FolderItem>(perUser() + "/notes.db");
+        notes.EncryptionKey = bundleKey();
+        EXPECT_TRUE(notes.Connect() && notes.Select("SELECT value FROM notes", {}));
+    }
+}
+
+// The user's files are private from their creation: while the first run goes on, not only after.
+TEST_F(Session, UserFilesArePrivateFromTheFirstRun) {
+    Program program(log("modes"), {});
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << program.log();
+    EXPECT_EQ(modeOf(perUser()), 0700u);
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
+        EXPECT_EQ(modeOf(perUser() + "/" + name), 0600u) << name;
+    program.signal(SIGTERM);
+    EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+}
+
+// A run without its key (an unreadable settings file) once wrote the notes and the statistics as
+// plain SQLite: the next start encrypts both in place and keeps their content.
+TEST_F(Session, PlainNotesAndStatisticsAreEncryptedInPlace) {
+    fs::create_directories(perUser());
+    {
+        SQLDatabase notes;
+        notes.DatabaseFile = std::make_shared<FolderItem>(perUser() + "/notes.db");
+        ASSERT_TRUE(notes.CreateDatabaseFile());
+        ASSERT_TRUE(notes.Execute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type text, "
+                                  "item_id integer, value text)",
+                                  {}));
+        ASSERT_TRUE(notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'plain note')", {}));
+        SQLDatabase stats;
+        stats.DatabaseFile = std::make_shared<FolderItem>(perUser() + "/stat.dat");
+        ASSERT_TRUE(stats.CreateDatabaseFile());
+        ASSERT_TRUE(stats.Execute("CREATE TABLE stats (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, start text, stop text)",
+                                  {}));
+        ASSERT_TRUE(stats.Execute("INSERT INTO stats (start, stop) VALUES ('100', '200')", {}));
+    }
+    ASSERT_TRUE(SQLDatabase::IsPlainFile(FolderItem(perUser() + "/notes.db")));
+
+    Program program(log("plain"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+    EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+
+    for (const char* name : {"notes.db", "stat.dat"})
+        EXPECT_FALSE(SQLDatabase::IsPlainFile(FolderItem(perUser() + "/" + name))) << name;
+    SQLDatabase notes;
+    notes.DatabaseFile = std::make_shared<FolderItem>(perUser() + "/notes.db");
+    notes.EncryptionKey = bundleKey();
+    ASSERT_TRUE(notes.Connect());
+    auto rs = notes.Select("SELECT value FROM notes WHERE item_type = 'Points' AND item_id = 3", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Field("value")->StringValue(), "plain note");
+    auto runs = runsIn(perUser());
+    ASSERT_TRUE(runs);
+    EXPECT_EQ(runs->front(), (StoredRun{"100", "200"}));
+}
+
+namespace {
+// A copy of the bundle with the modes it was built with, in a folder anyone may enter.
+std::string copyBundle(const TempDir& dir) {
+    const std::string copy = dir.file("bundle");
+    fs::copy(kBundle, copy, fs::copy_options::recursive);
+    ::chmod(dir.path().c_str(), 0755);
+    return copy;
+}
+} // namespace
+
+// Without a readable key the program says so in a message and ends, and makes no user file. It
+// keeps listening while the message is up: asked to come to the front it answers, and a signal
+// closes the message and ends it.
+TEST_F(Session, WithoutItsKeyItSaysSoAndMakesNoUserFile) {
+    TempDir dir;
+    const std::string bundle = copyBundle(dir);
+    // A settings file that cannot be read as a file, whoever runs the program.
+    fs::remove(bundle + "/Resources/conchiva.conf");
+    fs::create_directory(bundle + "/Resources/conchiva.conf");
+    struct Case {
+        const char* name;
+        std::string program;
+        std::vector<std::string> env;
+    };
+    for (const Case& c : {Case{"empty key", CONCHIVA_PROGRAM, {"CONCHIVA_DB_KEY="}},
+                          Case{"unreadable settings", bundle + "/bin/conchiva", {}}}) {
+        SCOPED_TRACE(c.name);
+        Program::Options options;
+        options.env = c.env;
+        options.program = c.program;
+        Program program(log("nokey"), options);
+        ASSERT_TRUE(waitFor([&] { return askToComeToTheFront(xdg.runtimeDir()); })) << program.log();
+        EXPECT_TRUE(program.running());
+        program.signal(SIGTERM);
+        EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+        EXPECT_FALSE(fs::exists(perUser())) << "no user file without the key";
+        EXPECT_FALSE(fs::exists(scratch()));
+        // The cause in one line on standard error, for a report.
+        EXPECT_NE(program.log().find("conchiva: no database key"), std::string::npos) << program.log();
+    }
+}
+
+// A bundle built by root, run by another user: it reads its settings and content, and that user's
+// notes are encrypted and private.
+TEST_F(Session, ABundleBuiltByRootRunsForAnotherUser) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to start the program as another user";
+    TempDir dir;
+    const std::string bundle = copyBundle(dir);
+    const uid_t nobody = 65534;
+    for (const auto& entry : fs::recursive_directory_iterator(xdg.root().path()))
+        ::lchown(entry.path().c_str(), nobody, nobody);
+    ::chown(xdg.root().path().c_str(), nobody, nobody);
+
+    Program::Options options;
+    options.env = {"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1", "HOME=" + xdg.root().path(),
+                   "XDG_CACHE_HOME=" + xdg.root().file("cache")};
+    options.program = bundle + "/bin/conchiva";
+    options.asUser = nobody;
+    Program program(log("other-user"), options);
+    EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((perUser() + "/" + name).c_str(), &st), 0) << name;
+        EXPECT_EQ(st.st_uid, nobody) << name;
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << name;
+    }
+    EXPECT_FALSE(SQLDatabase::IsPlainFile(FolderItem(perUser() + "/notes.db")));
+    EXPECT_TRUE(aRunIsFinished(perUser()));
+    EXPECT_EQ(program.log().find("SORRY__"), std::string::npos) << program.log();
+}
