@@ -69,6 +69,7 @@ std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) 
 } // namespace
 
 App::App() {
+    Desktop::setProgramName("Conchiva PC");
     if (!g_current)
         g_current = this;
 }

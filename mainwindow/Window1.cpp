@@ -45,6 +45,7 @@
 namespace {
 constexpr Color kPlaceholderGrey = Color(102, 102, 102);
 constexpr Color kTypedBlack = Color(0, 0, 0);
+constexpr Color kBlack = Color(0, 0, 0);
 constexpr int32_t kMinimumSearchLength = 2;
 
 std::unique_ptr<Window1>*& windowSlot() {
@@ -53,8 +54,17 @@ std::unique_ptr<Window1>*& windowSlot() {
     return slot;
 }
 
-bool isGroupWord(const std::string& title) {
-    return title == "Information" || title == "Charts" || title == "Protocols" || title == "Points";
+// The name a row of the list shows: a group header in the current language, an entry as it is.
+std::string listName(const ListItem& item) {
+    if (item.ItemType != "Header")
+        return item.Name;
+    static const std::unordered_map<std::string, const char*> keys = {
+        {"Information", Strings::key("INFORMATION")},
+        {"Charts", Strings::key("CHARTS")},
+        {"Protocols", Strings::key("PROTOCOLS")},
+        {"Points", Strings::key("POINTS")}};
+    const auto key = keys.find(item.Name);
+    return key == keys.end() ? item.Name : Strings::translate(key->second);
 }
 
 bool isSpanish() {
@@ -135,6 +145,7 @@ void Window1::dropContentReadAhead() {
 }
 
 void Window1::Layout() {
+    setMainWindow(this);
     MenuBar_ = MainWindowMenuBar::instance();
     setWidth(1024);
     setHeight(689);
@@ -176,6 +187,8 @@ void Window1::_CreateControls0() {
     lock(*namesListbox, true, true, false, true);
     namesListbox->setTextFont("Helvetica");
     namesListbox->setTextSize(14);
+    // The rows' tints are the program's, so their text colour is too.
+    namesListbox->setTextColor(kBlack);
     namesListbox->setColumnCount(2);
     namesListbox->setColumnWidths("*,0");
     namesListbox->setRowHeight(20);
@@ -227,6 +240,7 @@ void Window1::_CreateControls0() {
     lock(*ListItemsCountText, true, true, false, false);
     ListItemsCountText->setTextFont("Arial");
     ListItemsCountText->setTextSize(11);
+    ListItemsCountText->setTextColor(kBlack);
     ListItemsCountText->setTextAlign(Label::Align::Right);
     ListItemsCountText->setText("Untitled");
 
@@ -263,6 +277,7 @@ void Window1::_CreateControls0() {
     lock(*focusedLabel, true, true, false, false);
     focusedLabel->setTextFont("Arial");
     focusedLabel->setTextSize(11);
+    focusedLabel->setTextColor(kBlack);
     focusedLabel->setTextAlign(Label::Align::Right);
     focusedLabel->setText("Focused");
 
@@ -270,6 +285,7 @@ void Window1::_CreateControls0() {
     lock(*broadLabel, true, true, false, false);
     broadLabel->setTextFont("Arial");
     broadLabel->setTextSize(11);
+    broadLabel->setTextColor(kBlack);
     broadLabel->setTextAlign(Label::Align::Left);
     broadLabel->setText("Broad");
 
@@ -289,6 +305,7 @@ void Window1::_CreateControls0() {
 
     LanguageSelectorLabel = add<Label>("LanguageSelectorLabel", 737, 6, 124, 20);
     lock(*LanguageSelectorLabel, false, true, true, false);
+    LanguageSelectorLabel->setTextColor(kBlack);
     LanguageSelectorLabel->setTextAlign(Label::Align::Right);
     LanguageSelectorLabel->setText("Select Language:");
 
@@ -357,6 +374,14 @@ void Window1::TranslateUI() {
     // The count is worded in the new language too.
     updateCountLabel();
     LanguageSelectorLabel->setText(Strings::translate("SELECT_LANGUAGE"));
+    for (const auto& [item, key] : {std::pair{FileMenu(), Strings::key("FILE")},
+                                    std::pair{FileAboutConchiva(), Strings::key("ABOUT_CONCHIVA_PC")},
+                                    std::pair{FileCheckForUpdates(), Strings::key("CHECK_FOR_UPDATES")},
+                                    std::pair{FilePrint(), Strings::key("PRINT")},
+                                    std::pair{FileQuit(), Strings::key("QUIT")}})
+        if (item)
+            item->Text = Strings::translate(key);
+    RefreshMenuTexts();
 }
 
 // ---------------------------------------------------------------------------------------------------
@@ -569,7 +594,7 @@ void Window1::FillNamesListBox(const std::string& s) {
     namesListbox->DeleteAllRows();
 
     auto addRow = [&](size_t i) {
-        namesListbox->AddRow({items[i]->Name, Str(int64_t(i))});
+        namesListbox->AddRow({listName(*items[i]), Str(int64_t(i))});
         return namesListbox->ListCount() - 1;
     };
 
@@ -918,6 +943,8 @@ void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool bo
 
     const int32_t row = namesListbox->ListIndex();
     const std::string title = row >= 0 ? Trim(namesListbox->Cell(row, 0)) : std::string();
+    const auto titled = itemOfRow(row);
+    const bool groupHeader = titled && titled->ItemType == "Header";
     // A new title is recorded and drawn at once: every caller expects the selected entry on screen.
     prevTitle = title;
 
@@ -951,7 +978,7 @@ void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool bo
                 g->TextSize -= 1;
                 s = g->StringWidth(title);
             }
-            if (!isGroupWord(title)) {
+            if (!groupHeader) {
                 g->ForeColor = Color(0, 0, 0);
                 g->DrawString(title, W / 2 - s / 2, top - 5);
             }

@@ -86,6 +86,18 @@ void UpdateCheck::Event_Close() {
     button2_Action();
 }
 
+bool UpdateCheck::Event_KeyDown(const std::string& key) {
+    if (key == std::string(1, char(13))) {
+        (button1->Visible() ? button1 : button2)->Push();
+        return true;
+    }
+    if (key == std::string(1, char(27))) {
+        button2->Push();
+        return true;
+    }
+    return false;
+}
+
 // Only the captions: the status and version lines hold the last check's result, which an
 // activation must not wipe.
 void UpdateCheck::TranslateUI() {

@@ -32,6 +32,8 @@ public:
     virtual void Timer1_Action();
     void Event_Activate() override;
     void Event_Close() override;
+    // Return presses "Update Now" while an offer shows it, else "Close"; Escape presses "Close".
+    bool Event_KeyDown(const std::string& key) override;
     virtual void TranslateUI();
 
     // What File > "Check For Updates" does: shows the window in its "checking" state and starts a

@@ -1,6 +1,8 @@
 #include "platform/Canvas.h"
 
 #include <QEnterEvent>
+#include <QFocusEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
@@ -19,10 +21,37 @@ struct CanvasWidget : QWidget {
 
 protected:
     void paintEvent(QPaintEvent*) override {
-        if (auto picture = canvas->grab()) {
-            QPainter painter(this);
+        QPainter painter(this);
+        if (auto picture = canvas->grab())
             painter.drawImage(0, 0, pictureImage(*picture));
+        if (hasFocus()) {
+            QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
+            painter.setPen(pen);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
         }
+    }
+    void focusInEvent(QFocusEvent* e) override {
+        QWidget::focusInEvent(e);
+        update();
+    }
+    void focusOutEvent(QFocusEvent* e) override {
+        QWidget::focusOutEvent(e);
+        update();
+    }
+    void keyPressEvent(QKeyEvent* e) override {
+        const int key = e->key();
+        const bool click = key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter;
+        if (!click || focusPolicy() == Qt::NoFocus || e->modifiers() & ~Qt::KeypadModifier) {
+            QWidget::keyPressEvent(e);
+            return;
+        }
+        e->accept();
+        if (e->isAutoRepeat())
+            return;
+        const int x = width() / 2, y = height() / 2;
+        if (canvas->Event_MouseDown(x, y))
+            canvas->Event_MouseUp(x, y);
     }
     void enterEvent(QEnterEvent*) override { canvas->Event_MouseEnter(); }
     void leaveEvent(QEvent*) override { canvas->Event_MouseExit(); }
@@ -52,6 +81,12 @@ Canvas::Canvas(Window* window, std::string name, int left, int top, int width, i
 }
 
 Canvas::~Canvas() = default;
+
+bool Canvas::AcceptFocus() const { return widget() && widget()->focusPolicy() != Qt::NoFocus; }
+void Canvas::setAcceptFocus(bool accept) {
+    if (widget())
+        widget()->setFocusPolicy(accept ? Qt::TabFocus : Qt::NoFocus);
+}
 
 void Canvas::Event_Paint(Graphics& g) {
     if (Paint)

@@ -18,6 +18,12 @@ public:
     // A picture drawn under whatever Paint draws.
     std::shared_ptr<Picture> Backdrop;
 
+    // A canvas that takes the focus is reached with Tab (a click does not move the focus to it),
+    // shows a focus ring while it has the focus,
+    // and takes Space, Return and Enter as a click in its middle. Off by default.
+    bool AcceptFocus() const;
+    void setAcceptFocus(bool accept);
+
     // Events; the defaults call the handlers below when they are set.
     virtual void Event_Paint(Graphics& g);
     virtual void Event_MouseEnter();

@@ -3,19 +3,28 @@
 #include <QDesktopServices>
 #include <QGuiApplication>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QUrl>
 
 #include <optional>
 
 #include "platform/Settings.h"
+#include "platform/Window.h"
 
 namespace {
 int g_screenWidth = 0;
 int g_screenHeight = 0;
 int g_shiftState = -1;
+std::string g_programName;
+
 std::function<void(const std::string&)> g_msgBoxHandler;
 std::function<void(const std::string&)> g_showURLHandler;
+std::function<bool(const std::string&)> g_askHandler;
+
+QString programName() {
+    return g_programName.empty() ? QGuiApplication::applicationDisplayName() : QString::fromStdString(g_programName);
+}
 
 // The host and port of a "host[:port]" setting; none when it is not a plain host.
 std::optional<std::pair<QString, int>> hostAndPort(const std::string& setting) {
@@ -66,6 +75,18 @@ namespace Desktop {
 int ScreenWidth() { return g_screenWidth > 0 ? g_screenWidth : realScreenSize().width(); }
 int ScreenHeight() { return g_screenWidth > 0 ? g_screenHeight : realScreenSize().height(); }
 
+std::tuple<int, int, int, int> AvailableArea() {
+    if (g_screenWidth > 0)
+        return {0, 0, g_screenWidth, g_screenHeight};
+    // The offscreen platform's screen is a stand-in of a fixed size that nobody looks at: windows
+    // are not kept to it.
+    if (QGuiApplication::platformName() == QLatin1String("offscreen"))
+        return {0, 0, 0, 0};
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect area = screen ? screen->availableGeometry() : QRect();
+    return {area.x(), area.y(), area.width(), area.height()};
+}
+
 bool ShiftKeyDown() {
     if (g_shiftState >= 0)
         return g_shiftState == 1;
@@ -77,13 +98,31 @@ void MsgBox(const std::string& message) {
         g_msgBoxHandler(message);
         return;
     }
-    QMessageBox box;
-    box.setWindowTitle(QGuiApplication::applicationDisplayName());
+    QMessageBox box(Window::dialogParent());
+    box.setWindowTitle(programName());
     box.setTextFormat(Qt::PlainText);
     box.setText(QString::fromStdString(message));
     box.setStandardButtons(QMessageBox::Ok);
     box.exec();
 }
+
+bool AskYesNo(const std::string& message, const std::string& yes, const std::string& no) {
+    if (g_askHandler)
+        return g_askHandler(message);
+    QMessageBox box(Window::dialogParent());
+    box.setWindowTitle(programName());
+    box.setIcon(QMessageBox::Question);
+    box.setTextFormat(Qt::PlainText);
+    box.setText(QString::fromStdString(message));
+    QPushButton* yesButton = box.addButton(QString::fromStdString(yes), QMessageBox::AcceptRole);
+    QPushButton* noButton = box.addButton(QString::fromStdString(no), QMessageBox::RejectRole);
+    box.setDefaultButton(noButton);
+    box.setEscapeButton(noButton);
+    box.exec();
+    return box.clickedButton() == yesButton;
+}
+
+void setProgramName(const std::string& name) { g_programName = name; }
 
 void ShowURL(const std::string& url) {
     if (g_showURLHandler) {
@@ -117,6 +156,7 @@ void setScreenSize(int width, int height) {
 }
 void setShiftKeyDown(int state) { g_shiftState = state; }
 void setMsgBoxHandler(std::function<void(const std::string&)> handler) { g_msgBoxHandler = std::move(handler); }
+void setAskYesNoHandler(std::function<bool(const std::string&)> handler) { g_askHandler = std::move(handler); }
 void setShowURLHandler(std::function<void(const std::string&)> handler) {
     g_showURLHandler = std::move(handler);
 }

@@ -4,14 +4,24 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Desktop {
 int ScreenWidth();  // the main screen
 int ScreenHeight();
+// The part of the main screen that windows may take: left, top, width and height, without the
+// desktop's panels. While a test sets the screen's size, the whole of it; none offscreen.
+std::tuple<int, int, int, int> AvailableArea();
 bool ShiftKeyDown();
 
+// A message in a box of its own, titled with the program's name, over the window the user works in.
 void MsgBox(const std::string& message);
+// A question with two answers; true for `yes`. Escape and the default button give `no`, the
+// answer that loses nothing.
+bool AskYesNo(const std::string& message, const std::string& yes, const std::string& no);
+// The program's name as the title of its message boxes.
+void setProgramName(const std::string& name);
 void ShowURL(const std::string& url);
 
 // A web address that came from outside text (a server's reply), judged on what the toolkit's strict
@@ -31,6 +41,8 @@ void setScreenSize(int width, int height); // width 0: the real screen again
 void setShiftKeyDown(int state);           // -1 real, 0 up, 1 down
 // While set, MsgBox and ShowURL call these instead of showing anything.
 void setMsgBoxHandler(std::function<void(const std::string&)> handler);
+// While set, AskYesNo returns what this answers instead of asking.
+void setAskYesNoHandler(std::function<bool(const std::string&)> handler);
 void setShowURLHandler(std::function<void(const std::string&)> handler);
 } // namespace Desktop
 

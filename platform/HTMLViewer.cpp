@@ -1,5 +1,6 @@
 #include "platform/HTMLViewer.h"
 
+#include <QAction>
 #include <QDir>
 #include <QEvent>
 #include <QFile>
@@ -122,6 +123,11 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
     s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
     d.filter.viewer = this;
+    // A reference page offers copying only: going back, reloading, saving or showing the source of
+    // a page made from text has nothing to work on.
+    d.view->setContextMenuPolicy(Qt::ActionsContextMenu);
+    d.view->addAction(d.page->action(QWebEnginePage::Copy));
+    d.view->addAction(d.page->action(QWebEnginePage::SelectAll));
     QObject::connect(d.page, &QWebEnginePage::loadFinished, [this](bool ok) {
         Impl& d = *m_impl;
         d.loading = false;

@@ -1,6 +1,7 @@
 #include "platform/Listbox.h"
 
 #include <QAbstractScrollArea>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -8,6 +9,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 #include "platform/Graphics.h"
@@ -36,6 +38,8 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
 };
 } // namespace
 
@@ -48,6 +52,7 @@ struct Listbox::Impl {
     int rowHeight = 20;
     std::string font = "System";
     double size = 12;
+    std::optional<Color> textColor;
 
     // Widths in pixels at the given total: fixed and percentage widths first, then the starred
     // columns share what is left by their weights.
@@ -189,7 +194,7 @@ void ListWidget::paintRows(QPainter& p, int width, int height, int firstPixel) {
             if (!list->Event_CellBackgroundPaint(*g, r, c) && selected)
                 p.fillRect(0, 0, w, d.rowHeight, palette().color(QPalette::Active, QPalette::Highlight));
             const QColor fore = palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
-            g->ForeColor = Color(fore.red(), fore.green(), fore.blue());
+            g->ForeColor = !selected && d.textColor ? *d.textColor : Color(fore.red(), fore.green(), fore.blue());
             if (!list->Event_CellTextPaint(*g, r, c, kTextInset, baseline)) {
                 const auto& row = d.rows[size_t(r)];
                 if (size_t(c) < row.size())
@@ -208,6 +213,22 @@ void ListWidget::paintEvent(QPaintEvent*) {
     if (d && d->rangeStale)
         first = std::min(first, std::max(0, int(d->rows.size()) * d->rowHeight - viewport()->height()));
     paintRows(p, viewport()->width(), viewport()->height(), first);
+    // The focus ring: the keys go to the list while it shows.
+    if (hasFocus()) {
+        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
+        p.setBrush(Qt::NoBrush);
+        p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
+    }
+}
+
+void ListWidget::focusInEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void ListWidget::focusOutEvent(QFocusEvent* e) {
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
 }
 
 void ListWidget::resizeEvent(QResizeEvent* e) {
@@ -240,17 +261,38 @@ void ListWidget::keyPressEvent(QKeyEvent* e) {
         return;
     }
     const int count = int(d.rows.size());
-    if (e->key() == Qt::Key_Down) {
-        if (d.selected < count - 1)
-            list->setListIndex(d.selected + 1);
-        e->accept();
-    } else if (e->key() == Qt::Key_Up) {
-        if (d.selected > 0)
-            list->setListIndex(d.selected - 1);
-        e->accept();
-    } else {
+    const int page = std::max(1, d.viewSize().height() / std::max(1, d.rowHeight) - 1);
+    int target;
+    switch (e->key()) {
+    case Qt::Key_Down:
+        target = d.selected + 1;
+        break;
+    case Qt::Key_Up:
+        target = d.selected < 0 ? -1 : d.selected - 1;
+        break;
+    case Qt::Key_PageDown:
+        target = d.selected < 0 ? page - 1 : d.selected + page;
+        break;
+    case Qt::Key_PageUp:
+        target = d.selected < 0 ? -1 : d.selected - page;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = count - 1;
+        break;
+    default:
         QAbstractScrollArea::keyPressEvent(e);
+        return;
     }
+    e->accept();
+    // Up with nothing selected selects nothing; every move stops at the first and the last row.
+    if (count == 0 || (target < 0 && d.selected < 0))
+        return;
+    target = std::clamp(target, 0, count - 1);
+    if (target != d.selected)
+        list->setListIndex(target);
 }
 
 Listbox::Listbox(Window* window, std::string name, int left, int top, int width, int height)
@@ -352,6 +394,10 @@ void Listbox::setRowHeight(int pixels) {
 }
 void Listbox::setTextFont(const std::string& font) {
     m_impl->font = font;
+    Refresh();
+}
+void Listbox::setTextColor(Color c) {
+    m_impl->textColor = c;
     Refresh();
 }
 void Listbox::setTextSize(double points) {

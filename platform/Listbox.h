@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Color.h"
 #include "platform/Control.h"
 
 class Graphics;
@@ -54,6 +55,10 @@ public:
     void setTextSize(double points);
     std::string TextFont() const;
     double TextSize() const;
+    // The colour of the rows' text; until it is set, the desktop's. A program that paints the rows'
+    // background itself sets it too, so a dark desktop does not put pale text on its pale rows. The
+    // selected row keeps the desktop's highlight colours.
+    void setTextColor(Color c);
 
     // The first row shown at the top.
     int ScrollPosition() const;
@@ -67,8 +72,9 @@ public:
     // Runs before the text. False keeps the list's own background (the selection highlight on the
     // selected row); true means the handler painted the background itself.
     virtual bool Event_CellBackgroundPaint(Graphics& g, int row, int column);
-    // A key pressed while the list has the focus; true takes the key. Otherwise the list handles it
-    // (the up and down arrows move the selection by one row, stopping at the ends).
+    // A key pressed while the list has the focus; true takes the key. Otherwise the list handles it:
+    // the up and down arrows move the selection by one row, Page Up and Page Down by a page of rows,
+    // Home and End to the first and the last row, all stopping at the ends.
     virtual bool Event_KeyDown(const std::string& key);
 
     std::function<void()> Change;

@@ -1,6 +1,8 @@
 #include "platform/Window.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QMoveEvent>
 #include <QCloseEvent>
 #include <QApplication>
 #include <QEventLoop>
@@ -32,6 +34,25 @@ std::pair<int, int> centredOrigin(int areaWidth, int areaHeight, int width, int 
 
 // Every live window, for quitting.
 std::vector<Window*> g_windows;
+Window* g_mainWindow = nullptr;
+
+// Where a box goes to lie within an area, as far as it fits: a box larger than the area keeps its
+// top left corner in it.
+QPoint keptInside(QRect box, const QRect& area) {
+    if (area.isEmpty())
+        return box.topLeft();
+    box.moveRight(std::min(box.right(), area.right()));
+    box.moveBottom(std::min(box.bottom(), area.bottom()));
+    box.moveLeft(std::max(box.left(), area.left()));
+    box.moveTop(std::max(box.top(), area.top()));
+    return box.topLeft();
+}
+
+QRect availableArea() {
+    const auto [left, top, width, height] = Desktop::AvailableArea();
+    return QRect(left, top, width, height);
+}
+
 // The user has quit: no window shows again this run.
 bool g_windowsGone = false;
 
@@ -54,6 +75,7 @@ struct Window::Impl {
     ContentWidget* content = nullptr;
     QMenuBar* menuBar = nullptr;
     std::vector<std::pair<QAction*, std::shared_ptr<MenuItem>>> menuActions;
+    std::vector<std::pair<QMenu*, std::shared_ptr<MenuItem>>> menus;
     QEventLoop* modalLoop = nullptr;
     bool constructed = false;
     bool closed = false;
@@ -61,7 +83,18 @@ struct Window::Impl {
     bool paintOverridden = true; // until the base Event_Paint runs once
     bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
     bool everShown = false;
+    Window* modalParent = nullptr; // while it shows modally within another window
     QSize lastContentSize;
+
+    // The window it stays above: the one it shows modally within, else the main window for any
+    // window but the main one and documents.
+    Window* ownerWindow() const {
+        if (modalParent)
+            return modalParent;
+        if (g_mainWindow && g_mainWindow != owner && owner->m_frame != Document)
+            return g_mainWindow;
+        return nullptr;
+    }
 
     // Places the window as Left and Top do, without counting as placed by the program.
     void moveTo(int left, int top) {
@@ -105,26 +138,97 @@ struct Window::Impl {
                                std::min(owner->MaxHeight + mb, QWIDGETSIZE_MAX));
     }
 
-    void applyFrame() {
-        Qt::WindowFlags flags = Qt::Window;
+    // A plain box that belongs to another window is a dialog without a frame: only a dialog's
+    // window tells the window manager which window it belongs to.
+    Qt::WindowFlags frameFlags(bool owned) const {
         switch (owner->m_frame) {
         case MovableModal:
         case ModalDialog:
-            flags = Qt::Dialog;
-            break;
+            return Qt::Dialog;
         case Floating:
-            flags = Qt::Tool;
-            break;
+            return Qt::Tool;
         case PlainBox:
-            flags = Qt::Window | Qt::FramelessWindowHint;
-            break;
+            return (owned ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
         default:
-            break;
+            return Qt::Window;
         }
+    }
+
+    void applyFrame() {
         const bool visible = widget->isVisible();
-        widget->setWindowFlags(flags);
+        widget->setWindowFlags(frameFlags(ownerWindow() != nullptr));
         if (visible)
             widget->show();
+    }
+
+    // Before the window shows: its frame as a dialog of `parent`, and the window manager told so.
+    void attachTo(Window* parent) {
+        if (widget->isVisible())
+            return;
+        // Compared without the hints the toolkit adds by itself to a window's flags.
+        const Qt::WindowFlags flags = frameFlags(parent != nullptr);
+        const Qt::WindowFlags mask = Qt::WindowType_Mask | Qt::FramelessWindowHint;
+        if ((widget->windowFlags() & mask) != (flags & mask))
+            widget->setWindowFlags(flags);
+        if (!parent) {
+            if (QWindow* handle = widget->windowHandle())
+                handle->setTransientParent(nullptr);
+            return;
+        }
+        widget->winId();
+        parent->widget()->winId();
+        if (QWindow* handle = widget->windowHandle())
+            handle->setTransientParent(parent->widget()->windowHandle());
+    }
+
+    // The first showing of a window that the program has not placed: over the window it belongs
+    // to while that one shows, else a dialog in the middle of the screen. Either way within the
+    // screen's free area.
+    void placeAtFirstShowing(Window* parent) {
+        if (placedByProgram || everShown || modalLoop)
+            return;
+        const QRect area = availableArea();
+        QRect box(QPoint(0, 0), widget->frameGeometry().size());
+        if (parent && parent->Visible()) {
+            const QRect p = parent->widget()->geometry();
+            box.moveTopLeft(QPoint(p.x() + int((p.width() - box.width()) / 2.0),
+                                   p.y() + int((p.height() - box.height()) / 2.0)));
+        } else if (owner->m_frame == ModalDialog) {
+            const auto [left, top] =
+                centredOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), owner->Width(), owner->Height());
+            box.moveTopLeft(QPoint(left, top));
+        } else {
+            return;
+        }
+        const QPoint at = keptInside(box, area);
+        moveTo(at.x(), at.y());
+    }
+
+    // The main window's first showing fits the screen's free area: a minimum size that cannot
+    // fit gives way, and the window is moved into the area.
+    void fitFirstShowing() {
+        if (everShown || owner != g_mainWindow)
+            return;
+        const QRect area = availableArea();
+        if (area.isEmpty())
+            return;
+        // The frame's size, where the platform knows it before the window shows.
+        widget->winId();
+        const QSize frame = widget->frameGeometry().size() - widget->geometry().size();
+        const int width = area.width() - frame.width();
+        const int height = area.height() - frame.height() - menuBarHeight();
+        if (owner->MinWidth > width)
+            owner->MinWidth = std::max(64, width);
+        if (owner->MinHeight > height)
+            owner->MinHeight = std::max(64, height);
+        applySizeLimits();
+        if (owner->Width() > width)
+            owner->setWidth(std::max(owner->MinWidth, width));
+        if (owner->Height() > height)
+            owner->setHeight(std::max(owner->MinHeight, height));
+        const QPoint at = keptInside(widget->frameGeometry(), area);
+        const QPoint frameOffset = widget->geometry().topLeft() - widget->frameGeometry().topLeft();
+        moveTo(at.x() + frameOffset.x(), at.y() + frameOffset.y());
     }
 
     void runClose() {
@@ -145,7 +249,9 @@ struct Window::Impl {
             if (item->Text == "-") {
                 menu->addSeparator();
             } else if (!item->Items.empty()) {
-                addMenuItems(menu->addMenu(QString::fromStdString(item->Text)), item);
+                QMenu* sub = menu->addMenu(QString::fromStdString(item->Text));
+                menus.emplace_back(sub, item);
+                addMenuItems(sub, item);
             } else {
                 QAction* action = menu->addAction(QString::fromStdString(item->Text));
                 action->setShortcut(keySequenceOf(item->Shortcut));
@@ -208,8 +314,11 @@ struct Window::Impl {
         }
         menuBar = new QMenuBar(widget);
         menuBar->setNativeMenuBar(false);
-        for (const auto& menu : bar->Menus)
-            addMenuItems(menuBar->addMenu(QString::fromStdString(menu->Text)), menu);
+        for (const auto& menu : bar->Menus) {
+            QMenu* shown = menuBar->addMenu(QString::fromStdString(menu->Text));
+            menus.emplace_back(shown, menu);
+            addMenuItems(shown, menu);
+        }
         menuBar->show();
     }
 };
@@ -221,7 +330,21 @@ QWidget* WindowWidget::contentOf(Window* window) { return window->m_impl->conten
 bool WindowWidget::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         window->Event_Activate();
-    return QWidget::event(e);
+    if (e->type() == QEvent::Move && window == g_mainWindow && isVisible()) {
+        auto* move = static_cast<QMoveEvent*>(e);
+        const QPoint delta = move->pos() - move->oldPos();
+        // The main window's dialogs (message boxes too) go with it, as a sheet would.
+        const QWindow* self = windowHandle();
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != this && w->isVisible() && self && w->windowHandle() && w->windowHandle()->transientParent() == self)
+                w->move(w->pos() + delta);
+        }
+    }
+    const bool handled = QWidget::event(e);
+    // A new desktop font changes the menu bar's height: the content goes below it again.
+    if (e->type() == QEvent::FontChange)
+        window->m_impl->sizeChanged();
+    return handled;
 }
 
 void WindowWidget::resizeEvent(QResizeEvent* e) {
@@ -230,6 +353,10 @@ void WindowWidget::resizeEvent(QResizeEvent* e) {
 }
 
 void WindowWidget::closeEvent(QCloseEvent* e) {
+    if (window->Event_CancelClose()) {
+        e->ignore();
+        return;
+    }
     window->m_impl->runClose();
     e->accept();
 }
@@ -320,6 +447,8 @@ Window::Window() : m_impl(std::make_unique<Impl>()) {
 
 Window::~Window() {
     g_windows.erase(std::remove(g_windows.begin(), g_windows.end(), this), g_windows.end());
+    if (g_mainWindow == this)
+        g_mainWindow = nullptr;
     if (m_impl->modalLoop)
         m_impl->modalLoop->quit();
     // The controls' widgets go first, while their window still exists.
@@ -427,12 +556,11 @@ void Window::Show() {
         return;
     m_impl->closed = false;
     QWidget* w = widget();
-    // Default placement of a dialog that the program has not placed: centred on the screen, the
-    // first time it shows (later showings keep where the user moved it).
-    if (m_frame == ModalDialog && !m_impl->placedByProgram && !m_impl->everShown && !m_impl->modalLoop) {
-        const auto [left, top] = centredOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), Width(), Height());
-        m_impl->moveTo(left, top);
-    }
+    Window* parent = m_impl->ownerWindow();
+    m_impl->attachTo(parent);
+    // Later showings keep where the user moved the window.
+    m_impl->fitFirstShowing();
+    m_impl->placeAtFirstShowing(parent);
     m_impl->everShown = true;
     if (m_frame == ModalDialog && !m_impl->modalLoop && !w->isVisible())
         w->setWindowModality(Qt::ApplicationModal);
@@ -457,10 +585,7 @@ void Window::ShowModalWithin(Window* parent) {
                            parent->Top() + parent->m_impl->menuBarHeight());
         }
         w->setWindowModality(Qt::WindowModal);
-        w->winId();
-        parent->widget()->winId();
-        if (w->windowHandle() && parent->widget()->windowHandle())
-            w->windowHandle()->setTransientParent(parent->widget()->windowHandle());
+        m_impl->modalParent = parent;
     } else {
         w->setWindowModality(Qt::ApplicationModal);
     }
@@ -472,6 +597,7 @@ void Window::ShowModalWithin(Window* parent) {
     else if (w->isVisible())
         loop.exec();
     m_impl->modalLoop = nullptr;
+    m_impl->modalParent = nullptr;
     if (!w->isVisible())
         w->setWindowModality(Qt::NonModal);
 }
@@ -509,7 +635,28 @@ void Window::Refresh() {
     m_impl->content->update();
 }
 
+void Window::RefreshMenuTexts() {
+    for (auto& [menu, item] : m_impl->menus)
+        menu->setTitle(QString::fromStdString(item->Text));
+    for (auto& [action, item] : m_impl->menuActions)
+        action->setText(QString::fromStdString(item->Text));
+}
+
 QWidget* Window::widget() const {
     expectGuiThread("a window");
     return m_impl->widget;
+}
+
+Window* Window::mainWindow() { return g_mainWindow; }
+void Window::setMainWindow(Window* window) { g_mainWindow = window; }
+
+QWidget* Window::dialogParent() {
+    QWidget* active = QApplication::activeWindow();
+    for (Window* w : g_windows) {
+        if (w->widget() == active && active->isVisible())
+            return active;
+    }
+    if (g_mainWindow && g_mainWindow->Visible())
+        return g_mainWindow->widget();
+    return nullptr;
 }

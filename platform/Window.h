@@ -8,6 +8,9 @@
 // application-modal whenever it shows; Floating is a tool window; PlainBox has no title bar. A
 // window with a menu bar of its own shows it, a Document window without one shows the application's
 // default menu bar, and the other frames draw none but answer the shortcuts of the default bar.
+// Once the program names its main window, every other window but a Document one is that window's
+// dialog: the window manager keeps it above the main window, it opens centred over it and moves
+// with it.
 #pragma once
 
 #include <functional>
@@ -81,6 +84,9 @@ public:
     // Events.
     virtual void Event_Open() {}
     virtual void Event_Close() {}
+    // The user closes the window from its title bar or the window manager: true keeps it open. The
+    // program's own Close (and so quitting) does not ask.
+    virtual bool Event_CancelClose() { return false; }
     virtual void Event_Activate() {}
     // Painted over the background; a window that does not override it paints only its background.
     virtual void Event_Paint(Graphics& g);
@@ -93,8 +99,17 @@ public:
     Control* control(const std::string& name) const;
     const std::vector<std::shared_ptr<Control>>& controls() const { return m_controls; }
     void Refresh();
+    // Shows the menu bar's texts as they are now (after the program changed an item's Text).
+    void RefreshMenuTexts();
 
     QWidget* widget() const;
+
+    // The program's main window, which the dialogs belong to (none until it is named).
+    static Window* mainWindow();
+    static void setMainWindow(Window* window);
+    // The toolkit widget of the window a new message box belongs to: the active window of the
+    // program, else the main window while it shows; none before any window shows.
+    static QWidget* dialogParent();
 
 protected:
     // Construction hooks.

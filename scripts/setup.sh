@@ -16,7 +16,8 @@ JOBS=${CONCHIVA_JOBS:-$(nproc)}
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev
           libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format)
+          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format
+          openbox x11-utils xdotool wmctrl)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

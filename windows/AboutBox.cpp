@@ -111,12 +111,12 @@ void AboutBox::_CreateControls0() {
         return StaticText3_MouseDown(*products, x, y);
     };
 
-    // Neither the default nor the cancel button: Return and Escape do not close the box.
+    // Both the default and the cancel button: Return and Escape close the box.
     button1 = add<PushButton>("button1", 140, 588, 80, 20);
     button1->setCaption("Close");
     button1->setTextFont("System");
-    button1->setDefault(false);
-    button1->setCancel(false);
+    button1->setDefault(true);
+    button1->setCancel(true);
     PushButton* close = button1.get();
     button1->Action = [this, close] { button1_Action(*close); };
 

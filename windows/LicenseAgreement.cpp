@@ -43,7 +43,7 @@ void LicenseAgreement::_CreateControls0() {
     PushButton1 = add<PushButton>("PushButton1", 266, 505, 80, 20);
     PushButton1->setCaption("Close");
     PushButton1->setDefault(true);
-    PushButton1->setCancel(false);
+    PushButton1->setCancel(true);
     PushButton1->setTextFont("Arial");
     PushButton1->setTextSize(14);
     PushButton* close = PushButton1.get();

@@ -19,6 +19,7 @@
 namespace {
 const char* const kNoteNotRead = Strings::key("SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW");
 const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
+const char* const kDiscardChanges = Strings::key("DISCARD_THE_CHANGES_TO_THIS_NOTE");
 const char* const kNoteChangedElsewhere =
     Strings::key("SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
 std::string databasePath(const SQLDatabase& db) {
@@ -139,6 +140,8 @@ void NotesEditWindow::_CreateControls0() {
         icon->LockRight = icon->LockBottom = true;
         icon->Backdrop = std::move(backdrop);
         icon->bgColor = Color::fromHex(0x000000);
+        // Tab leaves the text for the buttons, so the editor can be used without a mouse.
+        icon->setAcceptFocus(true);
         return icon;
     };
     SaveIcon = makeIcon("SaveIcon", 485, Pictures::save_icon());
@@ -216,9 +219,34 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
     (void)me;
     (void)x;
     (void)y;
+    cancelEdit();
+    return false;
+}
+
+bool NotesEditWindow::cancelEdit() {
+    if (NotesTextArea->Text() != m_noteAsRead &&
+        !Desktop::AskYesNo(Strings::translate(kDiscardChanges), Strings::translate("DISCARD"),
+                           Strings::translate("KEEP_EDITING")))
+        return false;
+    discardEdit();
+    return true;
+}
+
+void NotesEditWindow::discardEdit() {
     NotesTextArea->setText("");
     Hide();
-    return false;
+}
+
+bool NotesEditWindow::Event_KeyDown(const std::string& key) {
+    if (key != std::string(1, char(27)))
+        return false;
+    cancelEdit();
+    return true;
+}
+
+bool NotesEditWindow::Event_CancelClose() {
+    cancelEdit();
+    return true;
 }
 
 void NotesEditWindow::Event_Close() {
@@ -273,6 +301,7 @@ int32_t NotesEditWindow::getBGTopOffset(int32_t top) {
 }
 
 void NotesEditWindow::TranslateUI() {
+    setTitle(Strings::translate("UNTITLED"));
     StaticText1->setText(Strings::translate("ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE"));
     if (App::get().currLang == Strings::kSpanish) {
         CancelIcon->icon = Pictures::cancel_icon_es();

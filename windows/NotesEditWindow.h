@@ -35,6 +35,17 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
     virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
     void Event_Paint(Graphics& g) override;
     void Event_Activate() override;
+    // Escape cancels, as the Cancel button does.
+    bool Event_KeyDown(const std::string& key) override;
+    // Closing from the window manager cancels too; the editor is hidden, never closed.
+    bool Event_CancelClose() override;
+
+    // Cancel: when the text differs from the note as loaded, asks first whether to throw the
+    // changes away. True when the editor was hidden.
+    bool cancelEdit();
+    // Throws the text away and hides the editor without asking.
+    void discardEdit();
+
     // Closed by the program's quit (a log-out, say) as Cancel closes it: nothing is stored.
     void Event_Close() override;
 

@@ -1,6 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
 #include <QImage>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QWebEnginePage>
 #include <QPixmap>
 #include <QUrl>
 #include <QWebEngineHistory>
@@ -139,4 +145,44 @@ TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
         else
             ::unsetenv(names[i]);
     }
+}
+
+// A right click on a page offers what works on a page made from text: copying and selecting, not
+// going back, reloading, saving or showing its source.
+TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnly) {
+    std::unique_ptr<ViewerWindow> w;
+    Window::create(w);
+    HTMLViewer& v = *w->viewer;
+    w->Show();
+    TempDir dir;
+    const std::string base = QUrl::fromLocalFile(QString::fromStdString(dir.path() + "/")).toString().toStdString();
+    ASSERT_TRUE(loadAndWait(v, "<html><body><p>Shen Men point, for calm.</p></body></html>", base));
+    auto* view = static_cast<QWebEngineView*>(v.widget());
+    QWidget* surface = nullptr;
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return (surface = view->focusProxy()) != nullptr; }, 30000));
+    // The menu runs a loop of its own: it is read and closed from inside that loop.
+    std::vector<QAction*> offered;
+    bool seen = false;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen)
+            return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible())
+                offered.push_back(action);
+        seen = true;
+        menu->close();
+    });
+    reader.start(10);
+    int clicks = 0;
+    ASSERT_TRUE(Runtime::processEventsUntil(
+        [&] {
+            if (!seen && clicks++ % 50 == 0)
+                QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
+            return seen;
+        },
+        30000));
+    EXPECT_EQ(offered, (std::vector<QAction*>{view->page()->action(QWebEnginePage::Copy),
+                                               view->page()->action(QWebEnginePage::SelectAll)}));
 }

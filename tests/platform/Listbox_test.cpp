@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QImage>
 #include <QTest>
@@ -11,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
 #include "platform/Listbox.h"
@@ -223,4 +225,84 @@ TEST(Listbox, RowsAddedWithTheirCellsScrollAsTheListIsNow) {
         for (int y = 0; y < 20 && !dark; ++y)
             dark = qGray(img.pixel(x, y)) < 100;
     EXPECT_TRUE(dark) << "the one row is shown at the top";
+}
+
+// Page Up and Page Down move by the rows the list shows less one, Home and End to the ends; none
+// wraps, and on an empty list nothing moves.
+TEST(Listbox, PageHomeAndEndKeysMoveTheSelection) {
+    auto w = makeWindow(50);
+    Listbox& l = *w->list;
+    auto* view = static_cast<QAbstractScrollArea*>(l.widget());
+    const int page = view->maximumViewportSize().height() / l.RowHeight() - 1;
+    ASSERT_GT(page, 2);
+    struct Case {
+        int from;
+        Qt::Key key;
+        int to;
+    };
+    const std::vector<Case> cases = {
+        {-1, Qt::Key_Home, 0},          {-1, Qt::Key_End, 49},     {-1, Qt::Key_PageDown, page - 1},
+        {-1, Qt::Key_PageUp, -1},       {0, Qt::Key_PageDown, page}, {45, Qt::Key_PageDown, 49},
+        {page + 3, Qt::Key_PageUp, 3},  {3, Qt::Key_PageUp, 0},    {20, Qt::Key_Home, 0},
+        {20, Qt::Key_End, 49},          {49, Qt::Key_End, 49},     {0, Qt::Key_Home, 0},
+    };
+    for (const Case& c : cases) {
+        l.setListIndex(c.from);
+        int changes = 0;
+        l.Change = [&] { ++changes; };
+        QTest::keyClick(view, c.key);
+        EXPECT_EQ(l.ListIndex(), c.to) << "from " << c.from << " key " << c.key;
+        EXPECT_EQ(changes, c.from == c.to ? 0 : 1) << "from " << c.from << " key " << c.key;
+        l.Change = nullptr;
+    }
+    auto empty = makeWindow(0);
+    for (Qt::Key key : {Qt::Key_Home, Qt::Key_End, Qt::Key_PageDown, Qt::Key_PageUp})
+        QTest::keyClick(empty->list->widget(), key);
+    EXPECT_EQ(empty->list->ListIndex(), -1);
+}
+
+// With the keyboard focus the list draws a ring in the highlight colour around its rows.
+TEST(Listbox, ShowsAFocusRingWhileItHasTheFocus) {
+    auto w = makeWindow(3);
+    w->Show();
+    QWidget* view = w->list->widget();
+    const QRgb ring = view->palette().color(QPalette::Active, QPalette::Highlight).rgb();
+    auto corner = [&] {
+        auto* area = static_cast<QAbstractScrollArea*>(view);
+        return area->viewport()->grab().toImage().pixel(1, 1);
+    };
+    ASSERT_NE(corner(), ring);
+    QApplication::setActiveWindow(w->widget());
+    view->setFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(Runtime::processEventsUntil([&] { return view->hasFocus(); }));
+    EXPECT_EQ(corner(), ring);
+    view->clearFocus();
+    EXPECT_NE(corner(), ring);
+}
+
+// Under a dark desktop palette (pale text) a list whose program paints pale rows and sets its text
+// colour draws that colour, not the desktop's; the selected row keeps the desktop's highlight pair.
+TEST(Listbox, TextColourOfTheProgramHoldsUnderADarkPalette) {
+    auto w = makeWindow(3);
+    Listbox& l = *w->list;
+    QPalette dark = l.widget()->palette();
+    dark.setColor(QPalette::Base, QColor(30, 30, 30));
+    dark.setColor(QPalette::Text, QColor(240, 240, 240));
+    l.widget()->setPalette(dark);
+    l.CellBackgroundPaint = [](Graphics& g, int, int) {
+        g.ForeColor = Color(240, 240, 255);
+        g.FillRect(0, 0, g.Width(), g.Height());
+        return false;
+    };
+    auto darkestIn = [&](int row) {
+        const QImage img = pictureImage(*l.grab());
+        int darkest = 255;
+        for (int x = 0; x < 80; ++x)
+            for (int y = row * 20; y < row * 20 + 20; ++y)
+                darkest = std::min(darkest, qGray(img.pixel(x, y)));
+        return darkest;
+    };
+    EXPECT_GT(darkestIn(0), 200) << "the desktop's pale text on the pale row";
+    l.setTextColor(Color(0, 0, 0));
+    EXPECT_LT(darkestIn(0), 60);
 }

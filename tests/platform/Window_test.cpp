@@ -395,6 +395,48 @@ TEST(Window, DefaultPlacementCentresDialogsAndHangsModalWindowsFromTheirParent) 
     parent.Hide();
 }
 
+// Once a main window is named, a dialog's first showing is over it (kept on the screen), and the
+// main window's own first showing fits the screen's free area, its minimum size giving way: a
+// 1600 x 1000 screen at scale 2 leaves 800 x 500 for a window laid out at 1024 x 689, at least 800 x 600.
+TEST(Window, MainWindowFitsTheScreenAndDialogsOpenOverIt) {
+    struct Main : Window {
+        void Layout() override {
+            setWidth(1024);
+            setHeight(689);
+            MinWidth = 800;
+            MinHeight = 600;
+            setMainWindow(this);
+        }
+    };
+    struct Dialog : Window {
+        void Layout() override {
+            setFrame(ModalDialog);
+            setWidth(300);
+            setHeight(200);
+        }
+    };
+    Desktop::setScreenSize(800, 500);
+    std::unique_ptr<Main> mainSlot;
+    Main& main = Window::create(mainSlot);
+    main.setLeft(-112);
+    main.setTop(-94);
+    main.Show();
+    // The window with its frame fills the area.
+    EXPECT_EQ(main.widget()->frameGeometry(), QRect(0, 0, 800, 500));
+    EXPECT_LT(main.MinHeight, 500);
+
+    std::unique_ptr<Dialog> dialogSlot;
+    Dialog& dialog = Window::create(dialogSlot);
+    dialog.Show();
+    const QPoint centre = dialog.widget()->geometry().center(), over = main.widget()->geometry().center();
+    EXPECT_NEAR(centre.x(), over.x(), 2);
+    EXPECT_NEAR(centre.y(), over.y(), 2);
+    dialog.Hide();
+    main.Hide();
+    Window::setMainWindow(nullptr);
+    Desktop::setScreenSize(0, 0);
+}
+
 TEST(Window, ShowingActivatesTheWindow) {
     struct Activated : Window {
         int activations = 0;

@@ -56,9 +56,9 @@ TEST_F(AboutBoxTest, IsLaidOutHiddenWithTheVersionPhoneAndSupportAddress) {
     EXPECT_EQ(box->StaticText4->Text(), "+1 555 0199");
     EXPECT_EQ(box->StaticText1->Text(), "help@maker.example");
     EXPECT_EQ(box->VersionLabel->Text().rfind("Version ", 0), 0u);
-    // Neither Return nor Escape closes the box.
-    EXPECT_FALSE(box->button1->Default());
-    EXPECT_FALSE(box->button1->Cancel());
+    // Return and Escape close the box: "Close" is both its default and its cancel button.
+    EXPECT_TRUE(box->button1->Default());
+    EXPECT_TRUE(box->button1->Cancel());
 }
 
 TEST_F(AboutBoxTest, EachLinkHidesTheBoxThenOpensItsURL) {

@@ -54,10 +54,15 @@ class NotesEditorTest : public ::testing::Test {
         App::get().notesDB = db;
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
         Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
+        Desktop::setAskYesNoHandler([this](const std::string& q) {
+            questions.push_back(q);
+            return discardAnswer;
+        });
         editor = &Window::create(slot);
     }
     void TearDown() override {
         Desktop::setMsgBoxHandler(nullptr);
+        Desktop::setAskYesNoHandler(nullptr);
         App::get().notesDB.reset();
         db->Close();
     }
@@ -91,6 +96,8 @@ class NotesEditorTest : public ::testing::Test {
     NotesEditWindow* editor = nullptr;
     int reloads = 0;
     std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool discardAnswer = true;
 };
 } // namespace
 
@@ -174,8 +181,34 @@ TEST_F(NotesEditorTest, CancelWritesNothingAndDoesNotReload) {
         EXPECT_FALSE(editor->Visible());
         EXPECT_EQ(editor->NotesTextArea->Text(), "");
     }
+    // Each time the typed text was about to go, the user was asked first.
+    EXPECT_EQ(questions.size(), 2u);
     EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
     EXPECT_EQ(reloads, 0);
+}
+
+// Changed text goes only when the user says so; a note as loaded goes without a question.
+TEST_F(NotesEditorTest, CancelAsksOnlyWhenTheTextChanged) {
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'kept')", {}));
+    open(5, "Charts");
+    EXPECT_FALSE(pressCancel());
+    EXPECT_TRUE(questions.empty());
+    EXPECT_FALSE(editor->Visible());
+
+    open(5, "Charts");
+    type("kept, and more");
+    discardAnswer = false;
+    pressCancel();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_TRUE(editor->Visible());
+    EXPECT_EQ(editor->NotesTextArea->Text(), "kept, and more");
+
+    // Typed back to what was loaded: nothing to lose.
+    type("kept");
+    pressCancel();
+    EXPECT_EQ(questions.size(), 1u);
+    EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
 }
 
 // Note text is outside input: it goes to the database as typed and comes back unchanged.

@@ -1,0 +1,311 @@
+// The program's dialogs under a real window manager (openbox on an X server of their own, see
+// with-openbox.sh): each tells the window manager that it belongs to the main window, stays above
+// it when the main window is activated, and moves with it; the notes editor answers the keyboard
+// and the window manager's close as a user meets them.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QProcess>
+#include <QTimer>
+#include <QWidget>
+
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "core/App.h"
+#include "core/myIconCanvas.h"
+#include "online/UpdateCheck.h"
+#include "platform/Application.h"
+#include "platform/Desktop.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/TextArea.h"
+#include "platform/Window.h"
+#include "windows/AboutBox.h"
+#include "windows/LicenseAgreement.h"
+#include "windows/MainWindowLink.h"
+#include "windows/NotesEditWindow.h"
+
+namespace {
+
+using XID = unsigned long;
+
+std::string run(const QString& program, const QStringList& args) {
+    QProcess p;
+    p.start(program, args);
+    p.waitForFinished(10000);
+    return p.readAllStandardOutput().toStdString();
+}
+
+// The window ids in a property of the form "NAME(WINDOW): window id # 0x1, 0x2".
+std::vector<XID> windowIds(const std::string& xpropLine) {
+    std::vector<XID> ids;
+    const auto hash = xpropLine.find('#');
+    if (hash == std::string::npos)
+        return ids;
+    const QStringList parts = QString::fromStdString(xpropLine.substr(hash + 1)).split(',', Qt::SkipEmptyParts);
+    for (const QString& part : parts) {
+        bool ok = false;
+        const XID id = part.trimmed().toULong(&ok, 16);
+        if (ok)
+            ids.push_back(id);
+    }
+    return ids;
+}
+
+XID xid(const QWidget* w) { return XID(w->winId()); }
+XID xid(const Window& w) { return xid(w.widget()); }
+QString hex(XID id) { return QStringLiteral("0x%1").arg(id, 0, 16); }
+
+std::optional<XID> transientFor(XID id) {
+    const auto ids = windowIds(run("xprop", {"-id", hex(id), "WM_TRANSIENT_FOR"}));
+    return ids.empty() ? std::nullopt : std::optional<XID>(ids.front());
+}
+
+// Bottom to top, as the window manager stacks its clients.
+std::vector<XID> stacking() { return windowIds(run("xprop", {"-root", "_NET_CLIENT_LIST_STACKING"})); }
+
+bool managed(XID id) {
+    const auto s = stacking();
+    return std::find(s.begin(), s.end(), id) != s.end();
+}
+
+bool stackedAbove(XID upper, XID lower) {
+    const auto s = stacking();
+    const auto u = std::find(s.begin(), s.end(), upper), l = std::find(s.begin(), s.end(), lower);
+    return u != s.end() && l != s.end() && u > l;
+}
+
+bool waitFor(const std::function<bool()>& condition) { return Runtime::processEventsUntil(condition, 10000); }
+
+class MainStandIn : public Window {
+protected:
+    void Layout() override {
+        setWidth(900);
+        setHeight(650);
+        setTitle("Conchiva PC");
+        setMainWindow(this);
+    }
+};
+
+class WindowManagerTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through with-openbox.sh";
+        s_main = new std::unique_ptr<MainStandIn>();
+        Window& main = Window::create(*s_main);
+        main.setLeft(120);
+        main.setTop(80);
+        main.Show();
+        ASSERT_TRUE(waitFor([&] { return managed(xid(main)); }));
+        MainWindowLink& link = MainWindowLink::get();
+        link.window = []() -> Window& { return **s_main; };
+        link.setup = [](bool) {};
+        link.loadCurrListItem = [] {};
+        link.bgColor = [] { return Color(0, 0, 0); };
+    }
+
+    void SetUp() override {
+        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
+        Desktop::setAskYesNoHandler([this](const std::string& q) {
+            questions.push_back(q);
+            return discardAnswer;
+        });
+        db = std::make_shared<SQLDatabase>();
+        db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
+        db->EncryptionKey = "testkey1";
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        ASSERT_TRUE(db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
+                                "item_id INTEGER, value TEXT)",
+                                {}));
+        ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'kept')", {}));
+        App::get().notesDB = db;
+    }
+    void TearDown() override {
+        Desktop::setMsgBoxHandler(nullptr);
+        Desktop::setAskYesNoHandler(nullptr);
+        App::get().notesDB.reset();
+        db->Close();
+    }
+
+    static Window& main() { return **s_main; }
+
+    // The main window is activated and moved by the window manager, as the user's click on its
+    // title bar and drag would: the dialog stays above it and keeps its place relative to it.
+    static void expectDialogStaysWithMain(QWidget* dialog, const std::string& name) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(waitFor([&] { return managed(xid(dialog)); }));
+        EXPECT_EQ(transientFor(xid(dialog)), xid(main()));
+        EXPECT_TRUE(waitFor([&] { return stackedAbove(xid(dialog), xid(main())); }));
+
+        const QPoint dialogBefore = dialog->geometry().topLeft();
+        const QPoint mainBefore = main().widget()->geometry().topLeft();
+        run("xdotool", {"windowactivate", hex(xid(main()))});
+        run("xdotool", {"windowraise", hex(xid(main()))});
+        const QPoint to = mainBefore + QPoint(40, 30);
+        run("xdotool", {"windowmove", hex(xid(main())), QString::number(to.x()), QString::number(to.y())});
+        ASSERT_TRUE(waitFor([&] { return main().widget()->geometry().topLeft() != mainBefore; }));
+        const QPoint moved = main().widget()->geometry().topLeft() - mainBefore;
+        EXPECT_TRUE(waitFor([&] { return dialog->geometry().topLeft() == dialogBefore + moved; }))
+            << "the dialog is at " << dialog->x() << "," << dialog->y();
+        EXPECT_TRUE(stackedAbove(xid(dialog), xid(main())));
+    }
+
+    // The dialog's middle lies over the main window.
+    static void expectOverMain(QWidget* dialog) {
+        const QRect m = main().widget()->frameGeometry();
+        EXPECT_TRUE(m.contains(dialog->frameGeometry().center()))
+            << "dialog at " << dialog->x() << "," << dialog->y() << ", main window at " << m.x() << "," << m.y();
+    }
+
+    // Runs `checks` while the editor shows modally within the main window, then makes sure it ends.
+    void withEditorOpen(const std::function<void(NotesEditWindow&)>& checks) {
+        NotesEditWindow& editor = NotesEditWindow::instance();
+        editor.loadNoteFromItemIDAndType(3, "Points");
+        QTimer::singleShot(0, [&] {
+            if (waitFor([&] { return managed(xid(editor)) && editor.widget()->isActiveWindow(); }))
+                checks(editor);
+            else
+                ADD_FAILURE() << "the editor never became the active window";
+            editor.discardEdit();
+        });
+        editor.ShowModalWithin(&main());
+    }
+
+    // A key as the keyboard sends it to the window that has the focus.
+    static void key(const char* name) { run("xdotool", {"key", name}); }
+
+    // A click where the user would click: the middle of a widget.
+    static void clickOn(QWidget* w) {
+        const QPoint p = w->mapToGlobal(w->rect().center());
+        run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    }
+
+    static inline std::unique_ptr<MainStandIn>* s_main = nullptr;
+    TempDir dir;
+    std::shared_ptr<SQLDatabase> db;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool discardAnswer = true;
+};
+
+TEST_F(WindowManagerTest, AboutLicenceAndUpdateWindowsOpenOverTheMainWindowAndStayWithIt) {
+    AboutBox& about = AboutBox::instance();
+    about.Show();
+    ASSERT_TRUE(waitFor([&] { return managed(xid(about)); }));
+    expectOverMain(about.widget());
+    expectDialogStaysWithMain(about.widget(), "About box");
+
+    // The licence window is made visible by its layout when the About box's button first asks for it.
+    about.BevelButton1_Action(*about.BevelButton1);
+    LicenseAgreement& licence = LicenseAgreement::instance();
+    ASSERT_TRUE(waitFor([&] { return managed(xid(licence)); }));
+    EXPECT_FALSE(about.Visible());
+    expectOverMain(licence.widget());
+    expectDialogStaysWithMain(licence.widget(), "licence");
+    licence.Hide();
+
+    UpdateCheck& update = UpdateCheck::instance();
+    update.Show();
+    ASSERT_TRUE(waitFor([&] { return managed(xid(update)); }));
+    expectOverMain(update.widget());
+    expectDialogStaysWithMain(update.widget(), "update window");
+    update.Hide();
+}
+
+TEST_F(WindowManagerTest, AMessageBoxBelongsToTheWindowInFrontAndIsTitledWithTheProgramsName) {
+    Desktop::setMsgBoxHandler(nullptr);
+    Desktop::setProgramName("Conchiva PC");
+    main().Show();
+    ASSERT_TRUE(waitFor([&] { return main().widget()->isActiveWindow(); }));
+    bool checked = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* box = nullptr;
+        if (waitFor([&] {
+                box = QApplication::activeModalWidget();
+                return box && managed(xid(box));
+            })) {
+            EXPECT_EQ(box->windowTitle().toStdString(), "Conchiva PC");
+            expectOverMain(box);
+            expectDialogStaysWithMain(box, "message box");
+            checked = true;
+        }
+        if (box)
+            box->close();
+    });
+    Desktop::MsgBox("A message");
+    EXPECT_TRUE(checked);
+}
+
+TEST_F(WindowManagerTest, TheNotesEditorStaysAboveTheMainWindowAndMovesWithIt) {
+    withEditorOpen([&](NotesEditWindow& editor) { expectDialogStaysWithMain(editor.widget(), "notes editor"); });
+}
+
+// Clicked into the text, the keyboard alone reaches Save and Cancel: Tab moves the focus to them,
+// Return presses the one that has it, Escape cancels from anywhere.
+TEST_F(WindowManagerTest, TheEditorIsUsedWithTheKeyboard) {
+    withEditorOpen([&](NotesEditWindow& editor) {
+        QWidget* text = editor.NotesTextArea->widget();
+        clickOn(text);
+        ASSERT_TRUE(waitFor([&] { return text->hasFocus(); }));
+        key("Tab");
+        ASSERT_TRUE(waitFor([&] { return editor.SaveIcon->widget()->hasFocus(); }));
+        EXPECT_EQ(editor.NotesTextArea->Text(), "kept") << "Tab typed into the note";
+        key("Tab");
+        ASSERT_TRUE(waitFor([&] { return editor.CancelIcon->widget()->hasFocus(); }));
+        // Cancel with the note as it was loaded closes without a question.
+        key("Return");
+        EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
+        EXPECT_TRUE(questions.empty());
+    });
+
+    withEditorOpen([&](NotesEditWindow& editor) {
+        QWidget* text = editor.NotesTextArea->widget();
+        clickOn(text);
+        ASSERT_TRUE(waitFor([&] { return text->hasFocus(); }));
+        key("x");
+        ASSERT_TRUE(waitFor([&] { return editor.NotesTextArea->Text() != "kept"; }));
+        // Changed text: Escape asks, and "keep editing" keeps the editor with the text.
+        discardAnswer = false;
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return questions.size() == 1; }));
+        EXPECT_TRUE(editor.Visible());
+        // Saved from the keyboard: Tab to Save, Space presses it.
+        key("Tab");
+        ASSERT_TRUE(waitFor([&] { return editor.SaveIcon->widget()->hasFocus(); }));
+        key("space");
+        EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
+    });
+    auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_NE(rs->Field("value")->StringValue(), "kept");
+}
+
+// The window manager's close (the title bar's button, Alt+F4) is a Cancel: it asks when the text
+// changed, and the answer decides.
+TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoes) {
+    withEditorOpen([&](NotesEditWindow& editor) {
+        editor.NotesTextArea->setText("changed");
+        discardAnswer = false;
+        run("wmctrl", {"-i", "-c", hex(xid(editor))});
+        ASSERT_TRUE(waitFor([&] { return questions.size() == 1; }));
+        EXPECT_TRUE(editor.Visible());
+        EXPECT_EQ(editor.NotesTextArea->Text(), "changed");
+
+        discardAnswer = true;
+        run("wmctrl", {"-i", "-c", hex(xid(editor))});
+        EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
+        EXPECT_EQ(questions.size(), 2u);
+    });
+    auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->Field("value")->StringValue(), "kept");
+}
+
+} // namespace
