@@ -51,22 +51,35 @@ bool usable(SQLDatabase& db, const ContentTable& table) {
     return n && n->IntegerValue() == 1;
 }
 
-// The quick check reads every page, which is what finds a damaged one: a few milliseconds for the
-// content databases, whose pages are decrypted and authenticated on the way.
-bool connectContent(SQLDatabase& db, const std::vector<ContentTable>& tables) {
+std::string pathOf(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
+
+// Why a content database cannot be used, empty when it can. The quick check reads every page, which
+// is what finds a damaged one: a few milliseconds for the content databases, whose pages are
+// decrypted and authenticated on the way.
+std::string connectContent(SQLDatabase& db, const std::vector<ContentTable>& tables) {
     if (!db.ConnectReadOnly())
-        return false;
-    bool ok = true;
+        return pathOf(db) + ": " + db.ErrorMessage();
+    std::string cause;
     for (const auto& table : tables)
-        ok = ok && usable(db, table);
-    if (ok) {
+        if (!cause.empty())
+            break;
+        else if (!App::hasTable(db, table.name))
+            cause = pathOf(db) + ": no table " + table.name;
+        else if (!usable(db, table))
+            cause = pathOf(db) + ": table " + table.name + " lacks a column the program reads, or its rows";
+    if (cause.empty()) {
         auto rs = db.Select("PRAGMA quick_check", {});
         auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        ok = result && result->StringValue() == "ok";
+        if (!result)
+            cause = pathOf(db) + ": the quick check failed: " + db.ErrorMessage();
+        else if (result->StringValue() != "ok")
+            cause = pathOf(db) + ": quick check: " + result->StringValue();
     }
-    if (!ok)
+    if (!cause.empty())
         db.Close();
-    return ok;
+    return cause;
 }
 
 std::shared_ptr<FolderItem> resourcesFolder() {
@@ -93,11 +106,11 @@ ContentStore::~ContentStore() {
 }
 
 bool ContentStore::connectImageDatabase(SQLDatabase& db) {
-    return connectContent(db, kImageTables);
+    return connectContent(db, kImageTables).empty();
 }
 
 bool ContentStore::connectTextDatabase(SQLDatabase& db) {
-    return connectContent(db, kTextTables);
+    return connectContent(db, kTextTables).empty();
 }
 
 ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
@@ -164,17 +177,33 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
 // Opening a database derives its key from the file's own salt and reads every page, most of the
 // set-up's time; each connection is used by one thread at a time.
 void ContentStore::openContent(OpenedContent& c, bool withLegend) {
-    auto openNotes = [&] { return App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes); };
-    BackgroundTask<bool> localizedOpen([&] { return connectImageDatabase(*c.imgDBLocalized); });
-    BackgroundTask<bool> textOpen([&] { return connectTextDatabase(*c.txtDB); });
-    BackgroundTask<const char*> notesOpen(openNotes);
-    const bool commonOK = connectImageDatabase(*c.imgDB);
-    const bool imagesOK = localizedOpen.get() && commonOK;
-    const bool textOK = textOpen.get();
-    const char* notesError = notesOpen.get();
-    c.error = !imagesOK ? "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE"
-              : !textOK ? "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE"
-                        : notesError;
+    struct Failure {
+        const char* key = nullptr;
+        std::string cause;
+    };
+    auto openNotes = [&]() -> Failure {
+        if (const char* key = App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes))
+            return {key, c.notesFile ? pathOf(*c.notesDB) + ": " + c.notesDB->ErrorMessage() : "no per-user folder"};
+        return {};
+    };
+    BackgroundTask<std::string> localizedOpen([&] { return connectContent(*c.imgDBLocalized, kImageTables); });
+    BackgroundTask<std::string> textOpen([&] { return connectContent(*c.txtDB, kTextTables); });
+    BackgroundTask<Failure> notesOpen(openNotes);
+    const std::string commonFault = connectContent(*c.imgDB, kImageTables);
+    const std::string localizedFault = localizedOpen.get();
+    const std::string textFault = textOpen.get();
+    const Failure notes = notesOpen.get();
+    // The first failure in file order is the one the user is told about.
+    if (!commonFault.empty() || !localizedFault.empty()) {
+        c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE");
+        c.cause = commonFault.empty() ? localizedFault : commonFault;
+    } else if (!textFault.empty()) {
+        c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
+        c.cause = textFault;
+    } else {
+        c.error = notes.key;
+        c.cause = notes.cause;
+    }
     if (c.error)
         return;
     if (withLegend)

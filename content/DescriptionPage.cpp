@@ -160,15 +160,15 @@ std::string legendBlock(int32_t view, bool overlayShown, int32_t overlayType,
     const char* file = nullptr;
     switch (overlayType) {
     case 0:
-        key = "ELECTRICAL_BR_FREQUENCIES";
+        key = Strings::key("ELECTRICAL_BR_FREQUENCIES");
         file = "ElectricalFrequencyLegend.jpg";
         break;
     case 1:
-        key = "TREATMENT_BR_COLORS";
+        key = Strings::key("TREATMENT_BR_COLORS");
         file = "ChromaticFrequencyLegend.jpg";
         break;
     case 2:
-        key = "LASER_BR_FREQUENCIES";
+        key = Strings::key("LASER_BR_FREQUENCIES");
         file = "LaserFrequencyLegend.jpg";
         break;
     default:

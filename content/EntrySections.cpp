@@ -15,10 +15,15 @@ struct FieldKey {
     const char* key;
 };
 
-constexpr FieldKey kProtocolFields[] = {
-    {"description", "DESCRIPTION"}, {"causes", "CAUSES"}, {"treatment", "TREATMENT"}, {"complications", "COMPLICATIONS"}};
-constexpr FieldKey kPointFields[] = {
-    {"description", "DESCRIPTION"}, {"tcm", "TCM"}, {"aka", "A_K_A"}, {"emotions", "EMOTIONS"}};
+using Strings::key;
+constexpr FieldKey kProtocolFields[] = {{"description", key("DESCRIPTION")},
+                                        {"causes", key("CAUSES")},
+                                        {"treatment", key("TREATMENT")},
+                                        {"complications", key("COMPLICATIONS")}};
+constexpr FieldKey kPointFields[] = {{"description", key("DESCRIPTION")},
+                                     {"tcm", key("TCM")},
+                                     {"aka", key("A_K_A")},
+                                     {"emotions", key("EMOTIONS")}};
 
 std::shared_ptr<RecordSet> selectById(const std::shared_ptr<SQLDatabase>& db, const std::string& statement, int32_t id) {
     if (!db)

@@ -178,6 +178,10 @@ bool App::checkDatabaseKey() {
         if (auto text = folder->Child("currlang.dat")->ReadAllText())
             if (auto language = Strings::languageOfCurrLangFile(*text); !language.empty())
                 currLang = language;
+    auto resources = getResourcesFolder();
+    Runtime::reportFailure("no database key: CONCHIVA_DB_KEY is not set and " +
+                           (resources ? resources->Child("conchiva.conf")->AbsolutePath() : std::string("conchiva.conf")) +
+                           " gives none");
     MsgBox(Strings::translate("SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"));
     return false;
 }
@@ -233,8 +237,12 @@ void App::Event_Open() {
     if (Fault::registered(hooks().readContentAhead, "App::hooks().readContentAhead"))
         hooks().readContentAhead();
     // Said once: without a private scratch folder the pages go without their pictures all run long.
-    if (!scratchReady)
+    if (!scratchReady) {
+        auto env = [](const char* name) { return std::string(std::getenv(name) ? std::getenv(name) : "(not set)"); };
+        Runtime::reportFailure("no private temporary folder could be made (XDG_RUNTIME_DIR " + env("XDG_RUNTIME_DIR") +
+                               ", TMPDIR " + env("TMPDIR") + ")");
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
+    }
     if (Fault::registered(hooks().updateWindow, "App::hooks().updateWindow"))
         hooks().updateWindow().setVisible(false);
     if (Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
@@ -506,13 +514,14 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std:
 } // namespace
 
 const char* App::openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged) {
-    constexpr const char* kProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    constexpr const char* kProblem =
+        Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
     keptDamaged = nullptr;
     const auto file = db.DatabaseFile;
     if (!file || !file->Exists())
         return file && db.CreateDatabaseFile() && prepareNotesDatabase(db)
                    ? nullptr
-                   : "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_";
+                   : Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_");
     // The same quick check as the content's: a damaged page would otherwise hide notes from pages
     // and searches, and make every save fail. A busy or unreadable file is no damaged one.
     bool damaged = false;

@@ -21,6 +21,9 @@ inline const std::string WRONG_DICTIONARY = "Yo, man... wrong dictionary.  Try E
 std::string translate(const std::string& key);
 // The key's text in that language's table, or WRONG_DICTIONARY (also for an unknown language).
 std::string getLocalizedValue(const std::string& key, const std::string& language);
+// Marks a key that is kept (in a table, as a returned error) and translated later. The language
+// files are checked against the keys the code names, in translate("...") or in key("...").
+constexpr const char* key(const char* k) { return k; }
 
 // Fills both tables from the resources' "lang.dat", makes sure the per-user folder holds a good
 // "currlang.dat" and returns the language it names.

@@ -208,9 +208,9 @@ void Window1::DoPrinting() {
         int32_t y = 0;
         if (item->OverlayShown() && !pages.past()) {
             static const char* const kLegends[3][2] = {
-                {"ELECTRICAL_BR_FREQUENCIES", "ElectricalFrequencyLegend.jpg"},
-                {"TREATMENT_BR_COLORS", "ChromaticFrequencyLegend.jpg"},
-                {"LASER_BR_FREQUENCIES", "LaserFrequencyLegend.jpg"},
+                {Strings::key("ELECTRICAL_BR_FREQUENCIES"), "ElectricalFrequencyLegend.jpg"},
+                {Strings::key("TREATMENT_BR_COLORS"), "ChromaticFrequencyLegend.jpg"},
+                {Strings::key("LASER_BR_FREQUENCIES"), "LaserFrequencyLegend.jpg"},
             };
             const int type = currOverlayType >= 0 && currOverlayType <= 2 ? currOverlayType : 0;
             const std::string caption = ReplaceAll(Strings::translate(kLegends[type][0]), "<BR>", " ");

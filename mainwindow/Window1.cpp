@@ -59,7 +59,10 @@ std::string listName(const ListItem& item) {
     if (item.ItemType != "Header")
         return item.Name;
     static const std::unordered_map<std::string, const char*> keys = {
-        {"Information", "INFORMATION"}, {"Charts", "CHARTS"}, {"Protocols", "PROTOCOLS"}, {"Points", "POINTS"}};
+        {"Information", Strings::key("INFORMATION")},
+        {"Charts", Strings::key("CHARTS")},
+        {"Protocols", Strings::key("PROTOCOLS")},
+        {"Points", Strings::key("POINTS")}};
     const auto key = keys.find(item.Name);
     return key == keys.end() ? item.Name : Strings::translate(key->second);
 }
@@ -371,9 +374,11 @@ void Window1::TranslateUI() {
     // The count is worded in the new language too.
     updateCountLabel();
     LanguageSelectorLabel->setText(Strings::translate("SELECT_LANGUAGE"));
-    for (const auto& [item, key] : {std::pair{FileMenu(), "FILE"}, std::pair{FileAboutConchiva(), "ABOUT_CONCHIVA_PC"},
-                                    std::pair{FileCheckForUpdates(), "CHECK_FOR_UPDATES"},
-                                    std::pair{FilePrint(), "PRINT"}, std::pair{FileQuit(), "QUIT"}})
+    for (const auto& [item, key] : {std::pair{FileMenu(), Strings::key("FILE")},
+                                    std::pair{FileAboutConchiva(), Strings::key("ABOUT_CONCHIVA_PC")},
+                                    std::pair{FileCheckForUpdates(), Strings::key("CHECK_FOR_UPDATES")},
+                                    std::pair{FilePrint(), Strings::key("PRINT")},
+                                    std::pair{FileQuit(), Strings::key("QUIT")}})
         if (item)
             item->Text = Strings::translate(key);
     RefreshMenuTexts();
@@ -482,6 +487,7 @@ void Window1::setup(bool reload) {
     if (!opened)
         ContentStore::openContent(content, selectedRow <= 0);
     if (content.error) {
+        Runtime::reportFailure(content.cause);
         setupFailed(reload, content.error);
         return;
     }

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QLoggingCategory>
 #include <QTimer>
 
 #include <boost/context/detail/exception.hpp>
@@ -92,9 +93,8 @@ void RuntimeInternal::noteActivity() {
 }
 
 void RuntimeInternal::reportException(const char* where, const char* what) {
-    std::fprintf(stderr, "conchiva: unhandled exception in %s: %s\n", where,
-                 what ? what : "(not a standard exception)");
-    std::fflush(stderr);
+    Runtime::reportFailure(std::string("unhandled exception in ") + where + ": " +
+                           (what ? what : "(not a standard exception)"));
 }
 
 Application::Application() = default;
@@ -172,6 +172,9 @@ void init(int& argc, char** argv) {
         // allocator arena of their own, each keeping what was freed in it; two are enough here.
         mallopt(M_ARENA_MAX, 2);
         useSmallWebEngineBudgets();
+        // The web engine describes its set-up (GL, flags: some 25 lines) on every start; none of it
+        // is the program's. Rules given in QT_LOGGING_RULES still win.
+        QLoggingCategory::setFilterRules(QStringLiteral("qt.webenginecontext.info=false"));
         // The HTML viewer's engine shares its GL contexts; the toolkit wants that said first.
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
         g_qtApp = std::make_unique<GuardedApplication>(argc, argv);
@@ -190,6 +193,7 @@ void init(int& argc, char** argv) {
 void shutdown() {
     RuntimeInternal::stopThreads();
     g_idleHeapRelease.reset();
+    RuntimeInternal::releaseWebPages();
     g_qtApp.reset();
 }
 
@@ -212,5 +216,12 @@ int run(std::unique_ptr<Application> app) {
 
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
     return WaitUntil(done, timeoutMs);
+}
+
+void reportFailure(const std::string& cause) {
+    // One write of the whole line, so that lines of other threads never split it.
+    const std::string line = "conchiva: " + cause + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
 }
 } // namespace Runtime

@@ -40,6 +40,9 @@ void shutdown();
 int run(std::unique_ptr<Application> app);
 // Processes pending events (and ready fibers) until `done` is true or the time-out passes; for tests.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
+// One line on standard error, "conchiva: " and `cause`, for a failure the user is told about: what
+// was found (a path, an SQL error, a check's result), so that a report can be traced. Never a key.
+void reportFailure(const std::string& cause);
 // SIGTERM, SIGINT and SIGHUP (log-out, kill, Ctrl+C in a terminal) quit the application as its Quit
 // menu item does, from the event loop; a second one while that runs ends the process at once.
 // For the program's entry, after init.

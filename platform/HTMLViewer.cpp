@@ -3,14 +3,17 @@
 #include <QAction>
 #include <QEvent>
 #include <QKeyEvent>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
@@ -79,14 +82,30 @@ QByteArray withViewerStyle(const std::string& html) {
 
 struct HTMLViewer::Impl {
     QWebEngineView* view = nullptr;
-    ViewerPage* page = nullptr;
+    QPointer<ViewerPage> page; // gone once the toolkit shuts down
     KeyFilter filter;
-    QObject* filtered = nullptr;
+    QPointer<QObject> filtered;
     std::string html;
     bool loading = false;
     bool ok = false;
     int finished = 0;
 };
+
+namespace {
+// The page of every viewer alive.
+std::vector<QPointer<ViewerPage>*> g_pages;
+} // namespace
+
+// The web engine's profile goes with the toolkit's application; a page still alive then is left
+// without it (and the engine says so on every quit), so the pages go first.
+void RuntimeInternal::releaseWebPages() {
+    for (QPointer<ViewerPage>* page : g_pages) {
+        if (!*page)
+            continue;
+        QObject::disconnect(*page, nullptr, nullptr, nullptr);
+        delete page->data();
+    }
+}
 
 HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int width, int height)
     : Control(window, std::move(name), new QWebEngineView), m_impl(std::make_unique<Impl>()) {
@@ -94,6 +113,7 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
     d.view = static_cast<QWebEngineView*>(widget());
     d.page = new ViewerPage(d.view);
     d.view->setPage(d.page);
+    g_pages.push_back(&d.page);
     QWebEngineSettings* s = d.page->settings();
     s->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
     s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
@@ -125,11 +145,11 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
 }
 
 HTMLViewer::~HTMLViewer() {
-    if (m_impl->view) {
+    g_pages.erase(std::remove(g_pages.begin(), g_pages.end(), &m_impl->page), g_pages.end());
+    if (m_impl->page)
         QObject::disconnect(m_impl->page, nullptr, nullptr, nullptr);
-        if (m_impl->filtered)
-            m_impl->filtered->removeEventFilter(&m_impl->filter);
-    }
+    if (m_impl->filtered)
+        m_impl->filtered->removeEventFilter(&m_impl->filter);
 }
 
 void HTMLViewer::LoadPage(const std::string& html, const std::string& baseURL) {

@@ -14,6 +14,8 @@ void allowWindows();
 void closeAllWindows();
 // Ends the scheduler: running fibers are unwound and their threads released.
 void stopThreads();
+// Deletes the web pages of the viewers still alive, before the toolkit's application goes.
+void releaseWebPages();
 // Something the user waits for has just happened (a page was shown): the allocator's spare memory
 // is given back only after a quiet moment from now.
 void noteActivity();

@@ -1,14 +1,22 @@
 #!/usr/bin/env bash
-# Installs what the build needs (skipped when it is all present) and builds the tree into build/.
+# Installs what the build needs (skipped when it is all present) and builds the tree.
 # Sourced by scripts/run and scripts/test.
+#   CONCHIVA_JOBS=N        compile jobs (default: one per processor)
+#   CONCHIVA_SANITIZE=1    address and undefined-behaviour sanitizers, built into build-sanitize/
+#   CONCHIVA_WERROR=1      warnings are errors (CI)
+#   CONCHIVA_BUILD_DIR     another build folder
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-BUILD_DIR=${CONCHIVA_BUILD_DIR:-$ROOT/build}
+SANITIZE=${CONCHIVA_SANITIZE:-0}
+# The sanitizer build has a folder of its own: its settings never reach the plain build.
+if [ "$SANITIZE" = 1 ]; then default_dir=$ROOT/build-sanitize; else default_dir=$ROOT/build; fi
+BUILD_DIR=${CONCHIVA_BUILD_DIR:-$default_dir}
+JOBS=${CONCHIVA_JOBS:-$(nproc)}
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev
           libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
-          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl
+          fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format
           openbox x11-utils xdotool wmctrl)
 
 missing=()
@@ -23,10 +31,10 @@ if ((${#missing[@]})); then
     DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y --no-install-recommends "${missing[@]}"
 fi
 
-cmake_args=(-S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${CONCHIVA_BUILD_TYPE:-RelWithDebInfo})
-[ "${CONCHIVA_SANITIZE:-0}" = 1 ] && cmake_args+=(-DCONCHIVA_SANITIZE=ON)
-cmake "${cmake_args[@]}" >/dev/null
-cmake --build "$BUILD_DIR" -j "$(nproc)"
+on_off() { if [ "${1:-0}" = 1 ]; then echo ON; else echo OFF; fi; }
+cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CONCHIVA_BUILD_TYPE:-RelWithDebInfo}" \
+    -DCONCHIVA_SANITIZE="$(on_off "$SANITIZE")" -DCONCHIVA_WERROR="$(on_off "${CONCHIVA_WERROR:-0}")" >/dev/null
+cmake --build "$BUILD_DIR" -j "$JOBS"
 
 # The web view's renderer refuses its sandbox for root, and there is no GPU here.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi

@@ -4,7 +4,9 @@
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/myIconCanvas.h"
+#include "platform/Application.h"
 #include "platform/Desktop.h"
+#include "platform/FolderItem.h"
 #include "platform/Fault.h"
 #include "platform/Graphics.h"
 #include "platform/Label.h"
@@ -16,10 +18,14 @@
 #include "windows/MainWindowLink.h"
 
 namespace {
-const char* const kNoteNotRead = "SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW";
-const char* const kNoteNotSaved = "SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR";
-const char* const kDiscardChanges = "DISCARD_THE_CHANGES_TO_THIS_NOTE";
-const char* const kNoteChangedElsewhere = "SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR";
+const char* const kNoteNotRead = Strings::key("SORRY__YOUR_NOTE_COULD_NOT_BE_READ__IT_CANNOT_BE_CHANGED_NOW");
+const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
+const char* const kDiscardChanges = Strings::key("DISCARD_THE_CHANGES_TO_THIS_NOTE");
+const char* const kNoteChangedElsewhere =
+    Strings::key("SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
+std::string databasePath(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
 } // namespace
 
 namespace Notes {
@@ -27,8 +33,10 @@ namespace Notes {
 std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
     auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
                         {SQLValue(int64_t(itemId)), SQLValue(itemType)});
-    if (!rs)
+    if (!rs) {
+        Runtime::reportFailure("a note could not be read from " + databasePath(db) + ": " + db.ErrorMessage());
         return std::nullopt;
+    }
     // Of several rows for one entry the first one counts.
     if (rs->IsEOF())
         return std::string();
@@ -42,14 +50,19 @@ namespace {
 // through with a read lock of our own that the other side waits for.
 WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
                        const std::optional<std::string>& asRead) {
-    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {}))
+    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
+        Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
         return WriteOutcome::Failed;
+    }
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
     WriteOutcome outcome = WriteOutcome::Failed;
     if (asRead) {
         const auto stored = read(db, itemId, itemType);
-        if (stored && *stored != *asRead)
+        if (stored && *stored != *asRead) {
             outcome = WriteOutcome::ChangedElsewhere;
+            Runtime::reportFailure("a note was not saved to " + databasePath(db) +
+                                   ": it was changed elsewhere since the editor read it");
+        }
         if (!stored || *stored != *asRead) {
             db.Execute("ROLLBACK", {});
             return outcome;
@@ -69,6 +82,7 @@ WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemT
     }
     if (ok && db.Execute("COMMIT", {}))
         return WriteOutcome::Saved;
+    Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
     db.Execute("ROLLBACK", {});
     return WriteOutcome::Failed;
 }
@@ -257,6 +271,8 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
     std::optional<std::string> note;
     if (auto db = App::get().notesDB)
         note = Notes::read(*db, id, type);
+    else
+        Runtime::reportFailure("a note could not be read: no notes database is open");
     m_noteRead = note.has_value();
     m_noteAsRead = note.value_or(std::string());
     NotesTextArea->setText(ReadableText(m_noteAsRead));
@@ -274,8 +290,10 @@ bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& ty
     if (NotesTextArea->Text() == m_shownText)
         return true;
     auto db = App::get().notesDB;
-    if (!db)
+    if (!db) {
+        Runtime::reportFailure("a note could not be saved: no notes database is open");
         return false;
+    }
     const auto outcome = Notes::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
     m_changedElsewhere = outcome == Notes::WriteOutcome::ChangedElsewhere;
     return outcome == Notes::WriteOutcome::Saved;

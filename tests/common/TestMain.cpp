@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include "common/TestSupport.h"
 #include "platform/Application.h"
 #include "platform/Fault.h"
 
@@ -30,6 +32,15 @@ int main(int argc, char** argv) {
     if (geteuid() == 0)
         setenv("QTWEBENGINE_DISABLE_SANDBOX", "1", 0);
     setenv("QTWEBENGINE_CHROMIUM_FLAGS", "--disable-gpu", 0);
+    // What the binary leaves in the temporary folder (a fixture kept for the whole run, the toolkit's
+    // runtime folder, whatever a child process ended before removing) lands in a folder of its own,
+    // removed when the run ends, whether its tests passed or not.
+    // Others may pass through it (not list it): a test may start the program as another user.
+    TempDir run;
+    if (!run.path().empty()) {
+        chmod(run.path().c_str(), 0711);
+        setenv("TMPDIR", run.path().c_str(), 1);
+    }
     ::testing::InitGoogleTest(&argc, argv);
     ::testing::AddGlobalTestEnvironment(new ToolkitEnvironment);
     return RUN_ALL_TESTS();

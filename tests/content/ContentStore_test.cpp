@@ -130,8 +130,8 @@ TEST_F(ContentStoreTest, DroppingTheReadAheadLeavesNothingToTake) {
     EXPECT_FALSE(store.takeReadAhead(ContentStore::contentFor(Strings::kEnglish).files));
 }
 
-// Each database that cannot be opened gives the message of the first that failed, in file order, and
-// leaves the content without a list.
+// Each database that cannot be opened gives the message of the first that failed, in file order, with
+// its cause (the file and what was wrong with it, never the key), and leaves the content without a list.
 TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
     const char* const kImages = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE";
     const char* const kText = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE";
@@ -141,15 +141,17 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         std::string file;   // in the resources folder, or "notes.db" in the per-user folder
         std::string source; // a bundle file copied in its place; empty: garbage bytes; "-": missing; "/": a folder
         const char* error;
+        std::string cause; // after the failing file's path and ": "
     };
+    const std::string kNotADatabase = "file is encrypted or is not a database";
     const std::vector<Case> cases = {
-        {"no common pictures", "hinh.dat", "-", kImages},
-        {"damaged localized pictures", "hinh-en.dat", "", kImages},
-        {"texts where pictures belong", "hinh.dat", "tu.dat", kImages},
-        {"pictures where texts belong", "tu.dat", "hinh-en.dat", kText},
-        {"damaged texts", "tu.dat", "", kText},
-        {"a folder where the notes belong", "notes.db", "/", kNotes},
-        {"pictures and texts damaged: pictures first", "tu.dat hinh.dat", "", kImages},
+        {"no common pictures", "hinh.dat", "-", kImages, "the database file does not exist"},
+        {"damaged localized pictures", "hinh-en.dat", "", kImages, kNotADatabase},
+        {"texts where pictures belong", "hinh.dat", "tu.dat", kImages, "no table background"},
+        {"pictures where texts belong", "tu.dat", "hinh-en.dat", kText, "no table imageText"},
+        {"damaged texts", "tu.dat", "", kText, kNotADatabase},
+        {"a folder where the notes belong", "notes.db", "/", kNotes, "not a database file"},
+        {"pictures and texts damaged: pictures first", "tu.dat hinh.dat", "", kImages, kNotADatabase},
     };
     for (const Case& t : cases) {
         SCOPED_TRACE(t.what);
@@ -173,6 +175,11 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         ContentStore::openContent(c, true);
         ASSERT_NE(c.error, nullptr);
         EXPECT_STREQ(c.error, t.error);
+        const std::string failed = Split(t.file, " ").back();
+        const std::string path =
+            failed == "notes.db" ? perUser->Child(failed)->AbsolutePath() : resources.file(failed);
+        EXPECT_EQ(c.cause, path + ": " + t.cause);
+        EXPECT_EQ(c.cause.find(Settings::DatabaseKey()), std::string::npos);
         EXPECT_TRUE(c.items.empty());
         EXPECT_FALSE(c.legend.valid());
         if (t.error != kNotes) {

@@ -50,8 +50,7 @@ std::vector<std::string> expectedFiles(SQLDatabase& db) {
 
 // Every file is written but one whose name a folder takes: that one is named, and the run fails.
 TEST(Render, EveryViewAndPageOfTheBundleContent) {
-    if (!fs::exists(kBundle + "/Resources/tu.dat"))
-        GTEST_SKIP() << "the bundle has no content";
+    ASSERT_TRUE(fs::exists(kBundle + "/Resources/tu.dat")) << "the bundle has no content";
     TempDir out, logs;
     fs::create_directory(out.file("Header-0.html"));
     const std::string command = "'" + kBundle + "/bin/conchiva-render' --out '" + out.path() +

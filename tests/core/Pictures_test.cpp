@@ -102,8 +102,7 @@ TEST(Pictures, EveryAccessorHasItsFile) {
 
     // The bundle that the content builder makes must hold each of them.
     const std::string resources = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources";
-    if (!fs::exists(resources + "/BkgFade.png"))
-        GTEST_SKIP() << "no pictures in the bundle yet";
+    ASSERT_TRUE(fs::exists(resources + "/BkgFade.png")) << "no pictures in the bundle";
     for (const auto& n : names)
         EXPECT_TRUE(fs::exists(resources + "/" + Pictures::fileName(n))) << n;
 }

@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,27 +173,81 @@ TEST(LocalisableConstants, EnglishDefaults) {
     }
 }
 
-TEST(LoadLangFiles, TheBundleLanguageFileHoldsEveryKeyInBothLanguages) {
-    const std::string langFile = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/lang.dat";
-    if (!fs::exists(langFile))
-        GTEST_SKIP() << "no language file in the bundle yet";
-    Strings::loadLangTables(readFile(langFile));
-    const std::vector<std::string> keys = {
-        "ELECTRICAL_BR_FREQUENCIES", "TREATMENT_BR_COLORS", "LASER_BR_FREQUENCIES", "NOTES", "DESCRIPTION",
-        "POINT_DESCRIPTIONS", "PROTOCOL_INFORMATION", "POINT_INFORMATION", "CAUSES", "TREATMENT", "COMPLICATIONS",
-        "TCM", "A_K_A", "EMOTIONS", "SEARCH_DOT_DOT_DOT", "FOCUSED", "BROAD", "SELECT_LANGUAGE", "ITEMS",
-        "SEE_ALSO_POSTERIOR_VIEW", "SEE_ALSO_ANTERIOR_VIEW", "ANY_REPRODUCTION_OR_DUPLICATION_IS_A_VIOLATION_OF_LAW",
-        "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE",
-        "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE",
-        "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_",
-        "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_", "VERSION",
-        "LICENSE_AGREEMENT", "CONCHIVA_WEBSITE", "CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS", "CLOSE", "EULA",
-        "ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE", "CHECKING_FOR_UPDATES__PLEASE_WAIT", "UPDATE_NOW",
-        "NEW_VERSION_AVAILABLE", "IS_NOW_AVAILABLE_WOULD_YOU_LIKE_TO_UPGRADE_NOW",
-        "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA", "YOU_ARE_USING_VERSION"};
-    for (const auto& key : keys) {
-        EXPECT_NE(Strings::getLocalizedValue(key, "English"), Strings::WRONG_DICTIONARY) << key;
-        EXPECT_NE(Strings::getLocalizedValue(key, kEs), Strings::WRONG_DICTIONARY) << key;
+namespace {
+// The source without its comments, so that a key named in a comment counts as no use; string and
+// character literals (raw ones too) are kept whole.
+std::string withoutComments(const std::string& src) {
+    std::string out;
+    out.reserve(src.size());
+    for (size_t i = 0; i < src.size();) {
+        if (src.compare(i, 2, "//") == 0) {
+            i = src.find('\n', i);
+            if (i == std::string::npos)
+                break;
+        } else if (src.compare(i, 2, "/*") == 0) {
+            const size_t close = src.find("*/", i + 2);
+            i = close == std::string::npos ? src.size() : close + 2;
+        } else if (src.compare(i, 2, "R\"") == 0) {
+            const size_t open = src.find('(', i);
+            const std::string close = ")" + src.substr(i + 2, open - i - 2) + "\"";
+            const size_t end = src.find(close, open);
+            const size_t stop = end == std::string::npos ? src.size() : end + close.size();
+            out.append(src, i, stop - i);
+            i = stop;
+        } else if (src[i] == '"' || src[i] == '\'') {
+            const char quote = src[i];
+            size_t j = i + 1;
+            while (j < src.size() && src[j] != quote)
+                j += src[j] == '\\' ? 2 : 1;
+            const size_t stop = std::min(j + 1, src.size());
+            out.append(src, i, stop - i);
+            i = stop;
+        } else {
+            out += src[i++];
+        }
     }
-    EXPECT_EQ(Strings::localizedDictEN()->Count(), Strings::localizedDictES()->Count());
+    return out;
+}
+
+// Every key the program's code names: the literal given to translate() or marked with key().
+std::set<std::string> keysTheProgramUses() {
+    static const std::regex use(R"re(\b(?:translate|key)\(\s*"([A-Z][A-Z0-9_]*)"\s*\))re");
+    std::set<std::string> keys;
+    for (const auto& folder : fs::directory_iterator(CONCHIVA_SOURCE_DIR)) {
+        const std::string name = folder.path().filename().string();
+        if (!fs::exists(folder.path() / "CMakeLists.txt") || name == "tests" || name == "bench")
+            continue;
+        for (const auto& file : fs::recursive_directory_iterator(folder.path())) {
+            const std::string ext = file.path().extension().string();
+            if (ext != ".cpp" && ext != ".h")
+                continue;
+            const std::string code = withoutComments(readFile(file.path().string()));
+            for (std::sregex_iterator m(code.begin(), code.end(), use), end; m != end; ++m)
+                keys.insert((*m)[1].str());
+        }
+    }
+    return keys;
+}
+} // namespace
+
+// The language file the program reads holds every key its code names, in both languages, and no
+// key that nothing names.
+TEST(LoadLangFiles, TheBundleLanguageFileHoldsTheKeysTheCodeUsesAndNoOthers) {
+    const std::string langFile = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/lang.dat";
+    ASSERT_TRUE(fs::exists(langFile)) << "no language file in the bundle";
+    Strings::loadLangTables(readFile(langFile));
+    const std::set<std::string> used = keysTheProgramUses();
+    // The scan itself works: the main window alone names more than a dozen keys.
+    ASSERT_GT(used.size(), 12u);
+    ASSERT_TRUE(used.count("SEARCH_DOT_DOT_DOT") && used.count("CAUSES"));
+    for (const auto& [language, table] : {std::pair{std::string("English"), Strings::localizedDictEN()},
+                                          std::pair{kEs, Strings::localizedDictES()}}) {
+        ASSERT_TRUE(table) << language;
+        for (const auto& k : used) {
+            EXPECT_TRUE(table->HasKey(k)) << language << " lacks " << k;
+            EXPECT_NE(Strings::getLocalizedValue(k, language), Strings::WRONG_DICTIONARY) << language << " " << k;
+        }
+        for (const auto& k : table->Keys())
+            EXPECT_TRUE(used.count(k)) << language << " holds " << k << ", which no code names";
+    }
 }

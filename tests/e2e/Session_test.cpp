@@ -456,6 +456,8 @@ TEST_F(Session, WithoutItsKeyItSaysSoAndMakesNoUserFile) {
         EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
         EXPECT_FALSE(fs::exists(perUser())) << "no user file without the key";
         EXPECT_FALSE(fs::exists(scratch()));
+        // The cause in one line on standard error, for a report.
+        EXPECT_NE(program.log().find("conchiva: no database key"), std::string::npos) << program.log();
     }
 }
 

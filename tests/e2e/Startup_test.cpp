@@ -44,6 +44,10 @@ TEST(ProgramStartup, SplashLeadsToTheMainWindowAndClosingItCleansUp) {
     EXPECT_TRUE(exists(perUser + "/currlang.dat"));
     // The main window's Close event removed the scratch folder.
     EXPECT_FALSE(exists(xdg.runtimeDir() + "/Conchiva PC"));
+    // A start that went well says nothing of its own, and the web engine does not describe its set-up.
+    const std::string said = readFile(log);
+    EXPECT_EQ(said.find("conchiva:"), std::string::npos) << said;
+    EXPECT_EQ(said.find("qt.webenginecontext"), std::string::npos) << said;
 }
 
 // A first start that a full disk or a kill cut short left a 0-byte notes file, and an older version
@@ -76,8 +80,7 @@ TEST(ProgramStartup, RepairsANotesFileWithoutItsTableAndMakesTheUserFilesPrivate
     notes.DatabaseFile = std::make_shared<FolderItem>(perUser + "/notes.db");
     notes.EncryptionKey = Settings::DatabaseKey();
     ASSERT_TRUE(notes.Connect());
-    EXPECT_TRUE(
-        notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'a note')", {}));
+    EXPECT_TRUE(notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'a note')", {}));
     auto rs = notes.Select("SELECT value FROM notes WHERE item_type = 'Points' AND item_id = 3", {});
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Field("value")->StringValue(), "a note");

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QWidget>
+
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/TestSupport.h"
@@ -32,6 +36,24 @@ inline std::vector<std::string>& messages() {
     return m;
 }
 
+// The view each entry starts on, by type and id: an entry keeps the view it was switched to, and
+// each test starts from the views of a fresh start.
+inline std::map<std::pair<std::string, int32_t>, int32_t>& startingViews() {
+    static std::map<std::pair<std::string, int32_t>, int32_t> views;
+    return views;
+}
+
+inline void rememberStartingViews() {
+    for (const auto& item : App::get().ListItems)
+        startingViews()[{item->ItemType, item->ID}] = item->CurrPicture;
+}
+
+inline void restoreStartingViews() {
+    for (const auto& item : App::get().ListItems)
+        if (auto it = startingViews().find({item->ItemType, item->ID}); it != startingViews().end())
+            item->CurrPicture = it->second;
+}
+
 inline Window1& startedWindow() {
     static Window1* window = nullptr;
     if (!window) {
@@ -49,6 +71,7 @@ inline Window1& startedWindow() {
         Window1::registerWithSecondaryWindows();
         window = &Window1::instance();
         window->setup(false);
+        rememberStartingViews();
     }
     return *window;
 }
@@ -64,11 +87,19 @@ class MainWindowTest : public ::testing::Test {
             app.currLang = Strings::kEnglish;
             w->setup(true);
         }
+        restoreStartingViews();
         if (w->overlayFreqZones)
             w->freqZoneIcon->Event_MouseDown(5, 5);
         w->currOverlayType = 0;
         if (!app.ShowText)
             w->ShowTextButton->Event_MouseDown(5, 5);
+        // The search box as a start leaves it: empty without the clear icon, unfocused, showing the
+        // placeholder.
+        w->SearchBox->setText("");
+        if (w->ClearSearchIcon->Visible())
+            w->SearchBox_KeyUp(*w->SearchBox, "");
+        w->SearchBox->widget()->clearFocus();
+        w->SearchBox_LostFocus(*w->SearchBox);
         w->broadFocusedSlider->setValue(1);
         w->FillNamesListBox("");
         selectRow(0);

@@ -126,8 +126,7 @@ TEST_F(MainWindowTest, PointsShowTheFlipButtonButNeverTheSideButton) {
 
 TEST_F(MainWindowTest, SideButtonSwitchesViewHintAndPicturesAndBackAgain) {
     const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
-    if (row < 0)
-        GTEST_SKIP() << "the bundle has no chart with both sides";
+    ASSERT_GE(row, 0) << "the bundle has no chart with both sides";
     auto item = w->itemOfRow(row);
     selectRow(row);
     ASSERT_EQ(item->CurrPicture, 1);
@@ -521,17 +520,6 @@ TEST_F(MainWindowTest, FirstActivationArmsTheUpdateTimerOnce) {
     EXPECT_FALSE(w->Timer1.Enabled());
 }
 
-// Last: the window's Close ends the program's state.
-TEST_F(MainWindowTest, ZZCloseDeletesTheScratchFolderAndClosesTheNotes) {
-    auto scratch = App::scratchFolder();
-    ASSERT_TRUE(scratch->Exists());
-    w->Close();
-    EXPECT_FALSE(scratch->Exists());
-    EXPECT_FALSE(App::get().notesDB->IsConnected());
-    App::prepareScratchFolder();
-    w->setup(false);
-}
-
 namespace {
 // The application object of a start: it sets up the main window as the splash screen's timer does.
 class StartingApp : public App {
@@ -612,6 +600,8 @@ TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMe
                     return scratchLeft ? 2 : 0;
                 }),
                 ::testing::ExitedWithCode(0),
+                // The cause first, in one line, for a report; then the user's message.
+                "conchiva: [^\n]*/hinh.dat: the database file does not exist\n.*"
                 "message: Sorry, there was an error connecting to the images database");
 }
 
@@ -716,15 +706,24 @@ TEST(MainWindowStart, QuittingHidesEveryWindowBeforeTheStatisticsAreSent) {
                 ::testing::ExitedWithCode(0), "");
 }
 
-// The run's start is stored after the window is up; a window closed before then still leaves one
-// finished run, its start no later than its stop.
-TEST(MainWindowStart, ClosingBeforeTheStartIsStoredStillRecordsTheWholeRun) {
+// The window's Close ends the program's state: the scratch folder goes and the notes close. The run's
+// start is stored after the window is up; a window closed before then still leaves one finished run,
+// its start no later than its stop.
+TEST(MainWindowStart, CloseRemovesTheScratchFolderClosesTheNotesAndRecordsTheWholeRun) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     EXPECT_EXIT(startInOwnProcess([] {
                     prepareBundledStart();
                     Window1& w = Window1::instance();
                     w.setup(false);
+                    auto scratch = App::scratchFolder();
+                    if (!scratch->Exists())
+                        return 4;
                     w.Close(); // no event ran in between
+                    if (scratch->Exists() || App::get().notesDB->IsConnected()) {
+                        std::fprintf(stderr, "scratch folder left %d, notes open %d\n", int(scratch->Exists()),
+                                     int(App::get().notesDB->IsConnected()));
+                        return 5;
+                    }
                     SQLDatabase db;
                     db.DatabaseFile = App::perUserFolder()->Child("stat.dat");
                     db.EncryptionKey = Settings::DatabaseKey();

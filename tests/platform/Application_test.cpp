@@ -147,6 +147,10 @@ long anonymousKB() {
 // Memory freed by a burst of work stays with the allocator while the user works, and goes back to
 // the system once the program has been quiet for a moment after the last key.
 TEST(Application, SpareHeapGoesBackAfterAQuietMoment) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's allocator keeps freed blocks in quarantine, out of reach of "
+                    "the allocator's trimming";
+#endif
     // Every other block stays alive, so what is freed lies in holes that the allocator's own
     // trimming of the heap's end never reaches.
     constexpr size_t kBlock = 32 * 1024;

@@ -253,8 +253,9 @@ TEST(FolderItem, MoveAsideKeepsTheItemUnderADatedFreeName) {
     writeFile(dir.file("notes.db"), "second");
     auto second = FolderItem(dir.file("notes.db")).MoveAside("damaged");
     ASSERT_TRUE(second);
-    if (second->Name().substr(0, name.size() - 3) == name.substr(0, name.size() - 3))
+    if (second->Name().substr(0, name.size() - 3) == name.substr(0, name.size() - 3)) {
         EXPECT_EQ(second->Name(), name.substr(0, name.size() - 3) + "-2.db");
+    }
     EXPECT_EQ(readFile(notes->AbsolutePath()), "notes");
     EXPECT_EQ(readFile(second->AbsolutePath()), "second");
 

@@ -245,15 +245,7 @@ TEST(Label, ShowsItsTextAsPlainText) {
     EXPECT_EQ(l.widget()->font().pixelSize(), 11); // sizes are points at 72 per inch
 }
 
-#if __has_include("platform/GraphicsImpl.h")
-constexpr bool kHaveGraphics = true;
-#else
-constexpr bool kHaveGraphics = false;
-#endif
-
 TEST(Canvas, GrabShowsTheBackdropUnderWhatPaintDrew) {
-    if (!kHaveGraphics)
-        GTEST_SKIP() << "pictures are not in this build yet";
     std::unique_ptr<CanvasWindow> slot;
     CanvasWindow& w = Window::create(slot);
     Canvas& c = *w.canvas;
@@ -288,8 +280,6 @@ public:
 };
 
 TEST(Window, PaintDrawsOverTheBackColor) {
-    if (!kHaveGraphics)
-        GTEST_SKIP() << "pictures are not in this build yet";
     std::unique_ptr<PaintWindow> slot;
     PaintWindow& w = Window::create(slot);
     const QImage shot = w.widget()->grab().toImage();

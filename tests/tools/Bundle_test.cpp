@@ -17,24 +17,6 @@ namespace {
 
 const std::string kResources = CONCHIVA_BUNDLE_DIR "/Resources";
 
-// Every key that the program looks up through Strings.translate.
-const std::vector<std::string> kKeys = {
-    "ELECTRICAL_BR_FREQUENCIES", "TREATMENT_BR_COLORS", "LASER_BR_FREQUENCIES", "NOTES", "DESCRIPTION",
-    "POINT_DESCRIPTIONS", "PROTOCOL_INFORMATION", "POINT_INFORMATION", "CAUSES", "TREATMENT", "COMPLICATIONS", "TCM",
-    "A_K_A", "EMOTIONS", "SEARCH_DOT_DOT_DOT", "FOCUSED", "BROAD", "SELECT_LANGUAGE", "ITEMS",
-    "SEE_ALSO_POSTERIOR_VIEW", "SEE_ALSO_ANTERIOR_VIEW", "COPYRIGHT_CONCHIVA_ALL_RIGHTS_RESERVED",
-    "ANY_REPRODUCTION_OR_DUPLICATION_IS_A_VIOLATION_OF_LAW",
-    "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE",
-    "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE",
-    "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_",
-    "SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_", "VERSION", "LICENSE_AGREEMENT",
-    "CONCHIVA_WEBSITE", "CHECK_OUT_OTHER_GREAT_ACUPUNCTURE_PRODUCTS", "CLOSE", "EULA",
-    "ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE", "CHECKING_FOR_UPDATES__PLEASE_WAIT", "UPDATE_NOW",
-    "NEW_VERSION_AVAILABLE", "IS_NOW_AVAILABLE_WOULD_YOU_LIKE_TO_UPGRADE_NOW",
-    "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA", "YOU_ARE_USING_VERSION",
-    "SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR",
-    "SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"};
-
 std::string key()
 {
     Settings::setConfigFile(kResources + "/conchiva.conf");
@@ -169,21 +151,16 @@ TEST(Bundle, EveryPictureTheContentNamesIsStored)
     }
 }
 
-TEST(Bundle, LanguageFileHoldsEveryKeyInBothLanguages)
+TEST(Bundle, LanguageFileHoldsBothLanguagesWithTheirTexts)
 {
     const std::string raw = readFile(kResources + "/lang.dat");
     for (const std::string& line : Split(raw, "\r\n"))
         EXPECT_LE(line.size(), 76u);
 
+    // Which keys must be there is checked against the keys the code names (the core tests).
     auto tables = langTables();
     ASSERT_EQ(tables.size(), 2u);
-    for (const char* language : {"English", "Español"}) {
-        const auto& table = tables[language];
-        for (const std::string& k : kKeys) {
-            ASSERT_TRUE(table.count(k)) << language << " lacks " << k;
-            EXPECT_FALSE(table.at(k).empty()) << language << " " << k;
-        }
-    }
+    EXPECT_EQ(tables["English"].size(), tables["Español"].size());
     EXPECT_EQ(tables["English"]["SEARCH_DOT_DOT_DOT"], "Search...");
     EXPECT_EQ(tables["Español"]["SEARCH_DOT_DOT_DOT"], "Buscar...");
     EXPECT_EQ(tables["English"]["ELECTRICAL_BR_FREQUENCIES"], "Electrical<br>Frequencies");

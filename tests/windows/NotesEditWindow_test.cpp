@@ -288,8 +288,14 @@ TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
         messages.clear();
         open(id, kind);
         type("precious words");
+        testing::internal::CaptureStderr();
         pressSave();
+        const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages, std::vector<std::string>{"Note not saved"});
+        // The cause goes to standard error in one line, for a report; the key never does.
+        EXPECT_EQ(said, "conchiva: a note could not be saved to " + db->DatabaseFile->AbsolutePath() +
+                            ": disk full\n");
+        EXPECT_EQ(said.find("testkey1"), std::string::npos);
         EXPECT_TRUE(editor->Visible());
         EXPECT_EQ(editor->NotesTextArea->Text(), "precious words");
         EXPECT_EQ(editor->currItemID, id);
@@ -327,8 +333,13 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
     SQLDatabase other;
     ASSERT_TRUE(connectOther(other));
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
+    testing::internal::CaptureStderr();
     open(9, "Points");
+    const std::string said = testing::internal::GetCapturedStderr();
     EXPECT_EQ(messages, std::vector<std::string>{"Note not read"});
+    EXPECT_EQ(said.rfind("conchiva: a note could not be read from " + db->DatabaseFile->AbsolutePath() + ": ", 0), 0u)
+        << said;
+    EXPECT_NE(said.find("locked"), std::string::npos) << said;
     EXPECT_EQ(editor->NotesTextArea->Text(), "");
 
     // Saved while still locked, and again once the lock is gone: neither replaces the note.
@@ -437,8 +448,7 @@ TEST_F(NotesEditorTest, TabMovesTheFocusOutOfTheText) {
 }
 
 TEST_F(NotesEditorTest, ButtonsFollowTheLanguageAtEachActivation) {
-    if (!Pictures::save_icon() || !Pictures::save_icon_es())
-        GTEST_SKIP() << "no button pictures in the bundle";
+    ASSERT_TRUE(Pictures::save_icon() && Pictures::save_icon_es()) << "no button pictures in the bundle";
     {
         LanguageScope spanish(kSpanish);
         editor->SaveIcon->showIcon(2);

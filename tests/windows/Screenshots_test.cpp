@@ -50,17 +50,14 @@ QImage shoot(Window& w, const std::string& name) {
 
 void loadBundleLanguage() {
     const std::string langFile = std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/lang.dat";
-    if (std::filesystem::exists(langFile))
-        Strings::loadLangTables(readFile(langFile));
-    else
-        loadSmallLangTables();
+    ASSERT_TRUE(std::filesystem::exists(langFile)) << "no language file in the bundle";
+    Strings::loadLangTables(readFile(langFile));
 }
 } // namespace
 
 TEST(Screenshots, EachWindowInBothLanguages) {
-    if (!Pictures::Default() || !Pictures::BkgFade())
-        GTEST_SKIP() << "no pictures in the bundle";
-    loadBundleLanguage();
+    ASSERT_TRUE(Pictures::Default() && Pictures::BkgFade()) << "no pictures in the bundle";
+    ASSERT_NO_FATAL_FAILURE(loadBundleLanguage());
     MainWindowColourScope link;
     for (const std::string& lang : {std::string("English"), kSpanish}) {
         LanguageScope scope(lang);
@@ -89,7 +86,7 @@ TEST(Screenshots, EachWindowInBothLanguages) {
 
 // The update window as the user meets it: checking, an offer, the latest version, a failed check.
 TEST(Screenshots, UpdateWindowInItsStates) {
-    loadBundleLanguage();
+    ASSERT_NO_FATAL_FAILURE(loadBundleLanguage());
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
     setenv("CONCHIVA_WEB_HOST", server.hostAndPort().c_str(), 1);
