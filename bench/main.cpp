@@ -99,9 +99,7 @@ std::string usePrivateFolders() {
     return root;
 }
 
-Window1& window() {
-    return Window1::instance();
-}
+Window1& window() { return Window1::instance(); }
 
 // Lets the main window's page loads and repaints run, outside the timed part.
 void drainEvents(int ms = 20) {
@@ -133,9 +131,7 @@ int64_t firstIntegerOf(SQLDatabase& db, const std::string& sql) {
     return f ? f->IntegerValue() : 0;
 }
 
-int64_t firstInteger(const std::string& sql) {
-    return firstIntegerOf(*App::get().txtDB, sql);
-}
+int64_t firstInteger(const std::string& sql) { return firstIntegerOf(*App::get().txtDB, sql); }
 
 // ---------------------------------------------------------------------------------------------------
 // Selecting an entry: its picture and its description page, as the list's Change handler asks them.
@@ -150,14 +146,12 @@ std::shared_ptr<ListItem> findEntry(const std::string& type, int64_t id) {
 // The chart with the most points, the protocol with the median number of points, and the median
 // point among those drawn with a marker.
 int64_t bigChartID() {
-    return firstInteger(
-        "SELECT chart_id, COUNT(*) AS n FROM ChartToPoint GROUP BY chart_id ORDER BY n DESC, chart_id "
-        "LIMIT 1");
+    return firstInteger("SELECT chart_id, COUNT(*) AS n FROM ChartToPoint GROUP BY chart_id ORDER BY n DESC, chart_id "
+                        "LIMIT 1");
 }
 int64_t typicalProtocolID() {
-    return firstInteger(
-        "SELECT protocol_id, COUNT(*) AS n FROM ProtocolToPoint GROUP BY protocol_id ORDER BY n, "
-        "protocol_id LIMIT 1 OFFSET (SELECT COUNT(DISTINCT protocol_id) FROM ProtocolToPoint) / 2");
+    return firstInteger("SELECT protocol_id, COUNT(*) AS n FROM ProtocolToPoint GROUP BY protocol_id ORDER BY n, "
+                        "protocol_id LIMIT 1 OFFSET (SELECT COUNT(DISTINCT protocol_id) FROM ProtocolToPoint) / 2");
 }
 int64_t typicalPointID() {
     return firstInteger("SELECT id FROM PointInfo WHERE point_type < 4 ORDER BY id LIMIT 1 OFFSET "
@@ -187,15 +181,9 @@ void selectEntry(benchmark::State& state, const std::string& type, int64_t (*pic
     state.counters["pageKB"] = double(pageBytes) / 1024.0;
 }
 
-void BM_SelectProtocol(benchmark::State& state) {
-    selectEntry(state, "Protocols", typicalProtocolID);
-}
-void BM_SelectBigChart(benchmark::State& state) {
-    selectEntry(state, "Charts", bigChartID);
-}
-void BM_SelectPoint(benchmark::State& state) {
-    selectEntry(state, "Points", typicalPointID);
-}
+void BM_SelectProtocol(benchmark::State& state) { selectEntry(state, "Protocols", typicalProtocolID); }
+void BM_SelectBigChart(benchmark::State& state) { selectEntry(state, "Charts", bigChartID); }
+void BM_SelectPoint(benchmark::State& state) { selectEntry(state, "Points", typicalPointID); }
 
 // The look-up and decoding of the anterior background, as the first selection does it.
 void BM_SelectGetImageAnt(benchmark::State& state) {
@@ -207,8 +195,7 @@ void BM_SelectGetImageAnt(benchmark::State& state) {
 // Floor: decoding the stored bytes of the anterior background alone.
 void BM_SelectFloorDecodeAnt(benchmark::State& state) {
     useEnglish();
-    auto rs =
-        App::get().imgDB->Select("SELECT image FROM background WHERE file_name = ?1", {SQLValue("Ant")});
+    auto rs = App::get().imgDB->Select("SELECT image FROM background WHERE file_name = ?1", {SQLValue("Ant")});
     auto field = rs && !rs->IsEOF() ? rs->Field("image") : nullptr;
     if (!field) {
         state.SkipWithError("no Ant background");
@@ -291,24 +278,12 @@ void floorConnect(benchmark::State& state, const std::string& file) {
     }
 }
 
-void BM_StartSetUp(benchmark::State& state) {
-    setUpBench(state, false);
-}
-void BM_StartWindowSetUp(benchmark::State& state) {
-    windowSetUpBench(state, false);
-}
-void BM_StartFloorConnect(benchmark::State& state) {
-    floorConnect(state, "tu.dat");
-}
-void BM_LanguageSetUp(benchmark::State& state) {
-    setUpBench(state, true);
-}
-void BM_LanguageWindowSetUp(benchmark::State& state) {
-    windowSetUpBench(state, true);
-}
-void BM_LanguageFloorConnect(benchmark::State& state) {
-    floorConnect(state, "tu-es.dat");
-}
+void BM_StartSetUp(benchmark::State& state) { setUpBench(state, false); }
+void BM_StartWindowSetUp(benchmark::State& state) { windowSetUpBench(state, false); }
+void BM_StartFloorConnect(benchmark::State& state) { floorConnect(state, "tu.dat"); }
+void BM_LanguageSetUp(benchmark::State& state) { setUpBench(state, true); }
+void BM_LanguageWindowSetUp(benchmark::State& state) { windowSetUpBench(state, true); }
+void BM_LanguageFloorConnect(benchmark::State& state) { floorConnect(state, "tu-es.dat"); }
 
 
 // ---------------------------------------------------------------------------------------------------
@@ -398,9 +373,7 @@ std::vector<Row>& rows() {
     return r;
 }
 
-double msSince(double t0) {
-    return (Microseconds() - t0) / 1000.0;
-}
+double msSince(double t0) { return (Microseconds() - t0) / 1000.0; }
 
 // Selects a row through the list's own handler and paints the canvas as the screen would.
 double selectAndPaint(int row) {
@@ -454,24 +427,30 @@ void measureSelection(const std::string& scale) {
             auto bg = app.getImage(bgName);
             auto target = Picture::New(std::max(1, w.Canvas1->Width()), std::max(1, w.Canvas1->Height()), 32);
             if (bg)
-                target->graphics().DrawPicture(*bg, 0, 0, target->Width(), target->Height(), 0, 0, bg->Width(), bg->Height());
+                target->graphics().DrawPicture(*bg, 0, 0, target->Width(), target->Height(), 0, 0, bg->Width(),
+                                               bg->Height());
             floorDecode.push_back(msSince(t0));
             t0 = Microseconds();
             auto target2 = Picture::New(std::max(1, w.Canvas1->Width()), std::max(1, w.Canvas1->Height()), 32);
             if (bg)
-                target2->graphics().DrawPicture(*bg, 0, 0, target2->Width(), target2->Height(), 0, 0, bg->Width(), bg->Height());
+                target2->graphics().DrawPicture(*bg, 0, 0, target2->Width(), target2->Height(), 0, 0, bg->Width(),
+                                                bg->Height());
             floorCached.push_back(msSince(t0));
         }
     }
     setLanguage(Strings::kEnglish);
     const Stats s = statsOf(times), fd = statsOf(floorDecode), fc = statsOf(floorCached), l = statsOf(loaded),
                 fl = statsOf(floorLoad);
-    rows().push_back({"select every entry, both languages, " + scale + ": p50", "decode+draw bg p50", fd.p50, s.p50, "ms", ""});
-    rows().push_back({"select every entry, both languages, " + scale + ": p95", "decode+draw bg p95", fd.p95, s.p95, "ms",
-                      "<= 16 ms, <= 1.5x"});
-    rows().push_back({"select every entry, both languages, " + scale + ": p95", "draw cached bg p95", fc.p95, s.p95, "ms", ""});
-    rows().push_back({"select every entry to its page loaded: p50", "the same page loaded again p50", fl.p50, l.p50, "ms", ""});
-    rows().push_back({"select every entry to its page loaded: p95", "the same page loaded again p95", fl.p95, l.p95, "ms", ""});
+    rows().push_back(
+        {"select every entry, both languages, " + scale + ": p50", "decode+draw bg p50", fd.p50, s.p50, "ms", ""});
+    rows().push_back({"select every entry, both languages, " + scale + ": p95", "decode+draw bg p95", fd.p95, s.p95,
+                      "ms", "<= 16 ms, <= 1.5x"});
+    rows().push_back(
+        {"select every entry, both languages, " + scale + ": p95", "draw cached bg p95", fc.p95, s.p95, "ms", ""});
+    rows().push_back(
+        {"select every entry to its page loaded: p50", "the same page loaded again p50", fl.p50, l.p50, "ms", ""});
+    rows().push_back(
+        {"select every entry to its page loaded: p95", "the same page loaded again p95", fl.p95, l.p95, "ms", ""});
 }
 
 // A silent local server: it accepts connections and never says a word, like a stalled service.
@@ -502,8 +481,8 @@ std::shared_ptr<ConnectionCheckThread> startProbe(const SilentServer& silent) {
 const char* const kContainsFloor = "SELECT id FROM PointInfo WHERE name LIKE ?1 OR description LIKE ?1 OR tcm LIKE ?1 "
                                    "OR aka LIKE ?1 OR emotions LIKE ?1";
 #define BOUNDED(c) c " LIKE ?1 OR " c " LIKE ?2 OR " c " LIKE ?3 OR upper(" c ") = ?4"
-const char* const kBoundedFloor = "SELECT id FROM PointInfo WHERE " BOUNDED("name") " OR " BOUNDED("description") " OR "
-                                  BOUNDED("tcm") " OR " BOUNDED("aka") " OR " BOUNDED("emotions");
+const char* const kBoundedFloor = "SELECT id FROM PointInfo WHERE " BOUNDED("name") " OR " BOUNDED(
+    "description") " OR " BOUNDED("tcm") " OR " BOUNDED("aka") " OR " BOUNDED("emotions");
 #undef BOUNDED
 
 const char* const kWords[] = {"pain", "heart", "liver", "shen", "stomach", "anxiety", "kidney", "point"};
@@ -539,8 +518,9 @@ void measureTyping(const std::string& scale, const SilentServer* silent) {
                     const double f0 = Microseconds();
                     const std::string upper = Uppercase(typed);
                     auto rs = breadth == 0
-                                  ? App::get().txtDB->Select(kBoundedFloor, {SQLValue("% " + typed + " %"), SQLValue("%" + typed + " %"),
-                                                                             SQLValue("% " + typed + "%"), SQLValue(upper)})
+                                  ? App::get().txtDB->Select(
+                                        kBoundedFloor, {SQLValue("% " + typed + " %"), SQLValue("%" + typed + " %"),
+                                                        SQLValue("% " + typed + "%"), SQLValue(upper)})
                                   : App::get().txtDB->Select(kContainsFloor, {SQLValue("%" + typed + "%")});
                     int count = 0;
                     for (; rs && !rs->IsEOF(); rs->MoveNext())
@@ -556,8 +536,8 @@ void measureTyping(const std::string& scale, const SilentServer* silent) {
         const std::string b = "breadth " + std::to_string(breadth);
         rows().push_back({"keystroke, " + b + ", " + suffix + ": p95", "one matching statement p95", f.p95, k.p95, "ms",
                           "<= 16 ms, <= 5x"});
-        rows().push_back({"keystroke, " + b + ", " + suffix + ": 2-letter p95", "one matching statement p95", f.p95, p.p95, "ms",
-                          "<= 16 ms"});
+        rows().push_back({"keystroke, " + b + ", " + suffix + ": 2-letter p95", "one matching statement p95", f.p95,
+                          p.p95, "ms", "<= 16 ms"});
     }
     w.broadFocusedSlider->setValue(1);
     if (probe) {
@@ -699,8 +679,10 @@ void measureLockedNote() {
     NotesEditWindow::instance().Hide();
     other.Close();
     rows().push_back({"note opened, notes locked 100 ms: p50", "the lock's 100 ms", 100.0, median(waits), "ms", "~1x"});
-    rows().push_back({"  from the lock's end to the note: p50", "one retry slice", 5.0, median(lags), "ms", "a few ms"});
-    rows().push_back({"  window's timer ticks while waiting: p50", "ticks of 100 ms", 10.0, median(ticks), "", "not frozen"});
+    rows().push_back(
+        {"  from the lock's end to the note: p50", "one retry slice", 5.0, median(lags), "ms", "a few ms"});
+    rows().push_back(
+        {"  window's timer ticks while waiting: p50", "ticks of 100 ms", 10.0, median(ticks), "", "not frozen"});
 }
 
 // Quitting with a statistics site that takes the connection and never answers (the probe waits its
@@ -809,7 +791,8 @@ void shareOf(int pid, const std::string& tree, int except = 0) {
             path.erase(0, path.find_first_not_of(' '));
             if (path.empty() || path[0] == '[')
                 kind = "anon";
-            else if (path.rfind("/dev/shm", 0) == 0 || path.rfind("/memfd:", 0) == 0 || path.find("(deleted)") != std::string::npos)
+            else if (path.rfind("/dev/shm", 0) == 0 || path.rfind("/memfd:", 0) == 0 ||
+                     path.find("(deleted)") != std::string::npos)
                 kind = "shm";
             else
                 kind = "file";
@@ -837,18 +820,23 @@ std::vector<std::string>& heapNotes() {
 void noteHeapAndPictures() {
     char line[200];
     const struct mallinfo2 mi = mallinfo2();
-    std::snprintf(line, sizeof line, "heap: %.1f MB in use, %.1f MB free but kept by the allocator, %.1f MB in own mappings",
+    std::snprintf(line, sizeof line,
+                  "heap: %.1f MB in use, %.1f MB free but kept by the allocator, %.1f MB in own mappings",
                   double(mi.uordblks) / 1048576.0, double(mi.fordblks) / 1048576.0, double(mi.hblkhd) / 1048576.0);
     heapNotes().push_back(line);
     App& a = App::get();
-    std::snprintf(line, sizeof line, "SQLite: %.1f MB in all; page caches: text %.1f MB, images %.1f MB, localized images %.1f MB, notes %.1f MB",
-                  double(SQLDatabase::EngineMemoryUsed()) / 1048576.0, a.txtDB ? double(a.txtDB->CacheBytes()) / 1048576.0 : 0.0,
-                  a.imgDB ? double(a.imgDB->CacheBytes()) / 1048576.0 : 0.0,
-                  a.imgDBLocalized ? double(a.imgDBLocalized->CacheBytes()) / 1048576.0 : 0.0,
-                  a.notesDB ? double(a.notesDB->CacheBytes()) / 1048576.0 : 0.0);
+    std::snprintf(
+        line, sizeof line,
+        "SQLite: %.1f MB in all; page caches: text %.1f MB, images %.1f MB, localized images %.1f MB, notes %.1f MB",
+        double(SQLDatabase::EngineMemoryUsed()) / 1048576.0, a.txtDB ? double(a.txtDB->CacheBytes()) / 1048576.0 : 0.0,
+        a.imgDB ? double(a.imgDB->CacheBytes()) / 1048576.0 : 0.0,
+        a.imgDBLocalized ? double(a.imgDBLocalized->CacheBytes()) / 1048576.0 : 0.0,
+        a.notesDB ? double(a.notesDB->CacheBytes()) / 1048576.0 : 0.0);
     heapNotes().push_back(line);
-    for (const auto& [name, p] : {std::pair{"anterior background", a.AnteriorBGImage}, {"posterior background", a.PosteriorBGImage},
-                                  {"overlay", a.overlayImage}, {"current entry picture", a.currImage}}) {
+    for (const auto& [name, p] : {std::pair{"anterior background", a.AnteriorBGImage},
+                                  {"posterior background", a.PosteriorBGImage},
+                                  {"overlay", a.overlayImage},
+                                  {"current entry picture", a.currImage}}) {
         if (!p)
             continue;
         std::snprintf(line, sizeof line, "kept picture: %s %dx%d, %.1f MB", name, p->Width(), p->Height(),
@@ -860,8 +848,8 @@ void noteHeapAndPictures() {
 void printMemoryShares() {
     std::printf("\n%-48s %12s %12s %12s %12s\n", "PSS by process", "heap+anon", "shared mem", "files", "total");
     for (const auto& m : memoryShares())
-        std::printf("%-48s %9.1f MB %9.1f MB %9.1f MB %9.1f MB\n", m.process.c_str(), m.anonKB / 1024,
-                    m.shmemKB / 1024, m.filesKB / 1024, (m.anonKB + m.shmemKB + m.filesKB) / 1024);
+        std::printf("%-48s %9.1f MB %9.1f MB %9.1f MB %9.1f MB\n", m.process.c_str(), m.anonKB / 1024, m.shmemKB / 1024,
+                    m.filesKB / 1024, (m.anonKB + m.shmemKB + m.filesKB) / 1024);
     for (const auto& note : heapNotes())
         std::printf("%s\n", note.c_str());
     // The files whose pages the program's tree holds most beyond the bare window's.
@@ -910,8 +898,8 @@ void measureMemory(const char* self) {
     waitpid(pid, &status, 0);
     std::error_code ec;
     fs::remove(marker, ec);
-    rows().push_back({"memory after every entry, both languages: RSS", "bare toolkit + web view", bareRss / 1024, rss / 1024,
-                      "MB", ""});
+    rows().push_back({"memory after every entry, both languages: RSS", "bare toolkit + web view", bareRss / 1024,
+                      rss / 1024, "MB", ""});
     rows().push_back({"memory after every entry, both languages: PSS", "bare toolkit + web view", barePss / 1024,
                       pss / 1024, "MB", "<= floor + 60 MB"});
 }
@@ -945,9 +933,7 @@ struct ChildStart {
 };
 ChildStart timeChild(const std::string& program, const char* mode);
 
-double median(std::vector<double> v) {
-    return statsOf(std::move(v)).p50;
-}
+double median(std::vector<double> v) { return statsOf(std::move(v)).p50; }
 
 // Each step's median moment over the runs, in the order of the first run that passed them all.
 std::vector<std::pair<std::string, double>> medianSteps(const std::vector<ChildStart>& runs) {
@@ -991,8 +977,8 @@ void measureStartup(const std::string& self, const std::string& scale, const std
         floor.push_back(floorRuns.back().total);
         times.push_back(runs.back().total);
     }
-    rows().push_back({"start-up to the main window painted, " + scale + ": p50", "bare window painted p50", median(floor),
-                      median(times), "ms", "<= 1.15x"});
+    rows().push_back({"start-up to the main window painted, " + scale + ": p50", "bare window painted p50",
+                      median(floor), median(times), "ms", "<= 1.15x"});
     startupBreakdowns().push_back({scale, medianSteps(floorRuns), medianSteps(runs)});
 }
 
@@ -1071,12 +1057,8 @@ void userFolderBench(benchmark::State& state, int otherFiles) {
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }
-void BM_UserFolderFloorOwnFilesOnly(benchmark::State& state) {
-    userFolderBench(state, 0);
-}
-void BM_UserFolderWithOtherFiles(benchmark::State& state) {
-    userFolderBench(state, int(state.range(0)));
-}
+void BM_UserFolderFloorOwnFilesOnly(benchmark::State& state) { userFolderBench(state, 0); }
+void BM_UserFolderWithOtherFiles(benchmark::State& state) { userFolderBench(state, int(state.range(0))); }
 
 void registerAll() {
     auto reg = [](const char* name, void (*fn)(benchmark::State&), benchmark::TimeUnit unit) {
@@ -1103,12 +1085,15 @@ void registerAll() {
     reg("Language/WindowSetUp", BM_LanguageWindowSetUp, kMicrosecond);
 
     reg("UserFolder/floor:OwnFilesOnly", BM_UserFolderFloorOwnFilesOnly, kMicrosecond);
-    reg("UserFolder/WithOtherFiles", BM_UserFolderWithOtherFiles, kMicrosecond)->ArgName("files")->Arg(2000)->Arg(10000);
+    reg("UserFolder/WithOtherFiles", BM_UserFolderWithOtherFiles, kMicrosecond)
+        ->ArgName("files")
+        ->Arg(2000)
+        ->Arg(10000);
 }
 
 // The console report, followed by each group's measurements as multiples of its floor.
 class RatioReporter : public benchmark::ConsoleReporter {
-  public:
+public:
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const auto& run : runs) {
@@ -1119,12 +1104,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
             if (run.run_type != Run::RT_Iteration && !median)
                 continue;
             const std::string name = shortName(run.run_name.str());
-            const double seconds =
-                run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
             const std::string group = name.substr(0, name.find('/'));
             auto& list = name.find("/floor:") != std::string::npos ? m_floors[group] : m_measured[group];
-            auto same =
-                std::find_if(list.begin(), list.end(), [&](const Measured& m) { return m.name == name; });
+            auto same = std::find_if(list.begin(), list.end(), [&](const Measured& m) { return m.name == name; });
             if (same == list.end())
                 list.push_back({name, seconds});
             else if (median)
@@ -1145,15 +1128,15 @@ class RatioReporter : public benchmark::ConsoleReporter {
                           floor.seconds * 1e3);
             out << line;
             for (const auto& m : m_measured[group]) {
-                std::snprintf(line, sizeof line, "  %-32s %10.3f ms  %7.1fx floor\n", m.name.c_str(),
-                              m.seconds * 1e3, m.seconds / floor.seconds);
+                std::snprintf(line, sizeof line, "  %-32s %10.3f ms  %7.1fx floor\n", m.name.c_str(), m.seconds * 1e3,
+                              m.seconds / floor.seconds);
                 out << line;
             }
         }
         out.flush();
     }
 
-  private:
+private:
     struct Measured {
         std::string name;
         double seconds = 0;
@@ -1193,9 +1176,7 @@ std::vector<std::pair<std::string, double>>& startupMarks() {
     static std::vector<std::pair<std::string, double>> marks;
     return marks;
 }
-void markStartup(const std::string& step) {
-    startupMarks().push_back({step, double(monotonicNs() - g_startNs) / 1e6});
-}
+void markStartup(const std::string& step) { startupMarks().push_back({step, double(monotonicNs() - g_startNs) / 1e6}); }
 
 // Prints the milliseconds from the process's start to the first paint that reaches `window` or a
 // widget in it, then a line "<ms>\t<step>" per moment passed, and ends the process there.
@@ -1428,8 +1409,8 @@ int main(int argc, char** argv) {
             Settings::setConfigFile(app.resourcesFolder->Child("conchiva.conf")->AbsolutePath());
             if (!enlargeTo.empty()) {
                 const bool ok = makeEnlargedCopy(app.resourcesFolder->AbsolutePath(), enlargeTo, enlargeFactor);
-                std::fprintf(ok ? stdout : stderr, "%s %s (%dx)\n", ok ? "wrote" : "could not write",
-                             enlargeTo.c_str(), enlargeFactor);
+                std::fprintf(ok ? stdout : stderr, "%s %s (%dx)\n", ok ? "wrote" : "could not write", enlargeTo.c_str(),
+                             enlargeFactor);
                 benchmark::Shutdown();
                 std::error_code ec;
                 fs::remove_all(tempRoot, ec);
@@ -1439,8 +1420,7 @@ int main(int argc, char** argv) {
             App::prepareScratchFolder();
             Strings::loadLangFilesFromDisk();
             app.currLang = Strings::kEnglish;
-            Desktop::setMsgBoxHandler(
-                [](const std::string& m) { std::fprintf(stderr, "message: %s\n", m.c_str()); });
+            Desktop::setMsgBoxHandler([](const std::string& m) { std::fprintf(stderr, "message: %s\n", m.c_str()); });
             Window1::registerWithSecondaryWindows();
             window().setup(false);
             // The first page load starts the web view's renderer; the measurements wait for it.

@@ -26,8 +26,8 @@ const std::vector<ContentTable> kImageTables = {
 };
 const std::vector<ContentTable> kTextTables = {
     {"imageText", "name, text", true},
-    {"ChartInfo", "id, name, description, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id",
-     true},
+    {"ChartInfo",
+     "id, name, description, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id", true},
     {"ProtocolInfo",
      "id, name, description, causes, treatment, complications, ant_left_image_id, ant_right_image_id, "
      "post_left_image_id, post_right_image_id",
@@ -101,17 +101,11 @@ std::string scratchLanguage(const std::string& language, const std::shared_ptr<S
 }
 } // namespace
 
-ContentStore::~ContentStore() {
-    dropReadAhead();
-}
+ContentStore::~ContentStore() { dropReadAhead(); }
 
-bool ContentStore::connectImageDatabase(SQLDatabase& db) {
-    return connectContent(db, kImageTables).empty();
-}
+bool ContentStore::connectImageDatabase(SQLDatabase& db) { return connectContent(db, kImageTables).empty(); }
 
-bool ContentStore::connectTextDatabase(SQLDatabase& db) {
-    return connectContent(db, kTextTables).empty();
-}
+bool ContentStore::connectTextDatabase(SQLDatabase& db) { return connectContent(db, kTextTables).empty(); }
 
 ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
     ScratchPictures todo;
@@ -129,8 +123,8 @@ ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
 }
 
 std::vector<BackgroundTask<bool>> ContentStore::startWriting(const ScratchPictures& todo,
-                                                          const std::shared_ptr<SQLDatabase>& common,
-                                                          const std::shared_ptr<SQLDatabase>& localized) {
+                                                             const std::shared_ptr<SQLDatabase>& common,
+                                                             const std::shared_ptr<SQLDatabase>& localized) {
     std::vector<BackgroundTask<bool>> writes;
     if (!todo.folder)
         return writes;
@@ -211,11 +205,13 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
     auto scratchWrites = startWriting(c.scratch, c.imgDB, c.imgDBLocalized);
     EntryList::addListItems(c.items, nullptr, "Information");
     // Only the columns an entry of the list is made of: the descriptions stay in the file.
-    const std::string views = "id, name, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id";
-    EntryList::addListItems(c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ChartInfo order by name COLLATE UNICODE asc"),
-                            "Charts");
+    const std::string views =
+        "id, name, ant_left_image_id, ant_right_image_id, post_left_image_id, post_right_image_id";
     EntryList::addListItems(
-        c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ProtocolInfo order by name COLLATE UNICODE asc"), "Protocols");
+        c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ChartInfo order by name COLLATE UNICODE asc"), "Charts");
+    EntryList::addListItems(
+        c.items, c.txtDB->SQLSelect("SELECT " + views + " FROM ProtocolInfo order by name COLLATE UNICODE asc"),
+        "Protocols");
     EntryList::addListItems(
         c.items,
         c.txtDB->SQLSelect("SELECT id, name, background_id, image_id FROM PointInfo order by name COLLATE UNICODE asc"),
@@ -258,8 +254,8 @@ void ContentStore::dropReadAhead() {
 }
 
 std::vector<BackgroundTask<bool>> ContentStore::startScratchPictures(const std::string& language,
-                                                                  const std::shared_ptr<SQLDatabase>& common,
-                                                                  const std::shared_ptr<SQLDatabase>& localized) {
+                                                                     const std::shared_ptr<SQLDatabase>& common,
+                                                                     const std::shared_ptr<SQLDatabase>& localized) {
     const std::string shown = scratchLanguage(language, localized);
     const ScratchPictures todo = scratchPicturesToWrite(m_scratchLegendsLanguage != shown);
     m_scratchLegendsLanguage = shown;

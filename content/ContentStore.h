@@ -41,7 +41,7 @@ struct OpenedContent {
 };
 
 class ContentStore {
-  public:
+public:
     ContentStore() = default;
     // Waits for content still being read ahead.
     ~ContentStore();
@@ -67,8 +67,8 @@ class ContentStore {
     // once its task is done, whose result is false when the folder did not take the file (full,
     // read-only). A picture the databases lack is no failure to write.
     static std::vector<BackgroundTask<bool>> startWriting(const ScratchPictures& todo,
-                                                       const std::shared_ptr<SQLDatabase>& common,
-                                                       const std::shared_ptr<SQLDatabase>& localized);
+                                                          const std::shared_ptr<SQLDatabase>& common,
+                                                          const std::shared_ptr<SQLDatabase>& localized);
 
     // Starts opening the databases of `language` and reading the list on workers, with the window's
     // pictures of that language and the scratch pictures, while the start-up goes on.
@@ -82,10 +82,10 @@ class ContentStore {
     // Starts writing what the scratch folder lacks for the content now shown; the legends again only
     // when the language or the localized image database changed since they were last written.
     std::vector<BackgroundTask<bool>> startScratchPictures(const std::string& language,
-                                                        const std::shared_ptr<SQLDatabase>& common,
-                                                        const std::shared_ptr<SQLDatabase>& localized);
+                                                           const std::shared_ptr<SQLDatabase>& common,
+                                                           const std::shared_ptr<SQLDatabase>& localized);
 
-  private:
+private:
     BackgroundTask<OpenedContent> m_ahead;
     // The language and database the scratch legends were last written from.
     std::string m_scratchLegendsLanguage;

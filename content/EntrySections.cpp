@@ -20,12 +20,11 @@ constexpr FieldKey kProtocolFields[] = {{"description", key("DESCRIPTION")},
                                         {"causes", key("CAUSES")},
                                         {"treatment", key("TREATMENT")},
                                         {"complications", key("COMPLICATIONS")}};
-constexpr FieldKey kPointFields[] = {{"description", key("DESCRIPTION")},
-                                     {"tcm", key("TCM")},
-                                     {"aka", key("A_K_A")},
-                                     {"emotions", key("EMOTIONS")}};
+constexpr FieldKey kPointFields[] = {
+    {"description", key("DESCRIPTION")}, {"tcm", key("TCM")}, {"aka", key("A_K_A")}, {"emotions", key("EMOTIONS")}};
 
-std::shared_ptr<RecordSet> selectById(const std::shared_ptr<SQLDatabase>& db, const std::string& statement, int32_t id) {
+std::shared_ptr<RecordSet> selectById(const std::shared_ptr<SQLDatabase>& db, const std::string& statement,
+                                      int32_t id) {
     if (!db)
         return nullptr;
     return db->Select(statement, {int64_t(id)});
@@ -52,10 +51,12 @@ void chartSections(std::vector<Section>& out, const std::shared_ptr<SQLDatabase>
             return true;
         }
         out.push_back({Kind::PointDescriptions, Strings::translate("POINT_DESCRIPTIONS"), ""});
-        auto points = selectById(txtDB,
-                                 "SELECT pi.name, pi.description FROM ChartToPoint ctp, PointInfo pi WHERE ctp.chart_id = ?1"
-                                 " AND pi.id = ctp.point_id" + orderClause(order),
-                                 id);
+        auto points =
+            selectById(txtDB,
+                       "SELECT pi.name, pi.description FROM ChartToPoint ctp, PointInfo pi WHERE ctp.chart_id = ?1"
+                       " AND pi.id = ctp.point_id" +
+                           orderClause(order),
+                       id);
         // Every point is listed, also one without a name or description.
         forEachRow(points, [&](RecordSet& point) {
             out.push_back({Kind::ChartPoint, text(point, "name"), text(point, "description")});
@@ -69,15 +70,18 @@ void chartSections(std::vector<Section>& out, const std::shared_ptr<SQLDatabase>
 void protocolSections(std::vector<Section>& out, const std::shared_ptr<SQLDatabase>& txtDB, int32_t id,
                       PointOrder order) {
     out.push_back({Kind::ProtocolInformation, Strings::translate("PROTOCOL_INFORMATION"), ""});
-    forEachRow(selectById(txtDB, "SELECT description, causes, treatment, complications FROM ProtocolInfo WHERE id = ?1", id),
-               [&](RecordSet& row) {
-                   addFields(out, row, kProtocolFields);
-                   return true;
-               });
-    auto points = selectById(txtDB,
-                             "SELECT pi.name, pi.description FROM ProtocolToPoint ptp, PointInfo pi WHERE ptp.protocol_id = ?1"
-                             " AND pi.id = ptp.point_id" + orderClause(order),
-                             id);
+    forEachRow(
+        selectById(txtDB, "SELECT description, causes, treatment, complications FROM ProtocolInfo WHERE id = ?1", id),
+        [&](RecordSet& row) {
+            addFields(out, row, kProtocolFields);
+            return true;
+        });
+    auto points =
+        selectById(txtDB,
+                   "SELECT pi.name, pi.description FROM ProtocolToPoint ptp, PointInfo pi WHERE ptp.protocol_id = ?1"
+                   " AND pi.id = ptp.point_id" +
+                       orderClause(order),
+                   id);
     // The heading stands whenever the select worked, even for a protocol without points.
     if (points)
         out.push_back({Kind::ProtocolPoints, Strings::translate("POINT_INFORMATION"), ""});
@@ -132,7 +136,8 @@ int32_t integer(const RecordSet& rs, const std::string& column) {
     return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
 }
 
-std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType, int32_t id) {
+std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType,
+                                  int32_t id) {
     if (!notesDB)
         return std::nullopt;
     auto rs = notesDB->Select("select value from notes where item_id = ?1 and item_type = ?2", {int64_t(id), itemType});

@@ -16,15 +16,15 @@ class SQLDatabase;
 namespace EntrySections {
 
 enum class Kind {
-    Note,                 // the user's note
-    ChartDescription,     // a chart's own description
-    PointDescriptions,    // heading of a chart's point list
-    ChartPoint,           // one point of a chart: its name and description
-    ProtocolInformation,  // heading of a protocol's fields
-    Field,                // one non-empty field of a protocol or point, under its translated key
-    ProtocolPoints,       // heading of a protocol's point list
-    ProtocolPoint,        // one point of a protocol with a name and a description
-    PointInformation,     // heading of a point's fields
+    Note,                // the user's note
+    ChartDescription,    // a chart's own description
+    PointDescriptions,   // heading of a chart's point list
+    ChartPoint,          // one point of a chart: its name and description
+    ProtocolInformation, // heading of a protocol's fields
+    Field,               // one non-empty field of a protocol or point, under its translated key
+    ProtocolPoints,      // heading of a protocol's point list
+    ProtocolPoint,       // one point of a protocol with a name and a description
+    PointInformation,    // heading of a point's fields
 };
 
 struct Section {
@@ -40,16 +40,14 @@ enum class PointOrder { ByName, AsStored };
 
 // The note stored for the entry, when there is one and it is not blank once trimmed; the first row
 // counts. Untrimmed.
-std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType,
-                                  int32_t id);
+std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType, int32_t id);
 // The sections of a chart, protocol or point; none for any other item type. A chart shows either
 // its own description or the list of its points, never both.
 std::vector<Section> typeSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::string& itemType, int32_t id,
                                   PointOrder order);
 // The note section (when there is a note) followed by the type's sections.
-std::vector<Section> allSections(const std::shared_ptr<SQLDatabase>& txtDB,
-                                 const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType,
-                                 int32_t id, PointOrder order);
+std::vector<Section> allSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::shared_ptr<SQLDatabase>& notesDB,
+                                 const std::string& itemType, int32_t id, PointOrder order);
 
 // Runs `visit` on every row of a record set (none counts as no rows), with a yield point after each.
 // `visit` returns false to stop early.

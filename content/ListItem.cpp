@@ -118,8 +118,8 @@ PicturePtr legendPicture() {
     static std::weak_ptr<SQLDatabase> localizedDB, commonDB;
     static PicturePtr legend;
     App& app = App::get();
-    if (!legend || localizedDB.lock() != app.imgDBLocalized || commonDB.lock() != app.imgDB ||
-        !app.imgDBLocalized || !app.imgDB) {
+    if (!legend || localizedDB.lock() != app.imgDBLocalized || commonDB.lock() != app.imgDB || !app.imgDBLocalized ||
+        !app.imgDB) {
         legend = app.getImage("Legend");
         localizedDB = app.imgDBLocalized;
         commonDB = app.imgDB;
@@ -130,9 +130,10 @@ PicturePtr legendPicture() {
 // A chart with pictures of its own for its anterior views is drawn from them; they carry their own
 // zones, so the frequency overlay is not laid over them.
 bool chartHasOwnPictures(App& app, int32_t id) {
-    auto chart = app.txtDB ? app.txtDB->Select("select ant_left_image_id, ant_right_image_id from ChartInfo where id = ?1",
-                                               {int64_t(id)})
-                           : nullptr;
+    auto chart = app.txtDB
+                     ? app.txtDB->Select("select ant_left_image_id, ant_right_image_id from ChartInfo where id = ?1",
+                                         {int64_t(id)})
+                     : nullptr;
     if (!chart || chart->IsEOF())
         return false;
     const std::vector<SQLValue> ids = {int64_t(integer(*chart, "ant_left_image_id")),
@@ -166,9 +167,7 @@ bool ListItem::HasAntRight() { return PictureIDs.size() > 1 && PictureIDs[1] != 
 bool ListItem::HasPostLeft() { return PictureIDs.size() > 2 && PictureIDs[2] != 0; }
 bool ListItem::HasPostRight() { return PictureIDs.size() > 3 && PictureIDs[3] != 0; }
 
-PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) {
-    return source ? source->Mirrored() : nullptr;
-}
+PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) { return source ? source->Mirrored() : nullptr; }
 
 PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
@@ -196,9 +195,9 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
     if (!app.PosteriorBGImage)
         app.PosteriorBGImage = app.getImage("Post");
     // Views 0 and 1 stand on the anterior picture; 2, 3 and "no view yet" on the posterior one.
-    const PicturePtr background =
-        (CurrPicture == EntryPicture::kAntLeft || CurrPicture == EntryPicture::kAntRight) ? app.AnteriorBGImage
-                                                                                           : app.PosteriorBGImage;
+    const PicturePtr background = (CurrPicture == EntryPicture::kAntLeft || CurrPicture == EntryPicture::kAntRight)
+                                      ? app.AnteriorBGImage
+                                      : app.PosteriorBGImage;
     if (!background)
         return missingPicture();
     const Canvas canvas = makeCanvas(*background);
@@ -222,12 +221,14 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         }
         mapper->setImage(canvas.picture);
         std::vector<PointInfoPtr> points;
-        auto rs = app.txtDB ? app.txtDB->Select("SELECT id, x_coord, y_coord, point_type, image_id from pointInfo where id = ?1",
-                                                {int64_t(ID)})
-                            : nullptr;
+        auto rs =
+            app.txtDB
+                ? app.txtDB->Select("SELECT id, x_coord, y_coord, point_type, image_id from pointInfo where id = ?1",
+                                    {int64_t(ID)})
+                : nullptr;
         if (rs && !rs->IsEOF()) {
-            points.push_back(std::make_shared<PointInfo>(integer(*rs, "x_coord") + canvas.xOff, integer(*rs, "y_coord"), "",
-                                                         0, integer(*rs, "point_type"), integer(*rs, "id")));
+            points.push_back(std::make_shared<PointInfo>(integer(*rs, "x_coord") + canvas.xOff, integer(*rs, "y_coord"),
+                                                         "", 0, integer(*rs, "point_type"), integer(*rs, "id")));
             if (integer(*rs, "point_type") == 4)
                 drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(*rs, "image_id"));
         }
@@ -271,9 +272,9 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
         forEachRow(rs, [&](RecordSet& row) {
             const int32_t isSecondary = row.Field("isSecondary") ? integer(row, "isSecondary") : 0;
             const std::string label = EntryPicture::labelOf(text(row, "name"));
-            mapper->addPointInfo(std::make_shared<PointInfo>(integer(row, "x_coord") + canvas.xOff, integer(row, "y_coord"),
-                                                             label, isSecondary, integer(row, "point_type"),
-                                                             integer(row, "id")));
+            mapper->addPointInfo(std::make_shared<PointInfo>(integer(row, "x_coord") + canvas.xOff,
+                                                             integer(row, "y_coord"), label, isSecondary,
+                                                             integer(row, "point_type"), integer(row, "id")));
             if (integer(row, "point_type") == 4)
                 drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(row, "image_id"));
             return true;
@@ -287,7 +288,8 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
                              : CurrPicture == EntryPicture::kAntRight ? "ant_right_image_id"
                                                                       : nullptr;
         if (column && app.txtDB) {
-            auto rs = app.txtDB->Select(std::string("select ") + column + " from ChartInfo where id = ?1", {int64_t(ID)});
+            auto rs =
+                app.txtDB->Select(std::string("select ") + column + " from ChartInfo where id = ?1", {int64_t(ID)});
             if (rs && !rs->IsEOF())
                 drawIntoEarRegion(*mapper->myImage, canvas.xOff, integer(*rs, column));
         }
@@ -308,7 +310,8 @@ std::string ListItem::GetText() {
     if (Name == kInformation)
         return DescriptionPage::informationPage(app.txtDB, scratchURL("pulsendaProSmall.jpg"));
 
-    std::string body = DescriptionPage::legendBlock(CurrPicture, OverlayShown(), app.overlay.currOverlayType, scratchURL);
+    std::string body =
+        DescriptionPage::legendBlock(CurrPicture, OverlayShown(), app.overlay.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));
     body = DescriptionPage::highlight(body, app.searchText);
@@ -328,7 +331,8 @@ std::string ListItem::GetNotes() {
 std::vector<ListItem::PrintSection> ListItem::getPrintSections() {
     App& app = App::get();
     std::vector<PrintSection> sections;
-    for (const auto& s : EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::AsStored))
+    for (const auto& s :
+         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::AsStored))
         sections.push_back({(EntrySections::isGroupHeading(s.kind) ? "<h2>" : "<h3>") + s.heading,
                             ReplaceAll(ReplaceAll(s.content, "<b>", ""), "</b>", ""),
                             s.kind == EntrySections::Kind::Note});

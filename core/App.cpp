@@ -31,8 +31,8 @@ constexpr const char* kUserFiles[] = {"notes.db", "currlang.dat", "stat.dat"};
 // each database the table background before the table image. The first hit ends the look-up, even
 // when its data is not a picture. Gives the bytes of the hit (empty for a null field), or nothing.
 std::optional<std::string> lookUpImageBytes(const std::shared_ptr<SQLDatabase>& common,
-                                            const std::shared_ptr<SQLDatabase>& localized,
-                                            const std::string& column, const SQLValue& key) {
+                                            const std::shared_ptr<SQLDatabase>& localized, const std::string& column,
+                                            const SQLValue& key) {
     const std::shared_ptr<SQLDatabase> dbs[2] = {common, localized};
     for (const auto& db : dbs) {
         if (!db)
@@ -54,9 +54,8 @@ std::shared_ptr<Picture> lookUpImage(App& app, const std::string& column, const 
 }
 
 // The one statement that makes the notes table, as the first start always has.
-constexpr const char* kCreateNotesTable =
-    "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
-    "text, item_id integer, value text)";
+constexpr const char* kCreateNotesTable = "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
+                                          "text, item_id integer, value text)";
 
 std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& file) {
     auto db = std::make_shared<SQLDatabase>();
@@ -179,9 +178,9 @@ bool App::checkDatabaseKey() {
             if (auto language = Strings::languageOfCurrLangFile(*text); !language.empty())
                 currLang = language;
     auto resources = getResourcesFolder();
-    Runtime::reportFailure("no database key: CONCHIVA_DB_KEY is not set and " +
-                           (resources ? resources->Child("conchiva.conf")->AbsolutePath() : std::string("conchiva.conf")) +
-                           " gives none");
+    Runtime::reportFailure(
+        "no database key: CONCHIVA_DB_KEY is not set and " +
+        (resources ? resources->Child("conchiva.conf")->AbsolutePath() : std::string("conchiva.conf")) + " gives none");
     MsgBox(Strings::translate("SORRY__CONCHIVA_PC_CANNOT_READ_ITS_DATABASE_KEY"));
     return false;
 }
@@ -264,7 +263,8 @@ void App::openSplashScreen() {
     if (!Fault::registered(hooks().splashScreen, "App::hooks().splashScreen"))
         return;
     Window& splash = hooks().splashScreen();
-    const auto [left, top] = splashOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), splash.Width(), splash.Height());
+    const auto [left, top] =
+        splashOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), splash.Width(), splash.Height());
     splash.setLeft(left);
     splash.setTop(top);
     splash.setVisible(true);
@@ -283,7 +283,8 @@ std::shared_ptr<Picture> App::getImageByName(const std::string& name) {
     for (auto it = m_prefetched.begin(); it != m_prefetched.end(); ++it) {
         if (it->name != name)
             continue;
-        const bool same = imgDB && imgDBLocalized && it->common.lock() == imgDB && it->localized.lock() == imgDBLocalized;
+        const bool same =
+            imgDB && imgDBLocalized && it->common.lock() == imgDB && it->localized.lock() == imgDBLocalized;
         auto picture = std::move(it->picture);
         m_prefetched.erase(it);
         if (same)
@@ -301,13 +302,14 @@ void App::prefetchImage(const std::string& name, const std::shared_ptr<SQLDataba
 }
 
 BackgroundTask<std::shared_ptr<Picture>> App::decodeImageAsync(const std::string& name,
-                                                                   const std::shared_ptr<SQLDatabase>& common,
-                                                                   const std::shared_ptr<SQLDatabase>& localized) {
+                                                               const std::shared_ptr<SQLDatabase>& common,
+                                                               const std::shared_ptr<SQLDatabase>& localized) {
     auto bytes = lookUpImageBytes(common, localized, "file_name", SQLValue(name));
     if (!bytes)
         return BackgroundTask<std::shared_ptr<Picture>>([]() -> std::shared_ptr<Picture> { return nullptr; });
     // Decoding touches nothing but the bytes and the new picture, so it needs no fiber.
-    return BackgroundTask<std::shared_ptr<Picture>>([bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); });
+    return BackgroundTask<std::shared_ptr<Picture>>(
+        [bytes = std::move(*bytes)] { return Picture::FromPNGData(bytes); });
 }
 
 // The id is bound as text: the integer column's affinity makes "12" equal the id 12.
@@ -488,8 +490,7 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std:
             leftover->Delete();
     auto copy = notesConnection(fresh);
     copy->EncryptionKey = damaged.EncryptionKey;
-    bool ok = copy->CreateDatabaseFile() && App::prepareNotesDatabase(*copy) &&
-              copy->Execute("BEGIN TRANSACTION", {});
+    bool ok = copy->CreateDatabaseFile() && App::prepareNotesDatabase(*copy) && copy->Execute("BEGIN TRANSACTION", {});
     for (const auto& row : rows) {
         ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
                                  {SQLValue(row.id), row.type, row.itemId, row.value});
@@ -557,9 +558,8 @@ bool App::prepareNotesDatabase(SQLDatabase& db) {
 }
 
 bool App::hasTable(SQLDatabase& db, const std::string& name) {
-    auto rs =
-        db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
-                  {SQLValue(name)});
+    auto rs = db.Select("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name = ?1 COLLATE NOCASE",
+                        {SQLValue(name)});
     auto n = rs ? rs->Field("n") : nullptr;
     return n && n->IntegerValue() > 0;
 }

@@ -72,24 +72,23 @@ public:
     // (decodeImageAsync): the next getImageByName of that name while they are the program's image
     // databases takes it instead of decoding it again.
     void prefetchImage(const std::string& name, const std::shared_ptr<SQLDatabase>& common,
-                       const std::shared_ptr<SQLDatabase>& localized,
-                       BackgroundTask<std::shared_ptr<Picture>> picture);
+                       const std::shared_ptr<SQLDatabase>& localized, BackgroundTask<std::shared_ptr<Picture>> picture);
     // The picture of that name from these image databases, its bytes read here and decoded away
     // from the GUI thread; a null picture when there is none.
     static BackgroundTask<std::shared_ptr<Picture>> decodeImageAsync(const std::string& name,
-                                                                         const std::shared_ptr<SQLDatabase>& common,
-                                                                         const std::shared_ptr<SQLDatabase>& localized);
+                                                                     const std::shared_ptr<SQLDatabase>& common,
+                                                                     const std::shared_ptr<SQLDatabase>& localized);
     virtual void migratePrefsForMAS();
 
     // The windows that the start-up refers to live in later libraries; app/main.cpp fills these
     // hooks before the event loop starts. An empty hook is a fault (see Fault): the start-up reports
     // it and goes on without that step.
     struct WindowHooks {
-        std::function<Window&()> splashScreen;              // SplashScreen.SplashScreen
-        std::function<Timer&()> splashTimer;                // SplashScreen.mainWindowTimer
-        std::function<Window&()> updateWindow;              // UpdateCheck.UpdateCheck
+        std::function<Window&()> splashScreen;                    // SplashScreen.SplashScreen
+        std::function<Timer&()> splashTimer;                      // SplashScreen.mainWindowTimer
+        std::function<Window&()> updateWindow;                    // UpdateCheck.UpdateCheck
         std::function<std::shared_ptr<MenuBar>()> defaultMenuBar; // DefaultMenuBar.DefaultMenuBar
-        std::function<void()> readContentAhead;             // Window1.readContentAhead
+        std::function<void()> readContentAhead;                   // Window1.readContentAhead
     };
     static WindowHooks& hooks();
 
@@ -145,7 +144,7 @@ public:
     // Whether the connected database has a table of that name, in any letter case.
     static bool hasTable(SQLDatabase& db, const std::string& name);
 
-  private:
+private:
     struct Prefetched {
         std::string name;
         std::weak_ptr<SQLDatabase> common, localized;

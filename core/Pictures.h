@@ -10,7 +10,8 @@
 
 class Picture;
 
-// Every accessor name; all files are PNG except pulsendaProSmall, a JPEG.
+// Every accessor name; all files are PNG except pulsendaProSmall, a JPEG. One row per button.
+// clang-format off
 #define CONCHIVA_PICTURE_FILES(X)                                                                    \
     X(pulsenda_icon) X(pulsenda_over)                                                                \
     X(show_text_icon) X(show_text_over) X(show_text_icon_es) X(show_text_over_es)                    \
@@ -30,6 +31,7 @@ class Picture;
     X(save_icon) X(save_over) X(save_icon_es) X(save_over_es)                                        \
     X(cancel_icon) X(cancel_over) X(cancel_icon_es) X(cancel_over_es)                                \
     X(BkgFade) X(Default) X(pulsendaProSmall)
+// clang-format on
 
 namespace Pictures {
 #define CONCHIVA_DECLARE_PICTURE(name) std::shared_ptr<Picture> name();

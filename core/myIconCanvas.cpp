@@ -13,10 +13,18 @@ void myIconCanvas::refresh(bool eraseBackground) { Canvas::Refresh(eraseBackgrou
 
 void myIconCanvas::showIcon(int32_t state) {
     switch (state) {
-    case 2: currImage = overIcon; break;
-    case 3: currImage = onIcon; break;
-    case 4: currImage = disabledIcon; break;
-    default: currImage = icon; break;
+    case 2:
+        currImage = overIcon;
+        break;
+    case 3:
+        currImage = onIcon;
+        break;
+    case 4:
+        currImage = disabledIcon;
+        break;
+    default:
+        currImage = icon;
+        break;
     }
     refresh(true);
 }

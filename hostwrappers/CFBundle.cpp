@@ -75,9 +75,7 @@ std::shared_ptr<CFURL> CFBundle::ResourcesDirectory() const {
     return IsNULL() ? nullptr : Location(CARBON(CFBundleCopyResourcesDirectoryURL));
 }
 
-std::shared_ptr<CFURL> CFBundle::URL() const {
-    return IsNULL() ? nullptr : Location(CARBON(CFBundleCopyBundleURL));
-}
+std::shared_ptr<CFURL> CFBundle::URL() const { return IsNULL() ? nullptr : Location(CARBON(CFBundleCopyBundleURL)); }
 
 std::string CFBundle::Identifier() const {
     if (IsNULL())

@@ -48,9 +48,10 @@ void CFMutableData::Append(const void* bytes, int32_t count) {
 }
 
 void CFMutableData::Append(const std::string& bytes) {
-    if (!IsNULL() && !bytes.empty())
-        CARBON(CFDataAppendBytes)(Reference(), reinterpret_cast<const uint8_t*>(bytes.data()),
-                                  cfhost::CFIndex(bytes.size()));
+    if (IsNULL() || bytes.empty())
+        return;
+    const auto* data = reinterpret_cast<const uint8_t*>(bytes.data());
+    CARBON(CFDataAppendBytes)(Reference(), data, cfhost::CFIndex(bytes.size()));
 }
 
 void CFMutableData::Delete(int32_t start, int32_t length) {
@@ -65,8 +66,8 @@ void CFMutableData::Replace(int32_t start, int32_t length, const void* bytes, in
         Delete(start, length);
         return;
     }
-    CARBON(CFDataReplaceBytes)(Reference(), hostRange(CFRangeMake(start, length)),
-                               static_cast<const uint8_t*>(bytes), count);
+    const auto range = hostRange(CFRangeMake(start, length));
+    CARBON(CFDataReplaceBytes)(Reference(), range, static_cast<const uint8_t*>(bytes), count);
 }
 
 } // namespace CoreFoundation

@@ -11,7 +11,7 @@ namespace CoreFoundation {
 class CFDate : public CFType, public CFPropertyList {
 public:
     CFDate(CFRef reference, bool owned) { Constructor(reference, owned); }
-    CFDate(); // now
+    CFDate();                            // now
     explicit CFDate(const ::Date* date); // nothing: now
     explicit CFDate(double absoluteTime);
 

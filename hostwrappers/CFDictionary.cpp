@@ -63,8 +63,8 @@ CFDictionary::CFDictionary(const std::vector<CFTypePtr>* keys, const std::vector
         YieldPoint();
     }
     Constructor(create(nullptr, reinterpret_cast<const CFRef*>(keyBlock.Data()),
-                       reinterpret_cast<const CFRef*>(valueBlock.Data()), cfhost::CFIndex(keys->size()),
-                       keyCallbacks, valueCallbacks),
+                       reinterpret_cast<const CFRef*>(valueBlock.Data()), cfhost::CFIndex(keys->size()), keyCallbacks,
+                       valueCallbacks),
                 true);
 }
 
@@ -103,9 +103,7 @@ CFTypePtr CFDictionary::Value(const CFType* key) const {
     return NewObject(value, false, 0);
 }
 
-int32_t CFDictionary::Count() const {
-    return IsNULL() ? 0 : int32_t(CARBON(CFDictionaryGetCount)(Reference()));
-}
+int32_t CFDictionary::Count() const { return IsNULL() ? 0 : int32_t(CARBON(CFDictionaryGetCount)(Reference())); }
 
 CFMutableDictionary::CFMutableDictionary() {
     auto create = CARBON(CFDictionaryCreateMutable);

@@ -21,7 +21,7 @@ public:
     static CFTypeID ClassID();
     virtual bool HasKey(const CFType* key) const;
     virtual bool HasValue(const CFType* value) const;
-    virtual std::vector<CFTypePtr> Keys() const; // in the dictionary's own order
+    virtual std::vector<CFTypePtr> Keys() const;      // in the dictionary's own order
     virtual CFTypePtr Value(const CFType* key) const; // nothing when absent
     int32_t Count() const;
     CFRef Reference() const override { return CFType::Reference(); }

@@ -83,20 +83,46 @@ Variant CFNumber::Value() const {
     int32_t t = Type();
     int32_t code;
     switch (t) {
-    case 6: case 13: case 16: code = 6; break;
-    case 5: case 12: code = 5; break;
-    case 1: case 2: case 3: case 7: case 8: case 9: case 10: case 14: case 15: code = 3; break;
-    case 4: case 11: code = 4; break;
-    default: code = 6; break;
+    case 6:
+    case 13:
+    case 16:
+        code = 6;
+        break;
+    case 5:
+    case 12:
+        code = 5;
+        break;
+    case 1:
+    case 2:
+    case 3:
+    case 7:
+    case 8:
+    case 9:
+    case 10:
+    case 14:
+    case 15:
+        code = 3;
+        break;
+    case 4:
+    case 11:
+        code = 4;
+        break;
+    default:
+        code = 6;
+        break;
     }
     MemoryBlock buffer(8);
     if (!CARBON(CFNumberGetValue)(Reference(), code, buffer.Data()))
         return Variant();
     switch (code) {
-    case 5: return Variant(double(buffer.Read<float>(0)));
-    case 3: return Variant(buffer.Read<int32_t>(0));
-    case 4: return Variant(buffer.Read<int64_t>(0));
-    default: return Variant(buffer.Read<double>(0));
+    case 5:
+        return Variant(double(buffer.Read<float>(0)));
+    case 3:
+        return Variant(buffer.Read<int32_t>(0));
+    case 4:
+        return Variant(buffer.Read<int64_t>(0));
+    default:
+        return Variant(buffer.Read<double>(0));
     }
 }
 

@@ -102,9 +102,7 @@ std::string CFType::Description() const {
     return CFString(CFStringRef::Adopt(CARBON(CFCopyDescription)(mRef))).StringValue();
 }
 
-int32_t CFType::RefCount(CFRef reference) {
-    return reference ? int32_t(CARBON(CFGetRetainCount)(reference)) : 0;
-}
+int32_t CFType::RefCount(CFRef reference) { return reference ? int32_t(CARBON(CFGetRetainCount)(reference)) : 0; }
 
 void CFType::Release(CFRef reference) {
     if (reference)
@@ -122,9 +120,7 @@ std::string CFType::TypeDescription(CFTypeID id) {
     return CFString(CFStringRef::Adopt(cfhost::CFCopyTypeIDDescription(id.value))).StringValue();
 }
 
-CFTypePtr CFType::FromHandle(intptr_t handle) {
-    return NewObject(reinterpret_cast<CFRef>(handle), false, 0);
-}
+CFTypePtr CFType::FromHandle(intptr_t handle) { return NewObject(reinterpret_cast<CFRef>(handle), false, 0); }
 
 CFTypePtr CFType::NewObject(CFRef reference, bool owned, int32_t mutability) {
     if (!reference)

@@ -120,18 +120,12 @@ FolderItemPtr CFURL::Item() const {
 }
 
 CFStringRef CFURL::CopyScheme(const CFURL* url) { return CFStringRef::Adopt(CARBON(CFURLCopyScheme)(refOf(url))); }
-CFStringRef CFURL::CopyHostName(const CFURL* url) {
-    return CFStringRef::Adopt(CARBON(CFURLCopyHostName)(refOf(url)));
-}
+CFStringRef CFURL::CopyHostName(const CFURL* url) { return CFStringRef::Adopt(CARBON(CFURLCopyHostName)(refOf(url))); }
 CFStringRef CFURL::CopyNetLocation(const CFURL* url) {
     return CFStringRef::Adopt(CARBON(CFURLCopyNetLocation)(refOf(url)));
 }
-CFStringRef CFURL::CopyUserName(const CFURL* url) {
-    return CFStringRef::Adopt(CARBON(CFURLCopyUserName)(refOf(url)));
-}
-CFStringRef CFURL::CopyPassword(const CFURL* url) {
-    return CFStringRef::Adopt(CARBON(CFURLCopyPassword)(refOf(url)));
-}
+CFStringRef CFURL::CopyUserName(const CFURL* url) { return CFStringRef::Adopt(CARBON(CFURLCopyUserName)(refOf(url))); }
+CFStringRef CFURL::CopyPassword(const CFURL* url) { return CFStringRef::Adopt(CARBON(CFURLCopyPassword)(refOf(url))); }
 CFStringRef CFURL::CopyQueryString(const CFURL* url, const std::string& charactersLeftEscaped) {
     CFRef r = refOf(url);
     CFStringRef keep(charactersLeftEscaped);

@@ -37,9 +37,7 @@ std::vector<SQLValue> params(const std::string& t, int breadth) {
 }
 } // namespace
 
-std::string normalise(const std::string& s) {
-    return Trim(Uppercase(s));
-}
+std::string normalise(const std::string& s) { return Trim(Uppercase(s)); }
 
 std::string escapeLike(const std::string& text) {
     std::string out;
@@ -54,8 +52,7 @@ std::string escapeLike(const std::string& text) {
 
 namespace {
 // Charts and protocols are searched alike: the name alone up to breadth 1, then `wide` too.
-Query namedEntries(const std::string& table, const std::vector<std::string>& wide, const std::string& t,
-                   int breadth) {
+Query namedEntries(const std::string& table, const std::vector<std::string>& wide, const std::string& t, int breadth) {
     std::string where;
     if (breadth == 0)
         where = blankBounded("name");
@@ -95,6 +92,7 @@ Query linkedProtocols(const std::string& t) {
 }
 
 Query notes(const std::string& t) {
-    return {"SELECT item_type, item_id FROM notes WHERE value LIKE ?1 ESCAPE '\\'", {SQLValue("%" + escapeLike(t) + "%")}};
+    return {"SELECT item_type, item_id FROM notes WHERE value LIKE ?1 ESCAPE '\\'",
+            {SQLValue("%" + escapeLike(t) + "%")}};
 }
 } // namespace EntrySearch

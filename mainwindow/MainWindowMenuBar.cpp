@@ -7,9 +7,7 @@ std::shared_ptr<MainWindowMenuBar> MainWindowMenuBar::instance() {
     return bar;
 }
 
-MainWindowMenuBar::MainWindowMenuBar() {
-    Untitled0();
-}
+MainWindowMenuBar::MainWindowMenuBar() { Untitled0(); }
 
 void MainWindowMenuBar::Untitled0() {
     Append(std::make_shared<MenuItem>("FileMenu", "&File"));

@@ -6,7 +6,7 @@
 #include "platform/MenuBar.h"
 
 class MainWindowMenuBar : public MenuBar {
-  public:
+public:
     // The single instance, made on first use.
     static std::shared_ptr<MainWindowMenuBar> instance();
 

@@ -10,18 +10,10 @@
 namespace PrintText {
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
-bool isAlpha(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-bool isAlnum(char c) {
-    return isAlpha(c) || (c >= '0' && c <= '9');
-}
-char lower(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+bool isAlpha(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool isAlnum(char c) { return isAlpha(c) || (c >= '0' && c <= '9'); }
+char lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // The text of the entity that starts at html[at] ('&'), and its length; nothing when it is none of
 // the entities we decode.
@@ -64,7 +56,7 @@ bool decodeEntity(const std::string& html, size_t at, std::string& text, size_t&
 }
 
 class Builder {
-  public:
+public:
     void text(const std::string& t) {
         if (m_pendingSpace && !m_out.empty() && m_out.back() != ' ' && m_out.back() != '\n')
             m_out += ' ';
@@ -107,7 +99,7 @@ class Builder {
         return result;
     }
 
-  private:
+private:
     std::string m_out;
     bool m_pendingSpace = false;
 };
@@ -210,9 +202,7 @@ size_t nextChar(const std::string& s, size_t i) {
     return i;
 }
 
-bool breaksAfter(char c) {
-    return c == '/' || c == '-' || c == '?' || c == '&';
-}
+bool breaksAfter(char c) { return c == '/' || c == '-' || c == '?' || c == '&'; }
 
 std::vector<std::string> paragraphsOf(const std::string& text) {
     std::vector<std::string> out(1);
@@ -229,7 +219,7 @@ std::vector<std::string> paragraphsOf(const std::string& text) {
 }
 
 class LineLayout {
-  public:
+public:
     LineLayout(double width, double tabStop, const std::function<double(const std::string&)>& measure)
         : m_width(width), m_tabStop(tabStop), m_measure(measure), m_blank(std::max(0.5, measure(" "))) {}
 
@@ -265,7 +255,7 @@ class LineLayout {
     }
     std::vector<std::string> take() { return std::move(m_lines); }
 
-  private:
+private:
     bool fits(const std::string& line) const { return m_measure(line) <= m_width; }
 
     // `line` followed by the blanks of `gap`, each tab reaching the next tab stop.

@@ -29,7 +29,7 @@ constexpr double kTabStop = 36;
 // full printout, but only those of the chosen range reach the printer, and the job ends after the
 // range's last page.
 class PrintPages {
-  public:
+public:
     PrintPages(Graphics& g, bool ranged) : g(g), m_ranged(ranged) {}
     // The pages laid out so far.
     int count() const { return m_page; }
@@ -43,7 +43,7 @@ class PrintPages {
     }
     Graphics& g;
 
-  private:
+private:
     bool m_ranged;
     int m_page = 1;
 };

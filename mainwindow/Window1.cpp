@@ -58,18 +58,15 @@ std::unique_ptr<Window1>*& windowSlot() {
 std::string listName(const ListItem& item) {
     if (item.ItemType != "Header")
         return item.Name;
-    static const std::unordered_map<std::string, const char*> keys = {
-        {"Information", Strings::key("INFORMATION")},
-        {"Charts", Strings::key("CHARTS")},
-        {"Protocols", Strings::key("PROTOCOLS")},
-        {"Points", Strings::key("POINTS")}};
+    static const std::unordered_map<std::string, const char*> keys = {{"Information", Strings::key("INFORMATION")},
+                                                                      {"Charts", Strings::key("CHARTS")},
+                                                                      {"Protocols", Strings::key("PROTOCOLS")},
+                                                                      {"Points", Strings::key("POINTS")}};
     const auto key = keys.find(item.Name);
     return key == keys.end() ? item.Name : Strings::translate(key->second);
 }
 
-bool isSpanish() {
-    return App::get().currLang == Strings::kSpanish;
-}
+bool isSpanish() { return App::get().currLang == Strings::kSpanish; }
 
 void quitProgram() {
     if (Application* app = Application::instance())
@@ -120,13 +117,9 @@ void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, 
 // ---------------------------------------------------------------------------------------------------
 // Instance and construction
 
-Window1& Window1::instance() {
-    return Window::create(*windowSlot());
-}
+Window1& Window1::instance() { return Window::create(*windowSlot()); }
 
-bool Window1::exists() {
-    return bool(*windowSlot());
-}
+bool Window1::exists() { return bool(*windowSlot()); }
 
 void Window1::registerWithSecondaryWindows() {
     MainWindowLink& link = MainWindowLink::get();
@@ -136,13 +129,9 @@ void Window1::registerWithSecondaryWindows() {
     link.bgColor = [] { return Window1::instance().bgColor; };
 }
 
-void Window1::readContentAhead() {
-    contentStore().readAhead(App::get().currLang);
-}
+void Window1::readContentAhead() { contentStore().readAhead(App::get().currLang); }
 
-void Window1::dropContentReadAhead() {
-    contentStore().dropReadAhead();
-}
+void Window1::dropContentReadAhead() { contentStore().dropReadAhead(); }
 
 void Window1::Layout() {
     setMainWindow(this);
@@ -224,9 +213,7 @@ void Window1::_CreateControls0() {
     ClearSearchIcon = add<myIconCanvas>("ClearSearchIcon", 256, 34, 22, 22);
     lock(*ClearSearchIcon, true, true, false, false);
     ClearSearchIcon->Open = [this] { ClearSearchIcon_Open(*ClearSearchIcon); };
-    ClearSearchIcon->MouseDown = [this](int x, int y) {
-        return ClearSearchIcon_MouseDown(*ClearSearchIcon, x, y);
-    };
+    ClearSearchIcon->MouseDown = [this](int x, int y) { return ClearSearchIcon_MouseDown(*ClearSearchIcon, x, y); };
 
     FlipButton = iconButton("FlipButton", 680, 607, 95, 55, false, Pictures::flip_image_icon());
     FlipButton->Open = [this] { FlipButton_Open(*FlipButton); };
@@ -246,14 +233,10 @@ void Window1::_CreateControls0() {
 
     ShowTextButton = iconButton("ShowTextButton", 929, 607, 95, 55, false, Pictures::show_text_icon());
     ShowTextButton->Open = [this] { ShowTextButton_Open(*ShowTextButton); };
-    ShowTextButton->MouseDown = [this](int x, int y) {
-        return ShowTextButton_MouseDown(*ShowTextButton, x, y);
-    };
+    ShowTextButton->MouseDown = [this](int x, int y) { return ShowTextButton_MouseDown(*ShowTextButton, x, y); };
 
     PulsendaButton = iconButton("PulsendaButton", 20, 607, 95, 55, true, Pictures::pulsenda_icon());
-    PulsendaButton->MouseDown = [this](int x, int y) {
-        return PulsendaButton_MouseDown(*PulsendaButton, x, y);
-    };
+    PulsendaButton->MouseDown = [this](int x, int y) { return PulsendaButton_MouseDown(*PulsendaButton, x, y); };
     PulsendaButton->Open = [this] { PulsendaButton_Open(*PulsendaButton); };
 
     NotesIcon = iconButton("NotesIcon", 585, 607, 95, 55, false, Pictures::notes_icon());
@@ -289,19 +272,13 @@ void Window1::_CreateControls0() {
     broadLabel->setTextAlign(Label::Align::Left);
     broadLabel->setText("Broad");
 
-    freqZoneNextIcon =
-        iconButton("freqZoneNextIcon", 446, 663, 30, 16, false, Pictures::FrequencyModeSelectorNext());
+    freqZoneNextIcon = iconButton("freqZoneNextIcon", 446, 663, 30, 16, false, Pictures::FrequencyModeSelectorNext());
     freqZoneNextIcon->Open = [this] { freqZoneNextIcon_Open(*freqZoneNextIcon); };
-    freqZoneNextIcon->MouseDown = [this](int x, int y) {
-        return freqZoneNextIcon_MouseDown(*freqZoneNextIcon, x, y);
-    };
+    freqZoneNextIcon->MouseDown = [this](int x, int y) { return freqZoneNextIcon_MouseDown(*freqZoneNextIcon, x, y); };
 
-    freqZonePrevIcon =
-        iconButton("freqZonePrevIcon", 404, 663, 30, 16, false, Pictures::FrequencyModeSelectorPrev());
+    freqZonePrevIcon = iconButton("freqZonePrevIcon", 404, 663, 30, 16, false, Pictures::FrequencyModeSelectorPrev());
     freqZonePrevIcon->Open = [this] { freqZonePrevIcon_Open(*freqZonePrevIcon); };
-    freqZonePrevIcon->MouseDown = [this](int x, int y) {
-        return freqZonePrevIcon_MouseDown(*freqZonePrevIcon, x, y);
-    };
+    freqZonePrevIcon->MouseDown = [this](int x, int y) { return freqZonePrevIcon_MouseDown(*freqZonePrevIcon, x, y); };
 
     LanguageSelectorLabel = add<Label>("LanguageSelectorLabel", 737, 6, 124, 20);
     lock(*LanguageSelectorLabel, false, true, true, false);
@@ -321,18 +298,12 @@ void Window1::_CreateControls0() {
 // ---------------------------------------------------------------------------------------------------
 // Menus
 
-std::shared_ptr<MenuItem> Window1::FileMenu() {
-    return MenuBar_ ? MenuBar_->find("FileMenu") : nullptr;
-}
-std::shared_ptr<MenuItem> Window1::FileQuit() {
-    return MenuBar_ ? MenuBar_->find("FileQuit") : nullptr;
-}
+std::shared_ptr<MenuItem> Window1::FileMenu() { return MenuBar_ ? MenuBar_->find("FileMenu") : nullptr; }
+std::shared_ptr<MenuItem> Window1::FileQuit() { return MenuBar_ ? MenuBar_->find("FileQuit") : nullptr; }
 std::shared_ptr<MenuItem> Window1::UntitledSeparator() {
     return MenuBar_ ? MenuBar_->find("UntitledSeparator") : nullptr;
 }
-std::shared_ptr<MenuItem> Window1::FilePrint() {
-    return MenuBar_ ? MenuBar_->find("FilePrint") : nullptr;
-}
+std::shared_ptr<MenuItem> Window1::FilePrint() { return MenuBar_ ? MenuBar_->find("FilePrint") : nullptr; }
 std::shared_ptr<MenuItem> Window1::FileCheckForUpdates() {
     return MenuBar_ ? MenuBar_->find("FileCheckForUpdates") : nullptr;
 }
@@ -374,11 +345,11 @@ void Window1::TranslateUI() {
     // The count is worded in the new language too.
     updateCountLabel();
     LanguageSelectorLabel->setText(Strings::translate("SELECT_LANGUAGE"));
-    for (const auto& [item, key] : {std::pair{FileMenu(), Strings::key("FILE")},
-                                    std::pair{FileAboutConchiva(), Strings::key("ABOUT_CONCHIVA_PC")},
-                                    std::pair{FileCheckForUpdates(), Strings::key("CHECK_FOR_UPDATES")},
-                                    std::pair{FilePrint(), Strings::key("PRINT")},
-                                    std::pair{FileQuit(), Strings::key("QUIT")}})
+    for (const auto& [item, key] :
+         {std::pair{FileMenu(), Strings::key("FILE")},
+          std::pair{FileAboutConchiva(), Strings::key("ABOUT_CONCHIVA_PC")},
+          std::pair{FileCheckForUpdates(), Strings::key("CHECK_FOR_UPDATES")},
+          std::pair{FilePrint(), Strings::key("PRINT")}, std::pair{FileQuit(), Strings::key("QUIT")}})
         if (item)
             item->Text = Strings::translate(key);
     RefreshMenuTexts();
@@ -440,9 +411,7 @@ void Window1::Event_Close() {
     quitProgram();
 }
 
-std::string Window1::statisticsIdentifier() {
-    return UsageStats::installationID();
-}
+std::string Window1::statisticsIdentifier() { return UsageStats::installationID(); }
 
 void Window1::PopupMenu1_Change(PopupMenu& me) {
     App::get().currLang = me.Text();
@@ -525,9 +494,8 @@ void Window1::setup(bool reload) {
         int32_t found = 0;
         for (size_t i = 0; i < app.ListItems.size(); ++i) {
             const auto& item = app.ListItems[i];
-            const bool same = rememberedType == "Header"
-                                  ? item->ItemType == "Header" && item->Name == rememberedName
-                                  : item->ItemType == rememberedType && item->ID == rememberedID;
+            const bool same = rememberedType == "Header" ? item->ItemType == "Header" && item->Name == rememberedName
+                                                         : item->ItemType == rememberedType && item->ID == rememberedID;
             if (same)
                 found = int32_t(i);
             YieldPoint();
@@ -557,8 +525,7 @@ void Window1::setup(bool reload) {
         MsgBox(App::messageNaming("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ",
                                   *content.keptDamagedNotes));
 
-    if (const char* quit = std::getenv(kQuitAfterMainWindowVariable);
-        !reload && quit && std::string(quit) == "1") {
+    if (const char* quit = std::getenv(kQuitAfterMainWindowVariable); !reload && quit && std::string(quit) == "1") {
         m_quitTimer.setPeriod(500);
         m_quitTimer.Action = [this] { Close(); };
         m_quitTimer.setMode(Timer::ModeSingle);
@@ -636,12 +603,10 @@ void Window1::FillNamesListBox(const std::string& s) {
             return db ? db->Select(q.sql, q.params) : nullptr;
         };
         const EntryIndex index = indexEntries(items);
-        showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index, "Charts",
+        showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index, "Charts", "id");
+        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index, "Protocols",
                     "id");
-        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index,
-                    "Protocols", "id");
-        showMatches(select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index, "Points",
-                    "id");
+        showMatches(select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index, "Points", "id");
         if (broadFocusedSlider->Value() == 3)
             showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t)), index, "Protocols", "protocol_id");
 
@@ -735,12 +700,9 @@ std::shared_ptr<ListItem> Window1::itemOfRow(int32_t row) const {
     return items[size_t(index)];
 }
 
-std::shared_ptr<ListItem> Window1::selectedItem() const {
-    return itemOfRow(namesListbox->ListIndex());
-}
+std::shared_ptr<ListItem> Window1::selectedItem() const { return itemOfRow(namesListbox->ListIndex()); }
 
-bool Window1::namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t,
-                                         int32_t) {
+bool Window1::namesListbox_CellTextPaint(Listbox& me, Graphics& g, int32_t row, int32_t column, int32_t, int32_t) {
     g.Bold = false;
     if (auto item = itemOfRow(row); item && item->IsBold)
         g.Bold = true;
@@ -794,9 +756,7 @@ bool Window1::Event_KeyDown(const std::string& key) {
     return false;
 }
 
-bool Window1::webViewer_KeyDown(HTMLViewer&, const std::string&) {
-    return false;
-}
+bool Window1::webViewer_KeyDown(HTMLViewer&, const std::string&) { return false; }
 
 // ---------------------------------------------------------------------------------------------------
 // Selection and views
@@ -871,9 +831,7 @@ void Window1::loadCurrListItemDescription() {
     webViewer->LoadPage(page, App::pageBaseURL());
 }
 
-void Window1::redrawCanvas() {
-    Canvas1->Refresh(false);
-}
+void Window1::redrawCanvas() { Canvas1->Refresh(false); }
 
 // ---------------------------------------------------------------------------------------------------
 // Layout
@@ -895,26 +853,17 @@ void Window1::HandleResize() {
         FlipButton->setLeft(ShowTextButton->Left() - FlipButton->Width() - 3);
     AntPostIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width());
     NotesIcon->setLeft(FlipButton->Left() - NotesIcon->Width());
-    freqZoneIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width() -
-                          freqZoneIcon->Width());
+    freqZoneIcon->setLeft(FlipButton->Left() - NotesIcon->Width() - AntPostIcon->Width() - freqZoneIcon->Width());
     freqZoneNextIcon->setLeft(int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 + 2));
     freqZonePrevIcon->setLeft(
         int32_t(freqZoneIcon->Left() + freqZoneIcon->Width() / 2.0 - freqZonePrevIcon->Width() - 2));
 }
 
-void Window1::Event_Resized() {
-    HandleResize();
-}
-void Window1::Event_Resizing() {
-    HandleResize();
-}
+void Window1::Event_Resized() { HandleResize(); }
+void Window1::Event_Resizing() { HandleResize(); }
 
-int32_t Window1::getBGHeight() {
-    return Height();
-}
-int32_t Window1::getBGTopOffset(int32_t top) {
-    return 0 - top;
-}
+int32_t Window1::getBGHeight() { return Height(); }
+int32_t Window1::getBGTopOffset(int32_t top) { return 0 - top; }
 
 // ---------------------------------------------------------------------------------------------------
 // Drawing
@@ -924,16 +873,13 @@ void Window1::Event_Paint(Graphics& g) {
         g.DrawPicture(*bkg, 0, 0, g.Width(), g.Height(), 0, 0, bkg->Width(), bkg->Height());
 }
 
-void Window1::Canvas1_Paint(Canvas&, Graphics& g) {
-    drawCurrPictureToGraphics(g, true, true);
-}
+void Window1::Canvas1_Paint(Canvas&, Graphics& g) { drawCurrPictureToGraphics(g, true, true); }
 
 void Window1::drawCurrPictureToGraphics(Graphics& g, bool border, bool buffered) {
     drawCurrPictureToGraphicsWithPrintOption(g, border, buffered, false);
 }
 
-void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool border, bool buffered,
-                                                       bool print) {
+void Window1::drawCurrPictureToGraphicsWithPrintOption(Graphics& target, bool border, bool buffered, bool print) {
     std::shared_ptr<Picture> buffer;
     Graphics* g = &target;
     if (buffered) {
@@ -1131,10 +1077,9 @@ bool Window1::freqZoneIcon_MouseDown(myIconCanvas&, int32_t, int32_t) {
         } else {
             arrow->setVisible(true);
             const bool next = arrow == freqZoneNextIcon.get();
-            arrow->icon =
-                next ? Pictures::FrequencyModeSelectorNext() : Pictures::FrequencyModeSelectorPrev();
-            arrow->overIcon = next ? Pictures::FrequencyModeSelectorNext_over()
-                                   : Pictures::FrequencyModeSelectorPrev_over();
+            arrow->icon = next ? Pictures::FrequencyModeSelectorNext() : Pictures::FrequencyModeSelectorPrev();
+            arrow->overIcon =
+                next ? Pictures::FrequencyModeSelectorNext_over() : Pictures::FrequencyModeSelectorPrev_over();
             arrow->showIcon(1);
             arrow->setEnabled(true);
         }

@@ -29,7 +29,7 @@ class TextField;
 class myIconCanvas;
 
 class Window1 : public Window, public myIconCanvasInterface {
-  public:
+public:
     // The single instance, made (hidden) on first use.
     static Window1& instance();
     // Whether the instance has been made; nothing else creates it.
@@ -142,11 +142,10 @@ class Window1 : public Window, public myIconCanvasInterface {
     virtual void FillNamesListBox(const std::string& s);
     virtual void HandleResize();
     virtual void loadCurrListItem();
-    virtual int32_t printSection(const std::string& heading, const std::string& content, Graphics& g,
-                                 int32_t y, int32_t left);
+    virtual int32_t printSection(const std::string& heading, const std::string& content, Graphics& g, int32_t y,
+                                 int32_t left);
     virtual void DoPrinting();
-    virtual void drawCurrPictureToGraphicsWithPrintOption(Graphics& g, bool border, bool buffered,
-                                                          bool print);
+    virtual void drawCurrPictureToGraphicsWithPrintOption(Graphics& g, bool border, bool buffered, bool print);
     virtual void loadCurrListItemDescription();
     virtual void SetCurrMessage(ListItem& item);
     virtual void UpdateFrequencyZonesIcon();
@@ -163,12 +162,12 @@ class Window1 : public Window, public myIconCanvasInterface {
     // The statistics identifier that the Close event hands on.
     virtual std::string statisticsIdentifier();
 
-  protected:
+protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();
 
-  private:
+private:
     friend class Window;
     Window1() = default;
     // Redraws the picture canvas now.

@@ -7,9 +7,7 @@
 #include "platform/ProgressWheel.h"
 #include "platform/PushButton.h"
 
-UpdateCheck& UpdateCheck::instance() {
-    return Window::single<UpdateCheck>();
-}
+UpdateCheck& UpdateCheck::instance() { return Window::single<UpdateCheck>(); }
 
 void UpdateCheck::Layout() {
     setWidth(464);
@@ -82,9 +80,7 @@ void UpdateCheck::Event_Activate() {
 }
 
 // The title-bar close box does what "Close" does, so a closed window stays closed.
-void UpdateCheck::Event_Close() {
-    button2_Action();
-}
+void UpdateCheck::Event_Close() { button2_Action(); }
 
 bool UpdateCheck::Event_KeyDown(const std::string& key) {
     if (key == std::string(1, char(13))) {

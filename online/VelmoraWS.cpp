@@ -78,7 +78,8 @@ std::string makeAuthRequest() {
     HTTPSecureSocket socket;
     socket.Secure = true;
     socket.MaxReplySize = kMaxKeyReplyBytes;
-    const std::string body = socket.Get(serviceBase() + kServicePath + "?request_type=authRequest", kTokenTimeoutSeconds);
+    const std::string body =
+        socket.Get(serviceBase() + kServicePath + "?request_type=authRequest", kTokenTimeoutSeconds);
     if (socket.LastErrorCode() == HTTPSocket::NameResolution)
         return kNoConnection;
     return body;

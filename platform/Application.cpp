@@ -214,9 +214,7 @@ int run(std::unique_ptr<Application> app) {
     return code;
 }
 
-bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) {
-    return WaitUntil(done, timeoutMs);
-}
+bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) { return WaitUntil(done, timeoutMs); }
 
 void reportFailure(const std::string& cause) {
     // One write of the whole line, so that lines of other threads never split it.

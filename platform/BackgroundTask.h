@@ -10,7 +10,7 @@
 
 template <class T>
 class BackgroundTask {
-  public:
+public:
     // No work: not valid.
     BackgroundTask() = default;
     // Starts `work` on a worker thread of its own.
@@ -39,7 +39,7 @@ class BackgroundTask {
         return m_result.get();
     }
 
-  private:
+private:
     void join() {
         if (m_worker.joinable())
             m_worker.join();

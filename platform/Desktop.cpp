@@ -171,7 +171,5 @@ void setScreenSize(int width, int height) {
 void setShiftKeyDown(int state) { g_shiftState = state; }
 void setMsgBoxHandler(std::function<void(const std::string&)> handler) { g_msgBoxHandler = std::move(handler); }
 void setAskYesNoHandler(std::function<bool(const std::string&)> handler) { g_askHandler = std::move(handler); }
-void setShowURLHandler(std::function<void(const std::string&)> handler) {
-    g_showURLHandler = std::move(handler);
-}
+void setShowURLHandler(std::function<void(const std::string&)> handler) { g_showURLHandler = std::move(handler); }
 } // namespace Desktop

@@ -8,7 +8,7 @@
 #include <vector>
 
 namespace Desktop {
-int ScreenWidth();  // the main screen
+int ScreenWidth(); // the main screen
 int ScreenHeight();
 // The part of the main screen that windows may take: left, top, width and height, without the
 // desktop's panels. While a test sets the screen's size, the whole of it; none offscreen.

@@ -14,9 +14,7 @@ QFont fontFor(const std::string& name) {
 } // namespace
 
 namespace Fonts {
-std::string resolvedFamily(const std::string& name) {
-    return QFontInfo(fontFor(name)).family().toStdString();
-}
+std::string resolvedFamily(const std::string& name) { return QFontInfo(fontFor(name)).family().toStdString(); }
 
 bool hasGlyphs(const std::string& name, const std::string& text) {
     const QRawFont raw = QRawFont::fromFont(fontFor(name));

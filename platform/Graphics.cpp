@@ -95,8 +95,8 @@ QString familyFor(const std::string& name) {
     const QString key = toQString(name).trimmed().toLower();
     // Liberation's families are metric twins of the Mac fonts that the layouts were made with, so
     // measured texts wrap where they did there. "System" fonts take the same sans family.
-    if (key.isEmpty() || key == u"system" || key == u"smallsystem" || key == u"helvetica" ||
-        key == u"helvetica neue" || key == u"arial" || key == u"lucida grande")
+    if (key.isEmpty() || key == u"system" || key == u"smallsystem" || key == u"helvetica" || key == u"helvetica neue" ||
+        key == u"arial" || key == u"lucida grande")
         return QStringLiteral("Liberation Sans");
     if (key == u"times" || key == u"times new roman")
         return QStringLiteral("Liberation Serif");
@@ -260,9 +260,9 @@ void Graphics::DrawLine(int x1, int y1, int x2, int y2) {
     const int pen = penOf(*this);
     if (x1 == x2 || y1 == y2) {
         // Straight lines are exact pixel runs.
-        p.fillRect(QRect(QPoint(std::min(x1, x2), std::min(y1, y2)),
-                         QSize(std::abs(x2 - x1) + pen, std::abs(y2 - y1) + pen)),
-                   toQColor(ForeColor));
+        p.fillRect(
+            QRect(QPoint(std::min(x1, x2), std::min(y1, y2)), QSize(std::abs(x2 - x1) + pen, std::abs(y2 - y1) + pen)),
+            toQColor(ForeColor));
         return;
     }
     setOutline(p, *this);
@@ -307,8 +307,8 @@ void Graphics::ClearRect(int x, int y, int width, int height) {
         return;
     QPainter& p = scope.painter();
     const QPaintDevice* device = p.device();
-    const bool transparent = device && device->devType() == QInternal::Image &&
-                             static_cast<const QImage*>(device)->hasAlphaChannel();
+    const bool transparent =
+        device && device->devType() == QInternal::Image && static_cast<const QImage*>(device)->hasAlphaChannel();
     if (transparent) {
         p.setCompositionMode(QPainter::CompositionMode_Source);
         p.fillRect(QRect(x, y, width, height), Qt::transparent);

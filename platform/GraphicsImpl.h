@@ -29,7 +29,7 @@ struct Graphics::Impl {
     QImage* image = nullptr;
     QPainter* painter = nullptr;
     std::unique_ptr<QPainter> ownedPainter;
-    int width = 0;  // in the program's units
+    int width = 0; // in the program's units
     int height = 0;
     // Device pixels per unit of the program (1 on pictures; a printer's dpi / 72 on its pages).
     double unitScale = 1.0;

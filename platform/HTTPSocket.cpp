@@ -104,7 +104,9 @@ bool requestURL(const std::string& text, bool secure, QUrl& url) {
     return true;
 }
 
-bool isRedirect(int status) { return status == 301 || status == 302 || status == 303 || status == 307 || status == 308; }
+bool isRedirect(int status) {
+    return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
 } // namespace
 
 struct HTTPSocket::Impl {
@@ -259,7 +261,8 @@ struct HTTPSocket::Impl {
             // Any certificate fault ends the handshake: the errors are never ignored.
             QObject::connect(s, &QSslSocket::sslErrors, s, [this, s](const QList<QSslError>& errors) {
                 if (link == s)
-                    fail(SecurityError, (errors.isEmpty() ? s->errorString() : errors.first().errorString()).toStdString());
+                    fail(SecurityError,
+                         (errors.isEmpty() ? s->errorString() : errors.first().errorString()).toStdString());
             });
             s->connectToHostEncrypted(QString::fromStdString(host), quint16(port));
         } else {
@@ -353,7 +356,8 @@ struct HTTPSocket::Impl {
     // Only within the request's own scheme, host and port, and only so often.
     void follow(const std::string& location, int code, size_t read) {
         const QUrl next = url.resolved(QUrl(QString::fromStdString(location), QUrl::StrictMode));
-        if (!next.isValid() || next.scheme() != url.scheme() || next.host().compare(url.host(), Qt::CaseInsensitive) != 0 ||
+        if (!next.isValid() || next.scheme() != url.scheme() ||
+            next.host().compare(url.host(), Qt::CaseInsensitive) != 0 ||
             next.port(defaultPort(next)) != url.port(defaultPort(url)) || !next.userInfo().isEmpty() ||
             redirects >= HTTPSocket::kMaxRedirects) {
             fail(RedirectRefused, "redirect refused");

@@ -122,7 +122,9 @@ void Label::setUnderline(bool underline) {
 void Label::setTextAlign(Align align) {
     if (!widget())
         return;
-    Qt::Alignment h = align == Align::Center ? Qt::AlignHCenter : align == Align::Right ? Qt::AlignRight : Qt::AlignLeft;
+    Qt::Alignment h = align == Align::Center  ? Qt::AlignHCenter
+                      : align == Align::Right ? Qt::AlignRight
+                                              : Qt::AlignLeft;
     qlabel(*this)->setAlignment(h | Qt::AlignTop);
 }
 

@@ -120,7 +120,12 @@ struct Listbox::Impl {
         rangeStale = true;
         ListWidget* widget = view;
         QMetaObject::invokeMethod(
-            widget, [widget] { if (widget->d) widget->d->syncScrollRange(); }, Qt::QueuedConnection);
+            widget,
+            [widget] {
+                if (widget->d)
+                    widget->d->syncScrollRange();
+            },
+            Qt::QueuedConnection);
     }
 
     void syncScrollRange() {
@@ -193,7 +198,8 @@ void ListWidget::paintRows(QPainter& p, int width, int height, int firstPixel) {
             // The handler paints first; unless it took over, the selection is laid over its paint.
             if (!list->Event_CellBackgroundPaint(*g, r, c) && selected)
                 p.fillRect(0, 0, w, d.rowHeight, palette().color(QPalette::Active, QPalette::Highlight));
-            const QColor fore = palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
+            const QColor fore =
+                palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
             g->ForeColor = !selected && d.textColor ? *d.textColor : Color(fore.red(), fore.green(), fore.blue());
             if (!list->Event_CellTextPaint(*g, r, c, kTextInset, baseline)) {
                 const auto& row = d.rows[size_t(r)];

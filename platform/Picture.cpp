@@ -17,9 +17,7 @@ constexpr QImage::Format kFormatOpaque = QImage::Format_RGB32;
 
 const char kPngSignature[] = "\x89PNG\r\n\x1a\n";
 
-bool looksLikePng(const QByteArray& bytes) {
-    return bytes.startsWith(QByteArray::fromRawData(kPngSignature, 8));
-}
+bool looksLikePng(const QByteArray& bytes) { return bytes.startsWith(QByteArray::fromRawData(kPngSignature, 8)); }
 
 bool looksLikeJpeg(const QByteArray& bytes) {
     return bytes.size() >= 3 && uchar(bytes[0]) == 0xFF && uchar(bytes[1]) == 0xD8 && uchar(bytes[2]) == 0xFF;
@@ -146,18 +144,14 @@ bool Picture::SaveAsJPEG(const FolderItem& file, int quality) const {
     return saveEncoded(flat, file, "JPEG", std::clamp(quality, 0, 100));
 }
 
-bool Picture::SaveAsPNG(const FolderItem& file) const {
-    return saveEncoded(m_impl->image, file, "PNG", -1);
-}
+bool Picture::SaveAsPNG(const FolderItem& file) const { return saveEncoded(m_impl->image, file, "PNG", -1); }
 
 std::string Picture::toPNGData() const { return encoded(m_impl->image, "PNG", -1).value_or(std::string()); }
 
 QImage& pictureImage(Picture& picture) { return picture.impl().image; }
 const QImage& pictureImage(const Picture& picture) { return picture.impl().image; }
 
-std::shared_ptr<Picture> Picture::Mirrored() const {
-    return pictureFromImage(m_impl->image.mirrored(true, false));
-}
+std::shared_ptr<Picture> Picture::Mirrored() const { return pictureFromImage(m_impl->image.mirrored(true, false)); }
 
 std::shared_ptr<Picture> pictureFromImage(const QImage& image) {
     if (image.isNull())

@@ -21,8 +21,14 @@ public:
     // The printable page as the Graphics sees it (width and height swap in landscape).
     int Width() const { return Landscape ? PageHeight : PageWidth; }
     int Height() const { return Landscape ? PageWidth : PageHeight; }
-    void setA4() { PageWidth = 595; PageHeight = 842; }
-    void setLetter() { PageWidth = 612; PageHeight = 792; }
+    void setA4() {
+        PageWidth = 595;
+        PageHeight = 842;
+    }
+    void setLetter() {
+        PageWidth = 612;
+        PageHeight = 792;
+    }
 };
 
 // Shows the print dialog over `parent` (may be none). The Graphics of the printer's pages, or none

@@ -424,8 +424,7 @@ std::shared_ptr<RecordSet> SQLDatabase::Select(const std::string& statement, con
     return std::make_shared<RecordSet>(std::move(columns), std::move(rows));
 }
 
-bool SQLDatabase::ExecuteScript(const std::string& script,
-                                const std::function<bool(const SQLScriptStatement&)>& wanted,
+bool SQLDatabase::ExecuteScript(const std::string& script, const std::function<bool(const SQLScriptStatement&)>& wanted,
                                 SQLScriptStatement* failed) {
     setError(0, {});
     sqlite3* db = m_impl->db;

@@ -117,9 +117,9 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
         return Outcome::NoPlace;
     m_impl->closeFolder();
     m_impl->folder = folderDescriptorFor(folder->AbsolutePath());
-    const std::string base = (m_impl->folder >= 0 ? "/proc/self/fd/" + std::to_string(m_impl->folder)
-                                                  : folder->AbsolutePath()) +
-                             "/" + m_impl->name;
+    const std::string base =
+        (m_impl->folder >= 0 ? "/proc/self/fd/" + std::to_string(m_impl->folder) : folder->AbsolutePath()) + "/" +
+        m_impl->name;
     m_impl->socketPath = qPath(base + ".socket");
     auto lock = std::make_unique<QLockFile>(qPath(base + ".lock"));
     // Only a holder that is gone makes a lock stale, however long a copy has been running.

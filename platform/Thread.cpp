@@ -50,8 +50,8 @@ constexpr int kBusyCursorLingerMs = 150;
 } // namespace
 
 struct Thread::Impl {
-    ctx::fiber fiber; // the suspended fiber; empty while it runs and once it has ended
-    ctx::fiber back;  // inside the fiber: the scheduler that resumed it
+    ctx::fiber fiber;            // the suspended fiber; empty while it runs and once it has ended
+    ctx::fiber back;             // inside the fiber: the scheduler that resumed it
     std::function<bool()> ready; // set while the fiber waits
     bool hasDeadline = false;
     Clock::time_point deadline;
@@ -226,21 +226,21 @@ void Thread::Run() {
     m_state = State::Starting;
     m_impl->ready = nullptr;
     m_impl->keepAlive = weak_from_this().lock();
-    m_impl->fiber = ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kStackSize),
-                               [this](ctx::fiber&& back) {
-                                   m_impl->back = std::move(back);
-                                   m_state = State::Running;
-                                   try {
-                                       Event_Run();
-                                   } catch (const ctx::detail::forced_unwind&) {
-                                       throw;
-                                   } catch (const std::exception& e) {
-                                       RuntimeInternal::reportException("a thread", e.what());
-                                   } catch (...) {
-                                       RuntimeInternal::reportException("a thread", nullptr);
-                                   }
-                                   return std::move(m_impl->back);
-                               });
+    m_impl->fiber =
+        ctx::fiber(std::allocator_arg, ctx::protected_fixedsize_stack(kStackSize), [this](ctx::fiber&& back) {
+            m_impl->back = std::move(back);
+            m_state = State::Running;
+            try {
+                Event_Run();
+            } catch (const ctx::detail::forced_unwind&) {
+                throw;
+            } catch (const std::exception& e) {
+                RuntimeInternal::reportException("a thread", e.what());
+            } catch (...) {
+                RuntimeInternal::reportException("a thread", nullptr);
+            }
+            return std::move(m_impl->back);
+        });
     ThreadScheduler::get().add(this);
 }
 
@@ -372,6 +372,4 @@ int64_t Ticks() {
     return std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - g_start).count() * 60 / 1000;
 }
 
-double Microseconds() {
-    return std::chrono::duration<double, std::micro>(Clock::now() - g_start).count();
-}
+double Microseconds() { return std::chrono::duration<double, std::micro>(Clock::now() - g_start).count(); }

@@ -80,7 +80,7 @@ struct Window::Impl {
     bool constructed = false;
     bool closed = false;
     bool visibleAfterConstruction = false;
-    bool paintOverridden = true; // until the base Event_Paint runs once
+    bool paintOverridden = true;  // until the base Event_Paint runs once
     bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
     bool everShown = false;
     Window* modalParent = nullptr; // while it shows modally within another window
@@ -191,8 +191,8 @@ struct Window::Impl {
         QRect box(QPoint(0, 0), widget->frameGeometry().size());
         if (parent && parent->Visible()) {
             const QRect p = parent->widget()->geometry();
-            box.moveTopLeft(QPoint(p.x() + int((p.width() - box.width()) / 2.0),
-                                   p.y() + int((p.height() - box.height()) / 2.0)));
+            box.moveTopLeft(
+                QPoint(p.x() + int((p.width() - box.width()) / 2.0), p.y() + int((p.height() - box.height()) / 2.0)));
         } else if (owner->m_frame == ModalDialog) {
             const auto [left, top] =
                 centredOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), owner->Width(), owner->Height());
@@ -336,7 +336,8 @@ bool WindowWidget::event(QEvent* e) {
         // The main window's dialogs (message boxes too) go with it, as a sheet would.
         const QWindow* self = windowHandle();
         for (QWidget* w : QApplication::topLevelWidgets()) {
-            if (w != this && w->isVisible() && self && w->windowHandle() && w->windowHandle()->transientParent() == self)
+            if (w != this && w->isVisible() && self && w->windowHandle() &&
+                w->windowHandle()->transientParent() == self)
                 w->move(w->pos() + delta);
         }
     }

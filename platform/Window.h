@@ -90,7 +90,10 @@ public:
     virtual void Event_Activate() {}
     // Painted over the background; a window that does not override it paints only its background.
     virtual void Event_Paint(Graphics& g);
-    virtual bool Event_KeyDown(const std::string& key) { (void)key; return false; }
+    virtual bool Event_KeyDown(const std::string& key) {
+        (void)key;
+        return false;
+    }
     virtual void Event_Resizing() {}
     virtual void Event_Resized() {}
     // Before a menu of the window's menu bar opens: the place to set the items' Enabled.

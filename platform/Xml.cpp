@@ -10,20 +10,27 @@ std::string escapeText(const std::string& text) {
     out.reserve(text.size());
     for (char c : text) {
         switch (c) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
         // A parser turns a bare carriage return into a line feed; the reference keeps it.
-        case '\r': out += "&#13;"; break;
-        default: out += c;
+        case '\r':
+            out += "&#13;";
+            break;
+        default:
+            out += c;
         }
     }
     return out;
 }
 
-bool isWhitespaceOnly(const std::string& s) {
-    return s.find_first_not_of(" \t\r\n") == std::string::npos;
-}
+bool isWhitespaceOnly(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // Text between elements that is only layout (a pretty-printed file's indentation) is not kept; the
 // text of an element whose only content is text is kept whatever it holds.
@@ -102,8 +109,9 @@ bool XmlDocument::LoadXml(const std::string& text) {
     while (!reader.atEnd()) {
         switch (reader.readNext()) {
         case QXmlStreamReader::StartElement:
-            open.emplace_back(std::make_shared<XmlNode>(XmlNode::Type::Element, reader.qualifiedName().toString().toStdString()),
-                              std::vector<XmlNodePtr>());
+            open.emplace_back(
+                std::make_shared<XmlNode>(XmlNode::Type::Element, reader.qualifiedName().toString().toStdString()),
+                std::vector<XmlNodePtr>());
             break;
         case QXmlStreamReader::EndElement: {
             auto [node, children] = std::move(open.back());

@@ -11,7 +11,7 @@ public:
 
     Type NodeType() const { return m_type; }
     std::string Name() const { return m_name; } // an element's name; "#text" for a text node
-    std::string Value() const; // a text node's text; an element's own first text
+    std::string Value() const;                  // a text node's text; an element's own first text
     void SetValue(const std::string& value);
     int ChildCount() const { return int(m_children.size()); }
     std::shared_ptr<XmlNode> Child(int index) const; // 0-based; none outside the range

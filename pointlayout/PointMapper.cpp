@@ -40,8 +40,9 @@ std::string trimTrailingBlanks(const std::string& s) {
 }
 
 // Moves the first entry with the point's id along the first route whose source list holds it.
-std::vector<int32_t> moveAlong(std::vector<int32_t> movedIDs, int32_t pointID,
-                               std::initializer_list<std::pair<PointMapper::QuadList*, PointMapper::QuadList*>> routes) {
+std::vector<int32_t>
+moveAlong(std::vector<int32_t> movedIDs, int32_t pointID,
+          std::initializer_list<std::pair<PointMapper::QuadList*, PointMapper::QuadList*>> routes) {
     if (std::find(movedIDs.begin(), movedIDs.end(), pointID) != movedIDs.end())
         return movedIDs;
     for (const auto& [source, target] : routes) {
@@ -186,8 +187,8 @@ void PointMapper::createRandomData(int32_t count) {
     }
 }
 
-PointMapper::RadialEnd PointMapper::radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX,
-                                              int32_t boxY, int32_t boxW, int32_t boxH) {
+PointMapper::RadialEnd PointMapper::radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX, int32_t boxY,
+                                              int32_t boxW, int32_t boxH) {
     RadialEnd end;
     const int32_t dx = x - cx;
     const int32_t dy = cy - y; // counts upwards
@@ -297,9 +298,9 @@ void PointMapper::mapPointsQuadrantNoOverlap(int32_t boxX, int32_t boxY, int32_t
 
 std::vector<int32_t> PointMapper::swapLeftRight(std::vector<int32_t> movedIDs, int32_t pointID, QuadList& upperLeft,
                                                 QuadList& upperRight, QuadList& lowerLeft, QuadList& lowerRight) {
-    return moveAlong(std::move(movedIDs), pointID,
-                     {{&upperLeft, &upperRight}, {&lowerLeft, &lowerRight}, {&upperRight, &upperLeft},
-                      {&lowerRight, &lowerLeft}});
+    return moveAlong(
+        std::move(movedIDs), pointID,
+        {{&upperLeft, &upperRight}, {&lowerLeft, &lowerRight}, {&upperRight, &upperLeft}, {&lowerRight, &lowerLeft}});
 }
 
 std::vector<int32_t> PointMapper::swapTopToBottom(std::vector<int32_t> movedIDs, int32_t pointID, QuadList& upperLeft,
@@ -411,8 +412,8 @@ void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant) {
     }
 }
 
-int32_t PointMapper::DetectSegmentIntersection(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3,
-                                               int32_t y3, int32_t x4, int32_t y4, int32_t& ix, int32_t& iy) {
+int32_t PointMapper::DetectSegmentIntersection(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
+                                               int32_t x4, int32_t y4, int32_t& ix, int32_t& iy) {
     const double d = (double(x2) - x1) * (double(y4) - y3) - (double(y2) - y1) * (double(x4) - x3);
     // Parallel and collinear segments never meet, even when they overlap.
     if (d == 0)
@@ -494,9 +495,8 @@ PointMapper::QuadList PointMapper::attemptToRemoveIntersections(QuadList list, C
     return list;
 }
 
-void PointMapper::drawQuadPointsToImageWithCoordTranslation(const QuadList& quadPoints, Color color,
-                                                            int32_t quadrant, int32_t boxX, int32_t, int32_t,
-                                                            int32_t) {
+void PointMapper::drawQuadPointsToImageWithCoordTranslation(const QuadList& quadPoints, Color color, int32_t quadrant,
+                                                            int32_t boxX, int32_t, int32_t, int32_t) {
     if (!myImage)
         return;
     Graphics& g = myImage->graphics();

@@ -97,8 +97,8 @@ private:
         int32_t ey = 0;
         double slope = 0;
     };
-    static RadialEnd radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX, int32_t boxY,
-                               int32_t boxW, int32_t boxH);
+    static RadialEnd radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX, int32_t boxY, int32_t boxW,
+                               int32_t boxH);
     void drawMarker(const PointInfo& point);
 
     // True when one lone point of no chart or protocol is drawn: marker only.

@@ -18,9 +18,7 @@
 
 namespace AboutLinks {
 
-std::string supportMailURL(const std::string& address) {
-    return "mailto:" + EncodeURLComponent(address, "@");
-}
+std::string supportMailURL(const std::string& address) { return "mailto:" + EncodeURLComponent(address, "@"); }
 
 // The host keeps a port and the brackets of an address literal; anything else that could end the
 // authority part is encoded.
@@ -31,9 +29,7 @@ std::string productPageURL(const std::string& host, const std::string& product) 
 
 } // namespace AboutLinks
 
-AboutBox& AboutBox::instance() {
-    return Window::single<AboutBox>();
-}
+AboutBox& AboutBox::instance() { return Window::single<AboutBox>(); }
 
 void AboutBox::Layout() {
     setWidth(360);
@@ -49,9 +45,7 @@ void AboutBox::Layout() {
     setVisible(false);
 }
 
-void AboutBox::CreateControls() {
-    _CreateControls0();
-}
+void AboutBox::CreateControls() { _CreateControls0(); }
 
 namespace {
 void styleGreyLine(Label& label) {
@@ -107,9 +101,7 @@ void AboutBox::_CreateControls0() {
     styleLink(*StaticText3);
     StaticText3->setText("Check out other great acupuncture products!");
     mousyText* products = StaticText3.get();
-    StaticText3->MouseDown = [this, products](int x, int y) {
-        return StaticText3_MouseDown(*products, x, y);
-    };
+    StaticText3->MouseDown = [this, products](int x, int y) { return StaticText3_MouseDown(*products, x, y); };
 
     // Both the default and the cancel button: Return and Escape close the box.
     button1 = add<PushButton>("button1", 140, 588, 80, 20);
@@ -136,9 +128,7 @@ void AboutBox::Canvas1_Paint(Canvas& me, Graphics& g) {
 }
 
 // Set once: after a language change the version line keeps the language of the first opening.
-void AboutBox::VersionLabel_Open(Label& me) {
-    me.setText(versionText());
-}
+void AboutBox::VersionLabel_Open(Label& me) { me.setText(versionText()); }
 
 // Each link hides the box first; ShowURL reports nothing back.
 bool AboutBox::StaticText1_MouseDown(mousyText& me, int x, int y) {
@@ -179,9 +169,7 @@ void AboutBox::BevelButton1_Action(BevelButton& me) {
     LicenseAgreement::instance().Show();
 }
 
-void AboutBox::Event_Activate() {
-    TranslateUI();
-}
+void AboutBox::Event_Activate() { TranslateUI(); }
 
 void AboutBox::TranslateUI() {
     BevelButton1->setCaption(Strings::translate("LICENSE_AGREEMENT"));

@@ -14,7 +14,7 @@ class PushButton;
 class mousyText;
 
 class AboutBox : public Window {
-  public:
+public:
     // The single instance, made hidden on first use; the program uses only this one.
     static AboutBox& instance();
 
@@ -37,7 +37,7 @@ class AboutBox : public Window {
     void Event_Activate() override;
     virtual void TranslateUI();
 
-  protected:
+protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();

@@ -7,7 +7,7 @@
 #include "platform/MenuBar.h"
 
 class DefaultMenuBar : public MenuBar {
-  public:
+public:
     // The single instance, built on first use.
     static std::shared_ptr<DefaultMenuBar> instance();
 

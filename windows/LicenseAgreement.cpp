@@ -5,9 +5,7 @@
 #include "platform/PushButton.h"
 #include "platform/TextArea.h"
 
-LicenseAgreement& LicenseAgreement::instance() {
-    return Window::single<LicenseAgreement>();
-}
+LicenseAgreement& LicenseAgreement::instance() { return Window::single<LicenseAgreement>(); }
 
 void LicenseAgreement::Layout() {
     setWidth(612);
@@ -23,9 +21,7 @@ void LicenseAgreement::Layout() {
     setVisible(true);
 }
 
-void LicenseAgreement::CreateControls() {
-    _CreateControls0();
-}
+void LicenseAgreement::CreateControls() { _CreateControls0(); }
 
 void LicenseAgreement::_CreateControls0() {
     // Editable as laid out; whatever is typed goes at the next activation and is stored nowhere.
@@ -64,9 +60,7 @@ void LicenseAgreement::PushButton1_Action(PushButton& me) {
     Hide();
 }
 
-void LicenseAgreement::Event_Activate() {
-    TranslateUI();
-}
+void LicenseAgreement::Event_Activate() { TranslateUI(); }
 
 void LicenseAgreement::TranslateUI() {
     PushButton1->setCaption(Strings::translate("CLOSE"));

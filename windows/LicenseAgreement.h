@@ -10,7 +10,7 @@ class PushButton;
 class TextArea;
 
 class LicenseAgreement : public Window {
-  public:
+public:
     // The single instance, made (visible) on first use; the program uses only this one.
     static LicenseAgreement& instance();
 
@@ -22,7 +22,7 @@ class LicenseAgreement : public Window {
     void Event_Activate() override;
     virtual void TranslateUI();
 
-  protected:
+protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();

@@ -70,8 +70,7 @@ WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemT
     }
     bool ok = false;
     // Counted inside the transaction, so an entry never gets a second row.
-    if (auto rs =
-            db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
+    if (auto rs = db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
         auto count = rs->Field("count");
         if (count && count->IntegerValue() == 0)
             ok = db.Execute("insert into notes(item_id, item_type, value) values (?1, ?2, ?3)",
@@ -99,9 +98,7 @@ WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string
 
 } // namespace Notes
 
-NotesEditWindow& NotesEditWindow::instance() {
-    return Window::single<NotesEditWindow>();
-}
+NotesEditWindow& NotesEditWindow::instance() { return Window::single<NotesEditWindow>(); }
 
 void NotesEditWindow::Layout() {
     setWidth(600);
@@ -117,14 +114,11 @@ void NotesEditWindow::Layout() {
     setVisible(true);
 }
 
-void NotesEditWindow::CreateControls() {
-    _CreateControls0();
-}
+void NotesEditWindow::CreateControls() { _CreateControls0(); }
 
 void NotesEditWindow::_CreateControls0() {
     NotesTextArea = add<TextArea>("NotesTextArea", 20, 45, 560, 238);
-    NotesTextArea->LockLeft = NotesTextArea->LockTop = NotesTextArea->LockRight = NotesTextArea->LockBottom =
-        true;
+    NotesTextArea->LockLeft = NotesTextArea->LockTop = NotesTextArea->LockRight = NotesTextArea->LockBottom = true;
     NotesTextArea->setTextFont("Arial");
     NotesTextArea->setTextSize(14);
     NotesTextArea->setTextColor(Color::fromHex(0x000000));
@@ -166,8 +160,7 @@ void NotesEditWindow::_CreateControls0() {
 }
 
 namespace {
-void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture> icon,
-               std::shared_ptr<Picture> over) {
+void setUpIcon(myIconCanvas& me, NotesEditWindow& host, std::shared_ptr<Picture> icon, std::shared_ptr<Picture> over) {
     me.icon = std::move(icon);
     me.overIcon = std::move(over);
     const MainWindowLink& link = MainWindowLink::get();
@@ -250,9 +243,7 @@ bool NotesEditWindow::Event_CancelClose() {
     return true;
 }
 
-void NotesEditWindow::Event_Close() {
-    NotesTextArea->setText("");
-}
+void NotesEditWindow::Event_Close() { NotesTextArea->setText(""); }
 
 void NotesEditWindow::Event_Paint(Graphics& g) {
     auto background = Pictures::BkgFade();
@@ -261,9 +252,7 @@ void NotesEditWindow::Event_Paint(Graphics& g) {
     g.DrawPicture(*background, 0, 0, g.Width(), g.Height(), 0, 0, background->Width(), background->Height());
 }
 
-void NotesEditWindow::Event_Activate() {
-    TranslateUI();
-}
+void NotesEditWindow::Event_Activate() { TranslateUI(); }
 
 void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& type) {
     currItemID = id;
@@ -299,13 +288,9 @@ bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& ty
     return outcome == Notes::WriteOutcome::Saved;
 }
 
-int32_t NotesEditWindow::getBGHeight() {
-    return Height();
-}
+int32_t NotesEditWindow::getBGHeight() { return Height(); }
 
-int32_t NotesEditWindow::getBGTopOffset(int32_t top) {
-    return 0 - top;
-}
+int32_t NotesEditWindow::getBGTopOffset(int32_t top) { return 0 - top; }
 
 void NotesEditWindow::TranslateUI() {
     setTitle(Strings::translate("UNTITLED"));

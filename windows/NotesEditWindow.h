@@ -16,7 +16,7 @@ class TextArea;
 class myIconCanvas;
 
 class NotesEditWindow : public Window, public myIconCanvasInterface {
-  public:
+public:
     // The single instance, made (visible) on first use; the program uses only this one.
     static NotesEditWindow& instance();
 
@@ -58,12 +58,12 @@ class NotesEditWindow : public Window, public myIconCanvasInterface {
     int32_t getBGTopOffset(int32_t top) override;
     virtual void TranslateUI();
 
-  protected:
+protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();
 
-  private:
+private:
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
     std::string m_shownText; // the loaded note as the text area showed it

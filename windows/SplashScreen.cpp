@@ -8,9 +8,7 @@
 #include "windows/MainWindowLink.h"
 #include "windows/VersionText.h"
 
-SplashScreen& SplashScreen::instance() {
-    return Window::single<SplashScreen>();
-}
+SplashScreen& SplashScreen::instance() { return Window::single<SplashScreen>(); }
 
 void SplashScreen::Layout() {
     setWidth(320);
@@ -27,9 +25,7 @@ void SplashScreen::Layout() {
     setVisible(false);
 }
 
-void SplashScreen::CreateControls() {
-    _CreateControls0();
-}
+void SplashScreen::CreateControls() { _CreateControls0(); }
 
 void SplashScreen::_CreateControls0() {
     Canvas1 = add<Canvas>("Canvas1", 0, 0, 320, 460);
@@ -53,12 +49,10 @@ void SplashScreen::_CreateControls0() {
 }
 
 // The version line is set once, in the language current when the splash is made.
-void SplashScreen::VersionLabel_Open(Label& label) {
-    label.setText(versionText());
-}
+void SplashScreen::VersionLabel_Open(Label& label) { label.setText(versionText()); }
 
-MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth,
-                                    int splashHeight, int mainWidth, int mainHeight) {
+MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth, int splashHeight,
+                                    int mainWidth, int mainHeight) {
     MainWindowPlacement p;
     // The whole screen height counts; nothing keeps the window on the screen.
     p.height = screenHeight < mainHeight ? screenHeight : mainHeight;
@@ -85,9 +79,7 @@ void SplashScreen::mainWindowTimer_Action(Timer& timer) {
         link.setup(false);
 }
 
-void SplashScreen::Event_Activate() {
-    TranslateUI();
-}
+void SplashScreen::Event_Activate() { TranslateUI(); }
 
 // Nothing on the splash is translated after it is made; kept so that every secondary window
 // translates on activation the same way.

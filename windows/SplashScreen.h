@@ -11,7 +11,7 @@ class Canvas;
 class Label;
 
 class SplashScreen : public Window {
-  public:
+public:
     // The single instance, made hidden on first use; the program uses only this one.
     static SplashScreen& instance();
 
@@ -25,7 +25,7 @@ class SplashScreen : public Window {
     void Event_Activate() override;
     virtual void TranslateUI();
 
-  protected:
+protected:
     void Layout() override;
     void CreateControls() override;
     virtual void _CreateControls0();
@@ -37,5 +37,5 @@ class SplashScreen : public Window {
 struct MainWindowPlacement {
     int left = 0, top = 0, height = 0;
 };
-MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth,
-                                    int splashHeight, int mainWidth, int mainHeight);
+MainWindowPlacement placeMainWindow(int screenHeight, int splashLeft, int splashTop, int splashWidth, int splashHeight,
+                                    int mainWidth, int mainHeight);

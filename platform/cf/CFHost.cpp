@@ -27,9 +27,7 @@ struct Constants {
     CFTypeRef trueValue, falseValue, null, nan, negativeInfinity, positiveInfinity;
 };
 
-CFTypeRef specialNumber(double d) {
-    return newNumber(kCFNumberFloat64Type, &d);
-}
+CFTypeRef specialNumber(double d) { return newNumber(kCFNumberFloat64Type, &d); }
 
 Constants& constants() {
     static Constants c{ref(new Permanent(kBooleanTypeID)),
@@ -52,11 +50,23 @@ bool isFloatType(CFIndex t) { return t == 5 || t == 6 || t == 12 || t == 13 || t
 // Byte width of the integer number types on this host.
 int intWidth(CFIndex t) {
     switch (t) {
-    case 1: case 7: return 1;
-    case 2: case 8: return 2;
-    case 3: case 9: return 4;
-    case 4: case 10: case 11: case 14: case 15: return 8;
-    default: return 0;
+    case 1:
+    case 7:
+        return 1;
+    case 2:
+    case 8:
+        return 2;
+    case 3:
+    case 9:
+        return 4;
+    case 4:
+    case 10:
+    case 11:
+    case 14:
+    case 15:
+        return 8;
+    default:
+        return 0;
     }
 }
 
@@ -106,10 +116,10 @@ const CFTypeRef& kCFNumberNaN = constants().nan;
 const CFTypeRef& kCFNumberNegativeInfinity = constants().negativeInfinity;
 const CFTypeRef& kCFNumberPositiveInfinity = constants().positiveInfinity;
 const CFArrayCallBacks kCFTypeArrayCallBacks{0, standardRetain, standardRelease, CFCopyDescription, CFEqual};
-const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{0, standardRetain, standardRelease,
-                                                             CFCopyDescription, CFEqual, CFHash};
-const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{0, standardRetain, standardRelease,
-                                                                 CFCopyDescription, CFEqual};
+const CFDictionaryKeyCallBacks kCFTypeDictionaryKeyCallBacks{
+    0, standardRetain, standardRelease, CFCopyDescription, CFEqual, CFHash};
+const CFDictionaryValueCallBacks kCFTypeDictionaryValueCallBacks{0, standardRetain, standardRelease, CFCopyDescription,
+                                                                 CFEqual};
 // 35430 days from 1 January 1904 to 1 January 2001.
 const CFTimeInterval kCFAbsoluteTimeIntervalSince1904 = 3061152000.0;
 
@@ -301,10 +311,27 @@ CFTypeRef newNumber(CFIndex type, const void* value) {
         }
     } else {
         switch (intWidth(type)) {
-        case 1: { int8_t v; std::memcpy(&v, value, 1); n->i = v; break; }
-        case 2: { int16_t v; std::memcpy(&v, value, 2); n->i = v; break; }
-        case 4: { int32_t v; std::memcpy(&v, value, 4); n->i = v; break; }
-        default: std::memcpy(&n->i, value, 8); break;
+        case 1: {
+            int8_t v;
+            std::memcpy(&v, value, 1);
+            n->i = v;
+            break;
+        }
+        case 2: {
+            int16_t v;
+            std::memcpy(&v, value, 2);
+            n->i = v;
+            break;
+        }
+        case 4: {
+            int32_t v;
+            std::memcpy(&v, value, 4);
+            n->i = v;
+            break;
+        }
+        default:
+            std::memcpy(&n->i, value, 8);
+            break;
         }
     }
     return ref(n);
@@ -338,18 +365,30 @@ CFTypeRef newDictionary(const std::vector<std::pair<CFTypeRef, CFTypeRef>>& owne
 
 std::string typeName(CFTypeID id) {
     switch (id) {
-    case kNullTypeID: return "CFNull";
-    case kBooleanTypeID: return "CFBoolean";
-    case kStringTypeID: return "CFString";
-    case kNumberTypeID: return "CFNumber";
-    case kDateTypeID: return "CFDate";
-    case kDataTypeID: return "CFData";
-    case kArrayTypeID: return "CFArray";
-    case kDictionaryTypeID: return "CFDictionary";
-    case kURLTypeID: return "CFURL";
-    case kBundleTypeID: return "CFBundle";
-    case kLocaleTypeID: return "CFLocale";
-    default: return {};
+    case kNullTypeID:
+        return "CFNull";
+    case kBooleanTypeID:
+        return "CFBoolean";
+    case kStringTypeID:
+        return "CFString";
+    case kNumberTypeID:
+        return "CFNumber";
+    case kDateTypeID:
+        return "CFDate";
+    case kDataTypeID:
+        return "CFData";
+    case kArrayTypeID:
+        return "CFArray";
+    case kDictionaryTypeID:
+        return "CFDictionary";
+    case kURLTypeID:
+        return "CFURL";
+    case kBundleTypeID:
+        return "CFBundle";
+    case kLocaleTypeID:
+        return "CFLocale";
+    default:
+        return {};
     }
 }
 } // namespace detail
@@ -813,15 +852,25 @@ bool CFNumberGetValue(CFTypeRef number, CFIndex numberType, void* valuePtr) {
     if (!n || !valuePtr)
         return false;
     switch (numberType) {
-    case 5: case 12: return convert<float>(*n, valuePtr);
-    case 6: case 13: case 16: return convert<double>(*n, valuePtr);
+    case 5:
+    case 12:
+        return convert<float>(*n, valuePtr);
+    case 6:
+    case 13:
+    case 16:
+        return convert<double>(*n, valuePtr);
     default:
         switch (intWidth(numberType)) {
-        case 1: return convert<int8_t>(*n, valuePtr);
-        case 2: return convert<int16_t>(*n, valuePtr);
-        case 4: return convert<int32_t>(*n, valuePtr);
-        case 8: return convert<int64_t>(*n, valuePtr);
-        default: return false;
+        case 1:
+            return convert<int8_t>(*n, valuePtr);
+        case 2:
+            return convert<int16_t>(*n, valuePtr);
+        case 4:
+            return convert<int32_t>(*n, valuePtr);
+        case 8:
+            return convert<int64_t>(*n, valuePtr);
+        default:
+            return false;
         }
     }
 }

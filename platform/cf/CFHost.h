@@ -54,16 +54,30 @@ struct CFDictionaryValueCallBacks {
 
 // Number types.
 enum : CFIndex {
-    kCFNumberSInt8Type = 1, kCFNumberSInt16Type = 2, kCFNumberSInt32Type = 3, kCFNumberSInt64Type = 4,
-    kCFNumberFloat32Type = 5, kCFNumberFloat64Type = 6, kCFNumberCharType = 7, kCFNumberShortType = 8,
-    kCFNumberIntType = 9, kCFNumberLongType = 10, kCFNumberLongLongType = 11, kCFNumberFloatType = 12,
-    kCFNumberDoubleType = 13, kCFNumberCFIndexType = 14, kCFNumberNSIntegerType = 15,
+    kCFNumberSInt8Type = 1,
+    kCFNumberSInt16Type = 2,
+    kCFNumberSInt32Type = 3,
+    kCFNumberSInt64Type = 4,
+    kCFNumberFloat32Type = 5,
+    kCFNumberFloat64Type = 6,
+    kCFNumberCharType = 7,
+    kCFNumberShortType = 8,
+    kCFNumberIntType = 9,
+    kCFNumberLongType = 10,
+    kCFNumberLongLongType = 11,
+    kCFNumberFloatType = 12,
+    kCFNumberDoubleType = 13,
+    kCFNumberCFIndexType = 14,
+    kCFNumberNSIntegerType = 15,
     kCFNumberCGFloatType = 16
 };
 // Path styles and property-list mutability options.
 enum : CFIndex { kCFURLPOSIXPathStyle = 0, kCFURLHFSPathStyle = 1 };
-enum : CFIndex { kCFPropertyListImmutable = 0, kCFPropertyListMutableContainers = 1,
-                 kCFPropertyListMutableContainersAndLeaves = 2 };
+enum : CFIndex {
+    kCFPropertyListImmutable = 0,
+    kCFPropertyListMutableContainers = 1,
+    kCFPropertyListMutableContainersAndLeaves = 2
+};
 
 // Exported data symbols; the Carbon framework's bundle also gives their addresses by name.
 extern const CFTypeRef& kCFBooleanTrue;
@@ -141,8 +155,7 @@ void CFURLSetPartialRepresentationOnFailure(bool on);
 CFTypeRef CFURLGetBaseURL(CFTypeRef url);
 CFTypeRef CFURLGetString(CFTypeRef url);
 bool CFURLCreateDataAndPropertiesFromResource(CFAllocatorRef, CFTypeRef url, CFTypeRef* resourceData,
-                                              CFTypeRef* properties, CFTypeRef desiredProperties,
-                                              int32_t* errorCode);
+                                              CFTypeRef* properties, CFTypeRef desiredProperties, int32_t* errorCode);
 
 // Bundles: a folder with "Info.plist", "Resources/", "Frameworks/" and the executable named by
 // CFBundleExecutable in "bin/". The main bundle is the executable's folder's parent. The Carbon

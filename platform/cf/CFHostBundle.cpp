@@ -150,8 +150,8 @@ CFTypeRef CFBundleCopyExecutableURL(CFTypeRef b) {
     if (!x || x->folder.isEmpty())
         return nullptr;
     QString name = textOf(infoValue(x, "CFBundleExecutable"));
-    QString path = name.isEmpty() ? (b == CFBundleGetMainBundle() ? runningExecutable() : QString())
-                                  : x->folder + "/bin/" + name;
+    QString path =
+        name.isEmpty() ? (b == CFBundleGetMainBundle() ? runningExecutable() : QString()) : x->folder + "/bin/" + name;
     return !path.isEmpty() && QFileInfo(path).isFile() ? pathURL(path, false) : nullptr;
 }
 

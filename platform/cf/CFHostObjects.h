@@ -13,8 +13,17 @@
 namespace cfhost::detail {
 
 enum TypeIds : CFTypeID {
-    kNullTypeID = 1, kBooleanTypeID, kStringTypeID, kNumberTypeID, kDateTypeID, kDataTypeID, kArrayTypeID,
-    kDictionaryTypeID, kURLTypeID, kBundleTypeID, kLocaleTypeID
+    kNullTypeID = 1,
+    kBooleanTypeID,
+    kStringTypeID,
+    kNumberTypeID,
+    kDateTypeID,
+    kDataTypeID,
+    kArrayTypeID,
+    kDictionaryTypeID,
+    kURLTypeID,
+    kBundleTypeID,
+    kLocaleTypeID
 };
 
 class Object {

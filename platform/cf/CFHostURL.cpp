@@ -188,9 +188,7 @@ QString absoluteString(const URL* u) {
     return resolve(parse(absoluteString(b)), parse(u->string)).compose();
 }
 
-int hexValue(QChar c) {
-    return c.unicode() < 128 ? HexDigit(char(c.unicode())) : -1;
-}
+int hexValue(QChar c) { return c.unicode() < 128 ? HexDigit(char(c.unicode())) : -1; }
 
 // A percent sign followed by two hexadecimal digits.
 bool escapeAt(const QString& s, qsizetype k) {

@@ -11,8 +11,7 @@ CFStringRef CFStringRef::Adopt(cfhost::CFTypeRef string) {
     return value;
 }
 
-CFStringRef::CFStringRef(const CFStringRef& other)
-    : m_ref(other.m_ref ? cfhost::CFRetain(other.m_ref) : nullptr) {}
+CFStringRef::CFStringRef(const CFStringRef& other) : m_ref(other.m_ref ? cfhost::CFRetain(other.m_ref) : nullptr) {}
 
 CFStringRef::CFStringRef(CFStringRef&& other) noexcept : m_ref(std::exchange(other.m_ref, nullptr)) {}
 

@@ -81,9 +81,7 @@ bool Gestalt(const std::string& selector, int32_t& value) {
     return true;
 }
 
-void SetGestaltAnswer(const std::string& selector, std::optional<int32_t> value) {
-    fixedAnswers()[selector] = value;
-}
+void SetGestaltAnswer(const std::string& selector, std::optional<int32_t> value) { fixedAnswers()[selector] = value; }
 
 void ClearGestaltAnswers() { fixedAnswers().clear(); }
 } // namespace System

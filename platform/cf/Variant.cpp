@@ -20,25 +20,39 @@ I truncate(double d) {
 
 int Variant::VarType() const {
     switch (m_value.index()) {
-    case 1: return TypeInt32;
-    case 2: return TypeInt64;
-    case 3: return TypeSingle;
-    case 4: return TypeDouble;
-    case 5: return TypeString;
-    case 6: return TypeBoolean;
-    default: return TypeNil;
+    case 1:
+        return TypeInt32;
+    case 2:
+        return TypeInt64;
+    case 3:
+        return TypeSingle;
+    case 4:
+        return TypeDouble;
+    case 5:
+        return TypeString;
+    case 6:
+        return TypeBoolean;
+    default:
+        return TypeNil;
     }
 }
 
 double Variant::DoubleValue() const {
     switch (m_value.index()) {
-    case 1: return std::get<int32_t>(m_value);
-    case 2: return double(std::get<int64_t>(m_value));
-    case 3: return std::get<float>(m_value);
-    case 4: return std::get<double>(m_value);
-    case 5: return Val(std::get<std::string>(m_value));
-    case 6: return std::get<bool>(m_value) ? 1 : 0;
-    default: return 0;
+    case 1:
+        return std::get<int32_t>(m_value);
+    case 2:
+        return double(std::get<int64_t>(m_value));
+    case 3:
+        return std::get<float>(m_value);
+    case 4:
+        return std::get<double>(m_value);
+    case 5:
+        return Val(std::get<std::string>(m_value));
+    case 6:
+        return std::get<bool>(m_value) ? 1 : 0;
+    default:
+        return 0;
     }
 }
 
@@ -60,12 +74,19 @@ int32_t Variant::Int32Value() const {
 
 std::string Variant::StringValue() const {
     switch (m_value.index()) {
-    case 1: return Str(int64_t(std::get<int32_t>(m_value)));
-    case 2: return Str(std::get<int64_t>(m_value));
-    case 3: return Str(double(std::get<float>(m_value)));
-    case 4: return Str(std::get<double>(m_value));
-    case 5: return std::get<std::string>(m_value);
-    case 6: return std::get<bool>(m_value) ? "True" : "False";
-    default: return {};
+    case 1:
+        return Str(int64_t(std::get<int32_t>(m_value)));
+    case 2:
+        return Str(std::get<int64_t>(m_value));
+    case 3:
+        return Str(double(std::get<float>(m_value)));
+    case 4:
+        return Str(std::get<double>(m_value));
+    case 5:
+        return std::get<std::string>(m_value);
+    case 6:
+        return std::get<bool>(m_value) ? "True" : "False";
+    default:
+        return {};
     }
 }

@@ -8,8 +8,15 @@
 class Variant {
 public:
     // The framework's VarType codes of the types a Variant can hold here.
-    enum Type { TypeNil = 0, TypeInt32 = 2, TypeInt64 = 3, TypeSingle = 4, TypeDouble = 5, TypeString = 8,
-                TypeBoolean = 11 };
+    enum Type {
+        TypeNil = 0,
+        TypeInt32 = 2,
+        TypeInt64 = 3,
+        TypeSingle = 4,
+        TypeDouble = 5,
+        TypeString = 8,
+        TypeBoolean = 11
+    };
 
     Variant() = default;
     Variant(int32_t v) : m_value(v) {}

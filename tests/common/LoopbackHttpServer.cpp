@@ -25,10 +25,14 @@ std::string lower(std::string s) {
 
 std::string reasonPhrase(int status) {
     switch (status) {
-    case 200: return "OK";
-    case 404: return "Not Found";
-    case 500: return "Internal Server Error";
-    default: return "Status";
+    case 200:
+        return "OK";
+    case 404:
+        return "Not Found";
+    case 500:
+        return "Internal Server Error";
+    default:
+        return "Status";
     }
 }
 
@@ -214,9 +218,8 @@ bool LoopbackHttpServer::startTls(const std::string& certPemPath, const std::str
     m_impl->tls = true;
     // A client that only probes may hang up right after its side of the handshake, before the
     // server would hand the connection on: count it when it arrives.
-    QObject::connect(server.get(), &QSslServer::startedEncryptionHandshake, [this](QSslSocket*) {
-        ++m_impl->connections;
-    });
+    QObject::connect(server.get(), &QSslServer::startedEncryptionHandshake,
+                     [this](QSslSocket*) { ++m_impl->connections; });
     m_impl->server = std::move(server);
     QObject::connect(m_impl->server.get(), &QTcpServer::pendingConnectionAvailable, [this] { m_impl->accept(); });
     return m_impl->server->listen(QHostAddress(QHostAddress::LocalHost), 0);

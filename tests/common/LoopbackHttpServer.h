@@ -14,9 +14,9 @@ class LoopbackHttpServer {
 public:
     struct Request {
         std::string method;
-        std::string target; // path and query as sent
-        std::string path;   // without the query
-        std::string query;  // after "?", still encoded
+        std::string target;                         // path and query as sent
+        std::string path;                           // without the query
+        std::string query;                          // after "?", still encoded
         std::map<std::string, std::string> headers; // names in lower case
         std::string body;
     };
@@ -25,8 +25,8 @@ public:
         int status = 200;
         std::string body;
         std::string contentType = "text/plain";
-        int delayMs = 0;     // wait this long before answering
-        bool hang = false;   // never answer (the connection stays open until the server stops)
+        int delayMs = 0;   // wait this long before answering
+        bool hang = false; // never answer (the connection stays open until the server stops)
         std::vector<std::pair<std::string, std::string>> headers; // more header lines, e.g. Location
         // This many more bytes of filler after `body`, written only as fast as the client reads them,
         // so a huge reply costs the server no memory.

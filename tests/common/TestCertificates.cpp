@@ -26,7 +26,8 @@ TestCertificates makeCertificates() {
     auto makeCA = [&](const std::string& name, const std::string& subject) {
         return run("openssl req -x509" + newKey + " -days 2 -subj '/CN=" + subject + "'" +
                    " -addext basicConstraints=critical,CA:TRUE -addext keyUsage=critical,keyCertSign,cRLSign"
-                   " -keyout " + d + name + ".key -out " + d + name + ".pem");
+                   " -keyout " +
+                   d + name + ".key -out " + d + name + ".pem");
     };
     auto request = [&](const std::string& name, const std::string& host) {
         return run("openssl req -new -key " + d + "server.key -subj '/CN=" + host + "' -out " + d + name + ".csr");

@@ -7,8 +7,8 @@
 struct TestCertificates {
     bool ok = false; // false when the openssl tool is missing or failed
     std::string caFile;
-    std::string certFile; // for IP 127.0.0.1 and localhost, signed by the CA
-    std::string keyFile;  // the key of every server certificate here
+    std::string certFile;          // for IP 127.0.0.1 and localhost, signed by the CA
+    std::string keyFile;           // the key of every server certificate here
     std::string otherHostCertFile; // for another host name, signed by the CA
     std::string untrustedCertFile; // for 127.0.0.1, signed by a CA of its own that nobody trusts
 };

@@ -93,9 +93,7 @@ protected:
         app.notesDB = makeNotesDatabase(dir.file("notes.db"));
         ASSERT_TRUE(app.notesDB);
     }
-    void TearDown() override {
-        Desktop::setShiftKeyDown(-1);
-    }
+    void TearDown() override { Desktop::setShiftKeyDown(-1); }
 
     void useText(const std::string& inserts) {
         app.txtDB = makeTextDatabase(dir.file("tu" + std::to_string(++textDatabases) + ".dat"), inserts);

@@ -20,9 +20,7 @@
 namespace {
 namespace fs = std::filesystem;
 
-std::string bundleFile(const std::string& name) {
-    return App::getResourcesFolder()->Child(name)->AbsolutePath();
-}
+std::string bundleFile(const std::string& name) { return App::getResourcesFolder()->Child(name)->AbsolutePath(); }
 // The English content databases of the bundle, copied into a folder that stands for the resources.
 void copyEnglishContent(const TempDir& resources) {
     for (const char* name : {"hinh.dat", "hinh-en.dat", "tu.dat"})
@@ -33,7 +31,7 @@ const char* const kLegends[] = {"ElectricalFrequencyLegend", "LaserFrequencyLege
 // Private user folders and a scratch folder; the resources folder is the bundle's (the binary's,
 // as in the program) unless a test gives its own.
 class ContentStoreTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override { ASSERT_TRUE(App::prepareScratchFolder()); }
 
     static std::vector<std::string> headers(const OpenedContent& c) {
@@ -176,8 +174,7 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         ASSERT_NE(c.error, nullptr);
         EXPECT_STREQ(c.error, t.error);
         const std::string failed = Split(t.file, " ").back();
-        const std::string path =
-            failed == "notes.db" ? perUser->Child(failed)->AbsolutePath() : resources.file(failed);
+        const std::string path = failed == "notes.db" ? perUser->Child(failed)->AbsolutePath() : resources.file(failed);
         EXPECT_EQ(c.cause, path + ": " + t.cause);
         EXPECT_EQ(c.cause.find(Settings::DatabaseKey()), std::string::npos);
         EXPECT_TRUE(c.items.empty());

@@ -77,7 +77,8 @@ TEST_F(DescriptionPageTest, InformationPageIsTheLastDisclaimerWithTheStimulatorU
         std::string page;
     };
     const std::vector<Case> cases = {
-        {"INSERT INTO imageText VALUES ('Disclaimer', 'first'), ('Other', 'x'), ('Disclaimer', '<img src=\"[PULSENDAURL]\"> [pulsendaurl] ear');",
+        {"INSERT INTO imageText VALUES ('Disclaimer', 'first'), ('Other', 'x'), ('Disclaimer', '<img "
+         "src=\"[PULSENDAURL]\"> [pulsendaurl] ear');",
          "<img src=\"" + stimulator + "\"> " + stimulator + " ear"},
         {"INSERT INTO imageText VALUES ('Disclaimer', 'No marker <b>here</b>');", "No marker <b>here</b>"},
         {"INSERT INTO imageText VALUES ('Other', 'x');", ""},
@@ -99,8 +100,9 @@ TEST_F(DescriptionPageTest, InformationPageIsTheLastDisclaimerWithTheStimulatorU
 
 TEST_F(DescriptionPageTest, LegendByViewAndOverlayType) {
     useText(kContent);
-    const std::string electrical = "<CENTER><h2>ELECTRICAL_BR_FREQUENCIES</h2><IMG BORDER=0 SRC = " +
-                                   url("ElectricalFrequencyLegend.jpg") + "><BR><BR></CENTER>";
+    const std::string electrical =
+        "<CENTER><h2>ELECTRICAL_BR_FREQUENCIES</h2><IMG BORDER=0 SRC = " + url("ElectricalFrequencyLegend.jpg") +
+        "><BR><BR></CENTER>";
     struct Case {
         bool overlay;
         int32_t type;
@@ -174,7 +176,8 @@ TEST_F(DescriptionPageTest, SectionOfEachType) {
         // Empty fields and points without a description are left out.
         {"Protocols", 1,
          "<h2><center>PROTOCOL_INFORMATION</center></h2><h3>DESCRIPTION:</h3>pdesc<br /><h3>TREATMENT:</h3>ptreat<br />"
-         "<br /><h2><center>POINT_INFORMATION</center></h2><h3>Alpha:</h3>Alpha text<br /><h3>Zeta:</h3>Zeta text<br />"},
+         "<br /><h2><center>POINT_INFORMATION</center></h2><h3>Alpha:</h3>Alpha text<br /><h3>Zeta:</h3>Zeta text<br "
+         "/>"},
         {"Protocols", 2,
          "<h2><center>PROTOCOL_INFORMATION</center></h2><br /><h2><center>POINT_INFORMATION</center></h2>"},
         {"Points", 5,
@@ -257,7 +260,8 @@ TEST_F(DescriptionPageTest, PageWithoutLegendAndNote) {
     // Records that are missing leave their headings alone.
     EXPECT_EQ(entry("Charts", 99).GetNotes(), kHeader + kClosing);
     EXPECT_EQ(entry("Protocols", 99).GetNotes(),
-              kHeader + "<h2><center>PROTOCOL_INFORMATION</center></h2><br /><h2><center>POINT_INFORMATION</center></h2>" +
+              kHeader +
+                  "<h2><center>PROTOCOL_INFORMATION</center></h2><br /><h2><center>POINT_INFORMATION</center></h2>" +
                   kClosing);
     EXPECT_EQ(entry("Points", 99).GetNotes(), kHeader + "<h2><center>POINT_INFORMATION</center></h2>" + kClosing);
 

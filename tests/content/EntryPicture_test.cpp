@@ -46,12 +46,12 @@ protected:
     void SetUp() override {
         ContentTest::SetUp();
         useText(kContent);
-        app.imgDB = makeImageDatabase(
-            dir.file("hinh.dat"),
-            {{1, "Ant", background(kAntFill, kAntEdge)},
-             {2, "Post", background(kPostFill, kPostEdge)},
-             {3, "Frequency Zones", block(1000, 600, 400, 300, 50, 50, kZone)}},
-            {{50, "point50", block(10, 6, 0, 0, 1, 1, kPointPicture)}, {61, "chart61", block(10, 6, 0, 0, 1, 1, kChartRight)}});
+        app.imgDB = makeImageDatabase(dir.file("hinh.dat"),
+                                      {{1, "Ant", background(kAntFill, kAntEdge)},
+                                       {2, "Post", background(kPostFill, kPostEdge)},
+                                       {3, "Frequency Zones", block(1000, 600, 400, 300, 50, 50, kZone)}},
+                                      {{50, "point50", block(10, 6, 0, 0, 1, 1, kPointPicture)},
+                                       {61, "chart61", block(10, 6, 0, 0, 1, 1, kChartRight)}});
         // The left picture of the own-picture chart is a localised one.
         app.imgDBLocalized = makeImageDatabase(dir.file("hinh-en.dat"), {{4, "Legend", solid(20, 10, kZone)}},
                                                {{60, "chart60", block(10, 6, 0, 0, 1, 1, kChartLeft)}});
@@ -140,7 +140,7 @@ TEST_F(EntryPictureTest, BackgroundCentredAndPointsShiftedByTheOffset) {
 TEST_F(EntryPictureTest, MirroredViewIsTheMirrorOfTheBackgroundAndOverlay) {
     app.overlay.overlayFreqZones = true;
     ListItem item;
-    auto left = picture("Charts", 99, 0);   // no ChartInfo row: background and overlay only
+    auto left = picture("Charts", 99, 0); // no ChartInfo row: background and overlay only
     auto right = picture("Charts", 99, 1);
     EXPECT_TRUE(samePixels(item.FlipHorizontal(left), right));
     auto postRight = picture("Charts", 99, 3);
@@ -157,11 +157,19 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
         int zoneX; // -1: no zone anywhere
     };
     const std::vector<Case> cases = {
-        {"Points", 1, 0, 586}, {"Points", 1, 1, 746}, {"Points", 2, 2, -1}, {"Points", 2, 3, -1},
-        {"Charts", 1, 0, 586}, {"Charts", 1, 1, 746}, {"Charts", 1, 2, -1}, {"Charts", 1, 3, -1},
-        {"Protocols", 1, 0, 586}, {"Protocols", 1, 3, -1},
+        {"Points", 1, 0, 586},
+        {"Points", 1, 1, 746},
+        {"Points", 2, 2, -1},
+        {"Points", 2, 3, -1},
+        {"Charts", 1, 0, 586},
+        {"Charts", 1, 1, 746},
+        {"Charts", 1, 2, -1},
+        {"Charts", 1, 3, -1},
+        {"Protocols", 1, 0, 586},
+        {"Protocols", 1, 3, -1},
         // A chart drawn from its own pictures shows its own zones, never the overlay's.
-        {"Charts", 2, 0, -1}, {"Charts", 2, 1, -1},
+        {"Charts", 2, 0, -1},
+        {"Charts", 2, 1, -1},
         {"Charts", 99, 0, 586},
         // No view chosen yet: the posterior background, unmirrored, with the overlay.
         {"Protocols", 1, -1, 586},
@@ -207,7 +215,8 @@ TEST_F(EntryPictureTest, ProtocolShowsThePointsOfItsViewsSide) {
 }
 
 TEST_F(EntryPictureTest, ChartShowsAllItsPointsInEveryView) {
-    const std::vector<std::tuple<int32_t, int, int>> cases = {{0, 266, 366}, {1, 1067, 967}, {2, 1067, 967}, {3, 266, 366}};
+    const std::vector<std::tuple<int32_t, int, int>> cases = {
+        {0, 266, 366}, {1, 1067, 967}, {2, 1067, 967}, {3, 266, 366}};
     for (const auto& [view, frontX, backX] : cases) {
         SCOPED_TRACE(view);
         auto p = picture("Charts", 1, view);
@@ -278,7 +287,8 @@ TEST_F(EntryPictureTest, PicturesThatDoNotDecodeAreDrawnAsAMissingFrame) {
     ASSERT_TRUE(app.imgDB->Execute("UPDATE background SET image = ?1 WHERE file_name = 'Ant'",
                                    {SQLBlob{std::string("\x89PNG\r\n\x1a\n", 8)}}));
     app.AnteriorBGImage = nullptr; // kept from the point above
-    for (const auto& [type, id] : std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Points", 1}}) {
+    for (const auto& [type, id] :
+         std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Points", 1}}) {
         SCOPED_TRACE(type);
         p = picture(type, id, 0);
         ASSERT_TRUE(p);
@@ -287,7 +297,8 @@ TEST_F(EntryPictureTest, PicturesThatDoNotDecodeAreDrawnAsAMissingFrame) {
     }
     EXPECT_EQ(picture("Charts", 1, 2)->pixel(200, 50), argb(kPostFill)); // the other background is sound
 
-    ASSERT_TRUE(app.imgDBLocalized->Execute("UPDATE background SET image = 'not a picture' WHERE file_name = 'Legend'", {}));
+    ASSERT_TRUE(
+        app.imgDBLocalized->Execute("UPDATE background SET image = 'not a picture' WHERE file_name = 'Legend'", {}));
     p = picture("Header", 0, -1, "Information");
     ASSERT_TRUE(p);
     EXPECT_EQ(p->pixel(20, 20), frame);
@@ -295,7 +306,8 @@ TEST_F(EntryPictureTest, PicturesThatDoNotDecodeAreDrawnAsAMissingFrame) {
 
 TEST_F(EntryPictureTest, ShiftDrawsTheGuideOnChartsAndProtocolsOnly) {
     Desktop::setShiftKeyDown(1);
-    for (const auto& [type, id] : std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Charts", 2}}) {
+    for (const auto& [type, id] :
+         std::vector<std::pair<std::string, int32_t>>{{"Charts", 1}, {"Protocols", 1}, {"Charts", 2}}) {
         SCOPED_TRACE(type + std::to_string(id));
         auto p = picture(type, id, 0);
         EXPECT_EQ(p->pixel(1332, 599), kBlack);

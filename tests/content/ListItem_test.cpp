@@ -101,10 +101,8 @@ TEST(ListItem, MirrorGivesThePixelsOfTheColumnCopy) {
     opaque->graphics().ForeColor = Color(200, 30, 90);
     opaque->graphics().FillRect(0, 0, 5, 7);
     const std::vector<Case> cases = {
-        {"noisy opaque", noisy(64, 9, 3)},
-        {"translucent, every alpha", translucent(31, 17, 4)},
-        {"one column", translucent(1, 6, 5)},
-        {"opaque depth", opaque},
+        {"noisy opaque", noisy(64, 9, 3)},    {"translucent, every alpha", translucent(31, 17, 4)},
+        {"one column", translucent(1, 6, 5)}, {"opaque depth", opaque},
         {"entry-sized", noisy(700, 40, 6)},
     };
     for (const auto& c : cases) {
@@ -138,12 +136,13 @@ TEST(ListItem, MirrorGivesA32BitPictureOfAnyDepthAndNoneForNone) {
 // The list's entries as the main window builds them from the info tables.
 TEST(EntryList, RowsGiveTheirViewsAndStartingView) {
     TempDir dir;
-    auto db = makeTextDatabase(dir.file("tu.dat"),
-                               "INSERT INTO ChartInfo (id, name, ant_left_image_id, ant_right_image_id, post_left_image_id,"
-                               " post_right_image_id) VALUES (1, 'A', 11, 12, 0, 0), (2, 'B', 0, 0, 13, 14), (3, 'C', 0, 0, 0, 0),"
-                               " (4, 'D', 21, 0, 0, 24), (5, 'E', 0, 0, 0, 25);"
-                               "INSERT INTO PointInfo (id, name, image_id, background_id) VALUES"
-                               " (1, 'P1', 57, 1), (2, 'P2', 57, 2), (3, 'P3', 57, 0), (4, 'P4', 0, 1);");
+    auto db = makeTextDatabase(
+        dir.file("tu.dat"),
+        "INSERT INTO ChartInfo (id, name, ant_left_image_id, ant_right_image_id, post_left_image_id,"
+        " post_right_image_id) VALUES (1, 'A', 11, 12, 0, 0), (2, 'B', 0, 0, 13, 14), (3, 'C', 0, 0, 0, 0),"
+        " (4, 'D', 21, 0, 0, 24), (5, 'E', 0, 0, 0, 25);"
+        "INSERT INTO PointInfo (id, name, image_id, background_id) VALUES"
+        " (1, 'P1', 57, 1), (2, 'P2', 57, 2), (3, 'P3', 57, 0), (4, 'P4', 0, 1);");
     ASSERT_TRUE(db);
 
     std::vector<ListItemPtr> items;
@@ -151,8 +150,9 @@ TEST(EntryList, RowsGiveTheirViewsAndStartingView) {
     EntryList::addListItems(items, db->SQLSelect("SELECT * FROM ChartInfo ORDER BY name"), "Charts");
     EntryList::addListItems(items, db->SQLSelect("SELECT * FROM PointInfo ORDER BY name"), "Points");
     // Posterior columns alone: the first posterior view.
-    EntryList::addListItems(items, db->SQLSelect("SELECT id, name, post_left_image_id, post_right_image_id FROM ChartInfo"
-                                                 " WHERE id = 2"),
+    EntryList::addListItems(items,
+                            db->SQLSelect("SELECT id, name, post_left_image_id, post_right_image_id FROM ChartInfo"
+                                          " WHERE id = 2"),
                             "Protocols");
 
     struct Expected {
@@ -190,7 +190,10 @@ TEST(EntryList, RowsGiveTheirViewsAndStartingView) {
         EXPECT_EQ(items[i]->IsBold, expected[i].bold);
     }
     // A point without an image id has no view at all.
-    EXPECT_FALSE(items[11]->HasAntLeft() || items[11]->HasAntRight() || items[11]->HasPostLeft() || items[11]->HasPostRight());
-    EXPECT_TRUE(items[8]->HasAntLeft() && items[8]->HasAntRight() && !items[8]->HasPostLeft() && !items[8]->HasPostRight());
-    EXPECT_TRUE(!items[9]->HasAntLeft() && !items[9]->HasAntRight() && items[9]->HasPostLeft() && items[9]->HasPostRight());
+    EXPECT_FALSE(items[11]->HasAntLeft() || items[11]->HasAntRight() || items[11]->HasPostLeft() ||
+                 items[11]->HasPostRight());
+    EXPECT_TRUE(items[8]->HasAntLeft() && items[8]->HasAntRight() && !items[8]->HasPostLeft() &&
+                !items[8]->HasPostRight());
+    EXPECT_TRUE(!items[9]->HasAntLeft() && !items[9]->HasAntRight() && items[9]->HasPostLeft() &&
+                items[9]->HasPostRight());
 }

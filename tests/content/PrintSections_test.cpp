@@ -77,12 +77,8 @@ TEST_F(PrintSections, BlankNoteGivesNoSection) {
 TEST_F(PrintSections, ProtocolWithNoteFieldsAndPoints) {
     addNote("Protocols", 1, "Mind the <b>dose</b>");
     const std::vector<Section> expected = {
-        {"<h2>NOTES", "Mind the dose"},
-        {"<h2>PROTOCOL_INFORMATION", ""},
-        {"<h3>DESCRIPTION", "pdesc"},
-        {"<h3>TREATMENT", "ptreat"},
-        {"<h2>POINT_INFORMATION", ""},
-        {"<h3>Alpha", "Alpha text"},
+        {"<h2>NOTES", "Mind the dose"}, {"<h2>PROTOCOL_INFORMATION", ""}, {"<h3>DESCRIPTION", "pdesc"},
+        {"<h3>TREATMENT", "ptreat"},    {"<h2>POINT_INFORMATION", ""},    {"<h3>Alpha", "Alpha text"},
         {"<h3>Zeta", "Zeta text"},
     };
     EXPECT_EQ(sortedFrom(sections("Protocols", 1), 5), expected);
@@ -107,8 +103,7 @@ TEST_F(PrintSections, ChartDescriptionOrItsPoints) {
 }
 
 TEST_F(PrintSections, PointFields) {
-    EXPECT_EQ(sections("Points", 7), (std::vector<Section>{{"<h2>POINT_INFORMATION", ""},
-                                                           {"<h3>TCM", " "},
-                                                           {"<h3>EMOTIONS", "sad"}}));
+    EXPECT_EQ(sections("Points", 7),
+              (std::vector<Section>{{"<h2>POINT_INFORMATION", ""}, {"<h3>TCM", " "}, {"<h3>EMOTIONS", "sad"}}));
     EXPECT_EQ(sections("Points", 99), (std::vector<Section>{{"<h2>POINT_INFORMATION", ""}}));
 }

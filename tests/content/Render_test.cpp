@@ -24,11 +24,13 @@ std::vector<std::string> expectedFiles(SQLDatabase& db) {
     const std::pair<const char*, const char*> groups[] = {{"Charts", "ChartInfo"}, {"Protocols", "ProtocolInfo"}};
     for (const auto& [type, table] : groups) {
         auto rs = db.SQLSelect(std::string("SELECT id, ant_left_image_id, ant_right_image_id, post_left_image_id,"
-                                           " post_right_image_id FROM ") + table);
+                                           " post_right_image_id FROM ") +
+                               table);
         for (; rs && !rs->IsEOF(); rs->MoveNext()) {
             const std::string base = std::string(type) + "-" + rs->Field("id")->StringValue();
             files.push_back(base + ".html");
-            const char* columns[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+            const char* columns[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id",
+                                     "post_right_image_id"};
             for (int view = 0; view < 4; ++view)
                 if (rs->Field(columns[view])->IntegerValue() != 0)
                     files.push_back(base + "-view" + std::to_string(view) + ".png");
@@ -98,8 +100,8 @@ TEST(Render, ADamagedDatabaseIsNamedAndTheRunFails) {
         bytes[i] = char(bytes[i] ^ 0x5A);
     writeFile(bundle.file("Resources/tu.dat"), bytes);
 
-    const std::string command = "'" + bundle.file("bin/conchiva-render") + "' --out '" + out.path() + "' 2> '" +
-                                logs.file("errors") + "'";
+    const std::string command =
+        "'" + bundle.file("bin/conchiva-render") + "' --out '" + out.path() + "' 2> '" + logs.file("errors") + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);

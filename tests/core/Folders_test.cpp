@@ -105,9 +105,11 @@ TEST(ScratchFolder, TakesItsPlaceInThePrivateTemporaryFolder) {
          },
          {"Legend.jpg"}},
         {"a link to someone's folder",
-         [](const std::string& s, const std::string& outside) { fs::create_directory_symlink(outside, s); }, {}},
+         [](const std::string& s, const std::string& outside) { fs::create_directory_symlink(outside, s); },
+         {}},
         {"a dangling link",
-         [](const std::string& s, const std::string& outside) { fs::create_symlink(outside + "/gone", s); }, {}},
+         [](const std::string& s, const std::string& outside) { fs::create_symlink(outside + "/gone", s); },
+         {}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -202,7 +204,7 @@ TEST_F(Migration, MovesNestedFoldersAndRemovesTheOldTree) {
     App::get().migratePrefsForMAS();
 
     EXPECT_EQ(tree(newFolder()), (std::vector<std::string>{"backup/", "backup/inner/", "backup/inner/two", "backup/one",
-                                                            "currlang.dat", "notes.db"}));
+                                                           "currlang.dat", "notes.db"}));
     EXPECT_EQ(readFile(newFolder() + "/notes.db"), "notes");
     EXPECT_EQ(readFile(newFolder() + "/backup/inner/two"), "2");
     EXPECT_FALSE(fs::exists(oldFolder()));
@@ -237,9 +239,9 @@ TEST_F(Migration, AnItemInTheNewFolderPlaceIsMovedAsideAndTheUserTold) {
             EXPECT_EQ(fs::read_symlink(data + "/" + aside[0]), fresh.root().file("gone"));
         else
             EXPECT_EQ(readFile(data + "/" + aside[0]), "the user's file");
-        const std::string told = ReplaceAll(
-            ReplaceAll(Strings::translate("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), "[NAME]", aside[0]), "[FOLDER]",
-            data);
+        const std::string told =
+            ReplaceAll(ReplaceAll(Strings::translate("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), "[NAME]", aside[0]),
+                       "[FOLDER]", data);
         EXPECT_EQ(messages, std::vector<std::string>{told});
     }
 }

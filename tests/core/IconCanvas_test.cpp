@@ -59,8 +59,9 @@ protected:
 } // namespace
 
 TEST_F(IconCanvas, ShowIconPicksThePictureOfTheState) {
-    const std::vector<std::pair<int, PicturePtr>> cases = {
-        {1, b->icon}, {2, b->overIcon}, {3, b->onIcon}, {4, b->disabledIcon}, {0, b->icon}, {5, b->icon}, {-1, b->icon}};
+    const std::vector<std::pair<int, PicturePtr>> cases = {{1, b->icon},         {2, b->overIcon}, {3, b->onIcon},
+                                                           {4, b->disabledIcon}, {0, b->icon},     {5, b->icon},
+                                                           {-1, b->icon}};
     for (const auto& [state, expected] : cases) {
         b->showIcon(state);
         EXPECT_EQ(b->currImage, expected) << state;
@@ -108,7 +109,7 @@ TEST_F(IconCanvas, DrawsTheBandOfTheWindowBackgroundBehindIt) {
 
     EXPECT_EQ(b->bgImageTopOffset, -607);
     EXPECT_EQ(b->bgImageHeight, 689);
-    EXPECT_EQ(target->pixel(2, 2), kRed);       // the icon at its natural size
+    EXPECT_EQ(target->pixel(2, 2), kRed); // the icon at its natural size
     EXPECT_EQ(target->pixel(20, 1), kGreen);
     EXPECT_EQ(target->pixel(39, 19), kGreen);
 }

@@ -19,7 +19,8 @@ struct Row {
 
 std::string pngOfWidth(int width) { return Picture::New(width, 2)->toPNGData(); }
 
-SQLDatabasePtr makeImageDatabase(const std::string& path, const std::vector<Row>& background, const std::vector<Row>& image) {
+SQLDatabasePtr makeImageDatabase(const std::string& path, const std::vector<Row>& background,
+                                 const std::vector<Row>& image) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(path);
     db->EncryptionKey = "testkey1";
@@ -43,8 +44,9 @@ protected:
     void SetUp() override {
         app.imgDB = makeImageDatabase(dir.file("hinh.dat"), {{1, "Ant", 1}, {2, "Both", 2}},
                                       {{3, "Ant", 3}, {4, "ImgOnly", 4}, {5, "Bad", 0}});
-        app.imgDBLocalized = makeImageDatabase(dir.file("hinh-en.dat"), {{6, "Both", 5}, {7, "LocBg", 6}, {8, "Bad", 7}},
-                                               {{9, "LocImg", 8}, {10, "Ant", 9}, {12, "Twelve", 10}, {13, "", 11}});
+        app.imgDBLocalized =
+            makeImageDatabase(dir.file("hinh-en.dat"), {{6, "Both", 5}, {7, "LocBg", 6}, {8, "Bad", 7}},
+                              {{9, "LocImg", 8}, {10, "Ant", 9}, {12, "Twelve", 10}, {13, "", 11}});
         ASSERT_TRUE(app.imgDB && app.imgDBLocalized);
     }
     static int widthOf(const PicturePtr& p) { return p ? p->Width() : -1; }
@@ -60,19 +62,14 @@ TEST_F(ImageLookup, FourTablesInTheirOrder) {
         int width; // -1: none
     };
     const std::vector<Case> cases = {
-        {"Ant", 1},      // both databases and both tables: the common background
-        {"Both", 2},     // the common database before the localised one
-        {"ImgOnly", 4},  // second query
-        {"LocBg", 6},    // third query
-        {"LocImg", 8},   // fourth query
-        {"Bad", -1},     // a hit that is no PNG ends the look-up
-        {"Missing", -1},
-        {"3", 3},        // numeric keys are ids
-        {"12", 10},
-        {"5", -1},
-        {"99", -1},
-        {"It's", -1},
-        {"x' OR '1'='1", -1}, // text never changes the statement
+        {"Ant", 1},                 // both databases and both tables: the common background
+        {"Both", 2},                // the common database before the localised one
+        {"ImgOnly", 4},             // second query
+        {"LocBg", 6},               // third query
+        {"LocImg", 8},              // fourth query
+        {"Bad", -1},                // a hit that is no PNG ends the look-up
+        {"Missing", -1},  {"3", 3}, // numeric keys are ids
+        {"12", 10},       {"5", -1}, {"99", -1}, {"It's", -1}, {"x' OR '1'='1", -1}, // text never changes the statement
         {"1 OR 1=1", -1},
     };
     for (const auto& c : cases) {

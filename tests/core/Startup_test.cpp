@@ -79,8 +79,7 @@ TEST(AppObject, OpenSaysOnceWhenNoPrivateTemporaryFolderCanBeMade) {
         ::setenv("TMPDIR", tmp.c_str(), 1);
     else
         ::unsetenv("TMPDIR");
-    EXPECT_EQ(messages,
-              std::vector<std::string>{Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER")});
+    EXPECT_EQ(messages, std::vector<std::string>{Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER")});
     EXPECT_FALSE(fs::exists(xdg.root().file("no-such-folder")));
 }
 
@@ -186,8 +185,8 @@ TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {
         fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
     }
     const std::string command = "env XDG_DATA_HOME='" + data + "' XDG_CONFIG_HOME='" + config + "' XDG_RUNTIME_DIR='" +
-                                runtime + "' " + kQuitAfterOpenVariable +
-                                "=1 QT_QPA_PLATFORM=offscreen timeout 60 '" + program + "' >/dev/null 2>&1";
+                                runtime + "' " + kQuitAfterOpenVariable + "=1 QT_QPA_PLATFORM=offscreen timeout 60 '" +
+                                program + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 
     EXPECT_TRUE(fs::is_directory(runtime + "/Conchiva PC"));

@@ -21,25 +21,24 @@ namespace fs = std::filesystem;
 namespace {
 const std::string kEs = "Espa\xC3\xB1ol";
 
-const std::string kLangXml =
-    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<Languages>\n"
-    " <English>\n"
-    "  <HELLO>Hello</HELLO>\n"
-    "  <ONLY_EN>Only English</ONLY_EN>\n"
-    "  <EMPTY_ES>Empty in Spanish</EMPTY_ES>\n"
-    "  <SENT>Sentinel in English</SENT>\n"
-    "  <DUP>first</DUP>\n"
-    "  <DUP>second</DUP>\n"
-    "  <BLANK/>\n"
-    " </English>\n"
-    " <Klingon><HELLO>nuqneH</HELLO></Klingon>\n"
-    " <Espa\xC3\xB1ol>\n"
-    "  <HELLO>Hola</HELLO>\n"
-    "  <EMPTY_ES></EMPTY_ES>\n"
-    "  <SENT>Yo, man... wrong dictionary.  Try English.</SENT>\n"
-    " </Espa\xC3\xB1ol>\n"
-    "</Languages>\n";
+const std::string kLangXml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                             "<Languages>\n"
+                             " <English>\n"
+                             "  <HELLO>Hello</HELLO>\n"
+                             "  <ONLY_EN>Only English</ONLY_EN>\n"
+                             "  <EMPTY_ES>Empty in Spanish</EMPTY_ES>\n"
+                             "  <SENT>Sentinel in English</SENT>\n"
+                             "  <DUP>first</DUP>\n"
+                             "  <DUP>second</DUP>\n"
+                             "  <BLANK/>\n"
+                             " </English>\n"
+                             " <Klingon><HELLO>nuqneH</HELLO></Klingon>\n"
+                             " <Espa\xC3\xB1ol>\n"
+                             "  <HELLO>Hola</HELLO>\n"
+                             "  <EMPTY_ES></EMPTY_ES>\n"
+                             "  <SENT>Yo, man... wrong dictionary.  Try English.</SENT>\n"
+                             " </Espa\xC3\xB1ol>\n"
+                             "</Languages>\n";
 
 struct LanguageScope {
     std::string saved = App::get().currLang;
@@ -57,13 +56,13 @@ TEST(Translate, FallsBackToEnglishThenToTheKey) {
         {kEs, "HELLO", "Hola"},
         {kEs, "ONLY_EN", "Only English"},
         {kEs, "NOWHERE", "NOWHERE"},
-        {kEs, "EMPTY_ES", ""},                    // an empty text is a hit
-        {kEs, "SENT", "Sentinel in English"},     // a stored sentinel counts as missing
-        {"English", "HELLO", "Hello"},            // the element named Klingon is skipped
+        {kEs, "EMPTY_ES", ""},                // an empty text is a hit
+        {kEs, "SENT", "Sentinel in English"}, // a stored sentinel counts as missing
+        {"English", "HELLO", "Hello"},        // the element named Klingon is skipped
         {"English", "NOWHERE", "NOWHERE"},
         {"English", "DUP", "second"},
         {"English", "BLANK", ""},
-        {"Deutsch", "HELLO", "Hello"},            // no table for another language
+        {"Deutsch", "HELLO", "Hello"}, // no table for another language
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.language + " " + c.key);
@@ -240,8 +239,8 @@ TEST(LoadLangFiles, TheBundleLanguageFileHoldsTheKeysTheCodeUsesAndNoOthers) {
     // The scan itself works: the main window alone names more than a dozen keys.
     ASSERT_GT(used.size(), 12u);
     ASSERT_TRUE(used.count("SEARCH_DOT_DOT_DOT") && used.count("CAUSES"));
-    for (const auto& [language, table] : {std::pair{std::string("English"), Strings::localizedDictEN()},
-                                          std::pair{kEs, Strings::localizedDictES()}}) {
+    for (const auto& [language, table] :
+         {std::pair{std::string("English"), Strings::localizedDictEN()}, std::pair{kEs, Strings::localizedDictES()}}) {
         ASSERT_TRUE(table) << language;
         for (const auto& k : used) {
             EXPECT_TRUE(table->HasKey(k)) << language << " lacks " << k;

@@ -14,7 +14,7 @@
 namespace coretest {
 
 class StandInWindow : public Window {
-  protected:
+protected:
     void Layout() override {
         setWidth(500);
         setHeight(300);

@@ -103,7 +103,7 @@ bool aRunIsFinished(const std::string& perUser) {
 bool askToComeToTheFront(const std::string& runtimeDir) {
     const std::string path = runtimeDir + "/Conchiva PC.socket";
     const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address {};
+    sockaddr_un address{};
     address.sun_family = AF_UNIX;
     if (fd < 0 || path.size() >= sizeof address.sun_path)
         return false;
@@ -111,7 +111,7 @@ bool askToComeToTheFront(const std::string& runtimeDir) {
     std::string answer;
     if (::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
         ::write(fd, "activate\n", 9) == 9) {
-        pollfd p {fd, POLLIN, 0};
+        pollfd p{fd, POLLIN, 0};
         char c = 0;
         while (answer.find('\n') == std::string::npos && ::poll(&p, 1, 10000) > 0 && ::read(fd, &c, 1) == 1)
             answer += c;
@@ -134,8 +134,8 @@ public:
     Program(std::string log, const Options& options) : m_log(std::move(log)) {
         // The first entry of a name counts: the options' own, then these, then the test's environment.
         std::vector<std::string> env = options.env;
-        for (const char* e : {"CONCHIVA_WEB_HOST=127.0.0.1:9", "CONCHIVA_SECURE_HOST=127.0.0.1:9",
-                              "QT_QPA_PLATFORM=offscreen"})
+        for (const char* e :
+             {"CONCHIVA_WEB_HOST=127.0.0.1:9", "CONCHIVA_SECURE_HOST=127.0.0.1:9", "QT_QPA_PLATFORM=offscreen"})
             env.push_back(e);
         for (char** e = environ; *e; ++e)
             env.push_back(*e);
@@ -300,7 +300,7 @@ TEST_F(Session, EachQuitSignalGoesThroughTheClose) {
 // signal then ends the program at once, as the user asked twice.
 TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -325,7 +325,7 @@ TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
 // the user's new session and gets a window of its own instead of a call to the hidden one.
 TEST_F(Session, AStartWhileTheLastCopySendsItsStatisticsUnseenGetsItsOwnWindow) {
     const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
+    sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t length = sizeof address;
@@ -392,12 +392,13 @@ TEST_F(Session, PlainNotesAndStatisticsAreEncryptedInPlace) {
         ASSERT_TRUE(notes.Execute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type text, "
                                   "item_id integer, value text)",
                                   {}));
-        ASSERT_TRUE(notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'plain note')", {}));
+        ASSERT_TRUE(
+            notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'plain note')", {}));
         SQLDatabase stats;
         stats.DatabaseFile = std::make_shared<FolderItem>(perUser() + "/stat.dat");
         ASSERT_TRUE(stats.CreateDatabaseFile());
-        ASSERT_TRUE(stats.Execute("CREATE TABLE stats (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, start text, stop text)",
-                                  {}));
+        ASSERT_TRUE(stats.Execute(
+            "CREATE TABLE stats (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, start text, stop text)", {}));
         ASSERT_TRUE(stats.Execute("INSERT INTO stats (start, stop) VALUES ('100', '200')", {}));
     }
     ASSERT_TRUE(SQLDatabase::IsPlainFile(FolderItem(perUser() + "/notes.db")));

@@ -153,10 +153,10 @@ TEST(CFBundle, FolderBundleLocationsAndInfo) {
     TempDir dir;
     std::string folder = dir.file("My.bundle");
     writeFileIn(folder + "/Info.plist",
-              "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
-              "<key>CFBundleIdentifier</key><string>example.test.bundle</string>"
-              "<key>CFBundleExecutable</key><string>tool</string>"
-              "<key>Flag</key><true/><key>List</key><array><string>a</string></array></dict></plist>");
+                "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict>"
+                "<key>CFBundleIdentifier</key><string>example.test.bundle</string>"
+                "<key>CFBundleExecutable</key><string>tool</string>"
+                "<key>Flag</key><true/><key>List</key><array><string>a</string></array></dict></plist>");
     writeFileIn(folder + "/bin/tool", "#!/bin/sh\n");
     writeFileIn(folder + "/Resources/picture.png", "png");
     auto folderURL = CFURL::CreateFromPOSIXPath(folder, true);

@@ -32,8 +32,7 @@ std::string deepArrays(int levels) {
     return open + "<dict><key>ProductVersion</key><string>10.6.8</string></dict>" + close;
 }
 std::string versionDict(const std::string& value) {
-    return plist("<dict><key>ProductName</key><string>Mac OS X</string><key>ProductVersion</key>" + value +
-                 "</dict>");
+    return plist("<dict><key>ProductName</key><string>Mac OS X</string><key>ProductVersion</key>" + value + "</dict>");
 }
 
 // A private system root with an optional version file, and Gestalt answering what the test says.
@@ -75,7 +74,7 @@ TEST_F(SystemVersion, AnyFailureCountsAsUnknownAndFallsBackToGestalt) {
         const char* name;
         std::optional<std::string> file; // nullopt: no version file
         bool withoutReadFunction;
-        std::string text;   // the file's answer; "" falls back to Gestalt
+        std::string text; // the file's answer; "" falls back to Gestalt
         int32_t number;
     };
     const std::string valid = versionDict("<string>10.6.8</string>");
@@ -153,9 +152,9 @@ TEST_F(SystemVersion, VersionNumbers) {
         const char* text;
         int32_t number;
     };
-    for (const Case& c : {Case{"10.6.8", 100608}, Case{"10.4", 100400}, Case{"10.10.5", 101005},
-                          Case{"10.6.8.1", 100608}, Case{"10.x.3", 100003},
-                          Case{"11", 110000}, Case{"x", 0}, Case{"99999999999.1", INT32_MAX}}) {
+    for (const Case& c :
+         {Case{"10.6.8", 100608}, Case{"10.4", 100400}, Case{"10.10.5", 101005}, Case{"10.6.8.1", 100608},
+          Case{"10.x.3", 100003}, Case{"11", 110000}, Case{"x", 0}, Case{"99999999999.1", INT32_MAX}}) {
         writeVersionFile(versionDict(std::string("<string>") + c.text + "</string>"));
         Carbon::SystemVersionState state;
         EXPECT_EQ(Carbon::SystemVersionAsInt(state), c.number) << c.text;

@@ -56,61 +56,71 @@ TEST(StrictHost, OperationsOnEmptyWrappersDoNothingOrGiveTheEmptyValue) {
         std::function<void()> run;
     };
     const std::vector<Case> cases{
-        {"CFArray.Clone", [] {
+        {"CFArray.Clone",
+         [] {
              auto clone = CFArray(nullptr, false).Clone();
              ASSERT_NE(clone, nullptr);
              EXPECT_TRUE(clone->IsNULL());
              EXPECT_EQ(clone->Count(), 0);
          }},
-        {"CFMutableArray.Append", [&] {
+        {"CFMutableArray.Append",
+         [&] {
              CFMutableArray array(nullptr, false);
              array.Append(&element);
              EXPECT_EQ(array.Count(), 0);
              EXPECT_THROW(array.Append(nullptr), NilObjectException);
          }},
-        {"CFDictionary copies", [] {
+        {"CFDictionary copies",
+         [] {
              CFDictionary empty(nullptr, false);
              EXPECT_TRUE(CFDictionary(&empty).IsNULL());
              EXPECT_TRUE(CFMutableDictionary(&empty).IsNULL());
          }},
-        {"CFMutableData copy", [] {
+        {"CFMutableData copy",
+         [] {
              CFData empty(nullptr, false);
              CFMutableData copy(&empty);
              EXPECT_FALSE(copy.IsNULL());
              copy.Append(std::string("ab"));
              EXPECT_EQ(copy.Data()->Size(), 2);
          }},
-        {"CFDate.AbsoluteTime", [] {
+        {"CFDate.AbsoluteTime",
+         [] {
              CFDate empty(nullptr, false);
              EXPECT_EQ(empty.AbsoluteTime(), 0.0);
              EXPECT_EQ(::Date(empty).TotalSeconds(), 3061152000.0);
          }},
-        {"CFMutableString edits", [] {
+        {"CFMutableString edits",
+         [] {
              CFMutableString empty(nullptr, false);
              empty.Append("more");
              empty.ToUppercase();
              empty.ToLowercase();
              EXPECT_EQ(empty.StringValue(), "");
          }},
-        {"CFBundle from an empty URL", [] {
+        {"CFBundle from an empty URL",
+         [] {
              CFURL empty("not a url");
              EXPECT_EQ(CFBundle::NewCFBundleFromURL(&empty), nullptr);
              EXPECT_EQ(CFBundle::NewCFBundlesFromFolder(&empty), nullptr);
          }},
-        {"CFBundle symbol that holds no reference", [] {
+        {"CFBundle symbol that holds no reference",
+         [] {
              auto carbon = CFBundle::CarbonFramework();
              CFRef stored = nullptr;
              cfhost::CFBundleSetDataPointerForName(carbon->Reference(), "kTestNothing", &stored);
              EXPECT_TRUE(carbon->StringPointerRetained("kTestNothing").isNull());
              cfhost::CFBundleSetDataPointerForName(carbon->Reference(), "kTestNothing", nullptr);
          }},
-        {"NewCFPropertyList of empty data", [] {
+        {"NewCFPropertyList of empty data",
+         [] {
              CFData empty(nullptr, false);
              std::string error;
              EXPECT_EQ(NewCFPropertyList(&empty, 0, error), nullptr);
              EXPECT_NE(error, "");
          }},
-        {"edits of parsed mutable lists", [] {
+        {"edits of parsed mutable lists",
+         [] {
              MemoryBlock xml(0);
              std::string text = "<plist version=\"1.0\"><dict><key>k</key><string>v</string></dict></plist>";
              xml.SetSize(int(text.size()));

@@ -146,8 +146,8 @@ TEST(CFNumber, StoresVariantsUnderTheMatchingType) {
         Variant v;
         int32_t type;
     };
-    for (const Case& c : {Case{Variant(int32_t(7)), 3}, Case{Variant(int64_t(7)), 4}, Case{Variant(1.5f), 5},
-                          Case{Variant(2.5), 6}}) {
+    for (const Case& c :
+         {Case{Variant(int32_t(7)), 3}, Case{Variant(int64_t(7)), 4}, Case{Variant(1.5f), 5}, Case{Variant(2.5), 6}}) {
         CFNumber n(c.v);
         EXPECT_EQ(n.Type(), c.type);
         EXPECT_EQ(n.Value().DoubleValue(), c.v.DoubleValue());

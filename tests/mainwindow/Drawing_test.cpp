@@ -19,8 +19,8 @@ using namespace mainwindow_test;
 namespace {
 bool near(uint32_t argb, uint32_t rgb, int tolerance) {
     auto ch = [](uint32_t v, int shift) { return int((v >> shift) & 0xFF); };
-    return std::abs(ch(argb, 16) - ch(rgb, 16)) <= tolerance &&
-           std::abs(ch(argb, 8) - ch(rgb, 8)) <= tolerance && std::abs(ch(argb, 0) - ch(rgb, 0)) <= tolerance;
+    return std::abs(ch(argb, 16) - ch(rgb, 16)) <= tolerance && std::abs(ch(argb, 8) - ch(rgb, 8)) <= tolerance &&
+           std::abs(ch(argb, 0) - ch(rgb, 0)) <= tolerance;
 }
 // How many pixels of the rows [y0, y1) are within `tolerance` of `rgb`.
 int countNear(const Picture& p, int y0, int y1, uint32_t rgb, int tolerance) {
@@ -166,8 +166,15 @@ TEST_F(MainWindowTest, PrintingEmitsThePagesOfTheChosenRangeAsTheyAreInTheWholeP
     struct Case {
         int first, last, pages;
     };
-    const std::vector<Case> cases = {{1, 1, 1}, {1, 2, 2}, {1, 3, 3}, {2, 2, 1}, {2, 3, 2},
-                                     {3, 3, 1}, {4, 4, 1}, {3, 9999, total - 2}, {1, total + 5, total}};
+    const std::vector<Case> cases = {{1, 1, 1},
+                                     {1, 2, 2},
+                                     {1, 3, 3},
+                                     {2, 2, 1},
+                                     {2, 3, 2},
+                                     {3, 3, 1},
+                                     {4, 4, 1},
+                                     {3, 9999, total - 2},
+                                     {1, total + 5, total}};
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.first) + "-" + std::to_string(c.last));
         const std::string path = print(c.first, c.last);
@@ -218,8 +225,8 @@ TEST_F(MainWindowTest, AOneParagraphNoteLongerThanAPagePrintsEveryWordAndNoHeadi
     // the note's first words.
     const int pages = pdfPages(path);
     for (int p = 2; p <= pages; ++p) {
-        const std::string page = run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" +
-                                     path + "' - 2>/dev/null");
+        const std::string page =
+            run("pdftotext -f " + std::to_string(p) + " -l " + std::to_string(p) + " '" + path + "' - 2>/dev/null");
         const auto heading = page.find(Strings::translate("NOTES"));
         if (heading != std::string::npos) {
             EXPECT_NE(page.find("word1 ", heading), std::string::npos) << "page " << p << ":\n" << page;
@@ -257,9 +264,9 @@ TEST_F(MainWindowTest, PrintedTextShowsNoMarkup) {
     int k = 0;
     for (int row : {protocol, point}) {
         auto item = w->itemOfRow(row);
-        ASSERT_TRUE(App::get().notesDB->Execute(
-            "INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(std::string("Dose <b>low</b> &lt;5\nnext"))}));
+        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                                {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)),
+                                                 SQLValue(std::string("Dose <b>low</b> &lt;5\nnext"))}));
         selectRow(row);
         const std::string path = dir.file("text" + std::to_string(k++) + ".pdf");
         Printing::setPrintToPDF(path);
@@ -317,8 +324,8 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     w->DoPrinting();
     const std::string text = run("pdftotext '" + path + "' - 2>/dev/null");
     const std::set<std::string> words = wordsOf(text);
-    for (const std::string word : {"Dose", "2", "ml", "daily", "Indented", "after", "a", "tab", "col1", "col2", "col3",
-                                   "See", "and", "end"})
+    for (const std::string word :
+         {"Dose", "2", "ml", "daily", "Indented", "after", "a", "tab", "col1", "col2", "col3", "See", "and", "end"})
         EXPECT_TRUE(words.count(word)) << word << " is not in the printout:\n" << text;
     // The addresses are broken over lines, every character kept in order (read as laid out, where a
     // line that ends in "-" is not joined to the next as a hyphenated word).
@@ -344,7 +351,8 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     }
     EXPECT_GT(checked, 20);
     // The job is named after the entry, as the print queue and the saved file show it.
-    EXPECT_NE(run("pdfinfo '" + path + "' 2>/dev/null").find("Title:           " + Trim(item->Name)), std::string::npos);
+    EXPECT_NE(run("pdfinfo '" + path + "' 2>/dev/null").find("Title:           " + Trim(item->Name)),
+              std::string::npos);
     if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
         run("cp '" + path + "' '" + keep + "-tabs.pdf'");
 }

@@ -44,7 +44,7 @@ std::vector<Row> chartRows() {
 }
 
 class SearchTest : public MainWindowTest {
-  protected:
+protected:
     std::set<int64_t> listedIDs(const std::string& type) const {
         std::set<int64_t> ids;
         for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
@@ -96,9 +96,8 @@ class SearchTest : public MainWindowTest {
         return out;
     }
     void addNote(const std::string& type, int64_t id, const std::string& value) {
-        ASSERT_TRUE(
-            App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                        {SQLValue(type), SQLValue(id), SQLValue(value)}));
+        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                                {SQLValue(type), SQLValue(id), SQLValue(value)}));
     }
 };
 } // namespace
@@ -156,10 +155,9 @@ TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
     search(pointName, 3);
     EXPECT_TRUE(listedIDs("Protocols").count(protocolID)) << pointName;
     search(pointName, 1);
-    auto protocolName =
-        App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
-                                 "protocolinfo WHERE id = ?1",
-                                 {SQLValue(protocolID)});
+    auto protocolName = App::get().txtDB->Select("SELECT name, description, causes, treatment, complications FROM "
+                                                 "protocolinfo WHERE id = ?1",
+                                                 {SQLValue(protocolID)});
     if (!containsText(protocolName->Field("name")->StringValue(), Uppercase(pointName))) {
         EXPECT_FALSE(listedIDs("Protocols").count(protocolID));
     }
@@ -168,8 +166,7 @@ TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
 TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselves) {
     auto& items = App::get().ListItems;
     auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
-    auto protocol =
-        *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
+    auto protocol = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
     auto point = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
     addNote("Charts", chart->ID, "Asked o'brien about it');DROP TABLE notes;--");
     addNote("Protocols", protocol->ID, "improved 50% after two weeks");
@@ -315,9 +312,9 @@ TEST_F(SearchTest, AccentedTextMatchesInEitherCaseAtEveryBreadthInBothLanguages)
         std::string lang, text;
     };
     const std::vector<Case> cases = {
-        {Strings::kSpanish, "estrés"},  {Strings::kSpanish, "ESTRÉS"}, {Strings::kSpanish, "corazón"},
-        {Strings::kSpanish, "CORAZÓN"}, {Strings::kSpanish, "hígado"}, {Strings::kSpanish, "hélix"},
-        {Strings::kSpanish, "órgano"},  {Strings::kSpanish, "Ápice"},  {Strings::kSpanish, "útero"},
+        {Strings::kSpanish, "estrés"},  {Strings::kSpanish, "ESTRÉS"},  {Strings::kSpanish, "corazón"},
+        {Strings::kSpanish, "CORAZÓN"}, {Strings::kSpanish, "hígado"},  {Strings::kSpanish, "hélix"},
+        {Strings::kSpanish, "órgano"},  {Strings::kSpanish, "Ápice"},   {Strings::kSpanish, "útero"},
         {Strings::kSpanish, "ear"},     {Strings::kEnglish, "corazón"}, {Strings::kEnglish, "CORAZÓN"},
         {Strings::kEnglish, "heart"},
     };
@@ -367,8 +364,8 @@ TEST_F(SearchTest, SpanishListsSortAccentedNamesAmongTheirBaseLetters) {
     w->setup(true);
     // The first letter of each name without its accent.
     auto base = [](const std::string& name) {
-        static const std::vector<std::pair<std::string, char>> accented = {
-            {"Á", 'A'}, {"É", 'E'}, {"Í", 'I'}, {"Ó", 'O'}, {"Ú", 'U'}, {"Ñ", 'N'}};
+        static const std::vector<std::pair<std::string, char>> accented = {{"Á", 'A'}, {"É", 'E'}, {"Í", 'I'},
+                                                                           {"Ó", 'O'}, {"Ú", 'U'}, {"Ñ", 'N'}};
         for (const auto& [a, b] : accented)
             if (name.rfind(a, 0) == 0)
                 return b;
@@ -405,12 +402,12 @@ TEST_F(SearchTest, PastedTextFindsWhatTheSameWordTypedComposedFinds) {
         std::string typed, pasted;
     };
     const std::vector<Case> cases = {
-        {"estrés", "estre\u0301s"},                // a letter and a combining accent
-        {"riñón", "rin\u0303o\u0301n"},             // two of them
-        {"estrés", "\u00A0estrés"},                // a leading no-break space, from a web page
-        {"corazón", "\tcorazo\u0301n\u00A0"},      // a tab before, a no-break space after
-        {"hígado", "\u2009hi\u0301gado\r\n"},      // a thin space, a line end
-        {"oreja", "\u202Foreja\u3000"},            // the narrow and the ideographic space
+        {"estrés", "estre\u0301s"},           // a letter and a combining accent
+        {"riñón", "rin\u0303o\u0301n"},       // two of them
+        {"estrés", "\u00A0estrés"},           // a leading no-break space, from a web page
+        {"corazón", "\tcorazo\u0301n\u00A0"}, // a tab before, a no-break space after
+        {"hígado", "\u2009hi\u0301gado\r\n"}, // a thin space, a line end
+        {"oreja", "\u202Foreja\u3000"},       // the narrow and the ideographic space
     };
     QLineEdit* box = clickIntoBox();
     for (const auto& c : cases) {

@@ -77,7 +77,7 @@ inline Window1& startedWindow() {
 }
 
 class MainWindowTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         w = &startedWindow();
         App& app = App::get();
@@ -111,13 +111,11 @@ class MainWindowTest : public ::testing::Test {
         const int before = w->webViewer->loadsFinished();
         w->namesListbox->setListIndex(row);
         if (row >= 0) {
-            ASSERT_TRUE(
-                Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+            ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
         }
     }
     void waitForPage(int before) {
-        ASSERT_TRUE(
-            Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
+        ASSERT_TRUE(Runtime::processEventsUntil([&] { return w->webViewer->loadsFinished() > before; }, 30000));
     }
 
     // The row that shows the entry of this type and name (without its two leading blanks).
@@ -130,7 +128,8 @@ class MainWindowTest : public ::testing::Test {
         return -1;
     }
     // The first row of an entry of this type that satisfies `pred`.
-    template <class Pred> int firstRow(const std::string& type, Pred pred) const {
+    template <class Pred>
+    int firstRow(const std::string& type, Pred pred) const {
         for (int r = 0; r < w->namesListbox->ListCount(); ++r) {
             auto item = w->itemOfRow(r);
             if (item && item->ItemType == type && pred(*item))
@@ -139,7 +138,8 @@ class MainWindowTest : public ::testing::Test {
         return -1;
     }
     // The first chart or protocol row whose entry satisfies `pred`.
-    template <class Pred> int firstViewRow(Pred pred) const {
+    template <class Pred>
+    int firstViewRow(Pred pred) const {
         const int chart = firstRow("Charts", pred);
         return chart >= 0 ? chart : firstRow("Protocols", pred);
     }

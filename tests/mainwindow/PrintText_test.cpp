@@ -86,10 +86,13 @@ TEST(PrintText, TabsReachTheNextStopAndLongWordsBreakWithinTheColumn) {
         {"one two three", 45, {"one two", "three"}},
         {"one\ttwo", 30, {"one", "two"}},
         // A word wider than the column: after its last "/", "-", "?" or "&" that fits, else anywhere.
-        {"see https://example.org/a/very/long/path?x=1&y=22", 100,
+        {"see https://example.org/a/very/long/path?x=1&y=22",
+         100,
          {"see", "https://example.org/", "a/very/long/path?", "x=1&y=22"}},
         {"abcdefghijklmnopqrstuvwxyz0123456789", 100, {"abcdefghijklmnopqrst", "uvwxyz0123456789"}},
-        {"well-known-and-much-longer-compound word", 50, {"well-", "known-and-", "much-", "longer-", "compound", "word"}},
+        {"well-known-and-much-longer-compound word",
+         50,
+         {"well-", "known-and-", "much-", "longer-", "compound", "word"}},
         {"ññññññññññññññññññññññ", 50, {"ññññññññññ", "ññññññññññ", "ññ"}},
         // An indent that leaves no room for a character gives way.
         {"\t\t\tabc", 20, {"abc"}},

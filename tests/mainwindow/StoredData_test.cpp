@@ -42,10 +42,8 @@ void damagePage40(const std::string& path) {
 TEST_F(MainWindowTest, ADamagedContentDatabaseGivesItsMessage) {
     App& app = App::get();
     const auto saved = app.resourcesFolder;
-    const std::string textMessage =
-        Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
-    const std::string imagesMessage =
-        Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE");
+    const std::string textMessage = Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
+    const std::string imagesMessage = Strings::translate("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE");
     struct Case {
         const char* what;
         const char* file;
@@ -64,8 +62,7 @@ TEST_F(MainWindowTest, ADamagedContentDatabaseGivesItsMessage) {
         {"table-less hinh.dat", "hinh.dat",
          [](const std::string& p) {
              fs::remove(p);
-             makeDatabaseWith(p,
-                              "CREATE TABLE background (id INTEGER PRIMARY KEY, file_name TEXT, image BLOB)");
+             makeDatabaseWith(p, "CREATE TABLE background (id INTEGER PRIMARY KEY, file_name TEXT, image BLOB)");
          },
          imagesMessage},
         {"0-byte hinh-en.dat", "hinh-en.dat", [](const std::string& p) { writeFile(p, ""); }, imagesMessage},
@@ -153,8 +150,9 @@ TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
             kept.push_back(e.path().string());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_EQ(readFile(kept[0]), bytes);
-    EXPECT_EQ(messages(), std::vector<std::string>{App::messageNaming(
-                              "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]))});
+    EXPECT_EQ(messages(),
+              std::vector<std::string>{App::messageNaming(
+                  "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]))});
     auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_GE(rs->Field("n")->IntegerValue(), 190);

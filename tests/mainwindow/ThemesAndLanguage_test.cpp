@@ -30,7 +30,8 @@ namespace {
 void shoot(Window1& w, const std::string& name) {
     Runtime::processEventsUntil([] { return false; }, 300);
     QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    w.widget()->grab().toImage().save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
+    w.widget()->grab().toImage().save(
+        QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
 }
 
 // The darkest grey in a widget's picture: text drawn in black shows as (nearly) 0.
@@ -87,8 +88,8 @@ TEST_F(MainWindowTest, RowsAndLabelsStayReadableUnderADarkPalette) {
         ASSERT_NE(row, list.ListIndex());
         EXPECT_LT(darkestIn(rows, QRect(0, row * 20, 120, 20)), 60) << "row " << row << " is not drawn in black";
     }
-    for (Label* label : {w->ListItemsCountText.get(), w->focusedLabel.get(), w->broadLabel.get(),
-                         w->LanguageSelectorLabel.get()}) {
+    for (Label* label :
+         {w->ListItemsCountText.get(), w->focusedLabel.get(), w->broadLabel.get(), w->LanguageSelectorLabel.get()}) {
         const QImage shot = label->widget()->grab().toImage();
         EXPECT_LT(darkestIn(shot, shot.rect()), 60) << label->Name();
     }
@@ -136,7 +137,9 @@ TEST_F(MainWindowTest, GroupHeadersAndTheFileMenuAreInTheCurrentLanguage) {
         {1,
          {"Informaci\xC3\xB3n", "Mapas", "Protocolos", "Puntos"},
          {"&Archivo", "Acerca de Conchiva PC", "Buscar actualizaciones", "Imprimir", "&Salir"}},
-        {0, {"Information", "Charts", "Protocols", "Points"}, {"&File", "About Conchiva PC", "Check For Updates", "Print", "&Quit"}},
+        {0,
+         {"Information", "Charts", "Protocols", "Points"},
+         {"&File", "About Conchiva PC", "Check For Updates", "Print", "&Quit"}},
     };
     for (const Language& language : languages) {
         const int before = w->webViewer->loadsFinished();

@@ -217,9 +217,8 @@ TEST_F(MainWindowTest, OverlayButtonShowsAndBlanksTheArrowsWhichStepTheType) {
 }
 
 TEST_F(MainWindowTest, APosteriorOnlyChartStartsOnItsPosteriorViewAndSwitchesOnlyToViewsItHas) {
-    const int row = firstViewRow([](ListItem& i) {
-        return !i.HasAntLeft() && !i.HasAntRight() && i.HasPostLeft() && i.HasPostRight();
-    });
+    const int row = firstViewRow(
+        [](ListItem& i) { return !i.HasAntLeft() && !i.HasAntRight() && i.HasPostLeft() && i.HasPostRight(); });
     ASSERT_GE(row, 0) << "the bundle has a chart of the back of the ear";
     auto item = w->itemOfRow(row);
     selectRow(row);
@@ -523,11 +522,11 @@ TEST_F(MainWindowTest, FirstActivationArmsTheUpdateTimerOnce) {
 namespace {
 // The application object of a start: it sets up the main window as the splash screen's timer does.
 class StartingApp : public App {
-  public:
+public:
     explicit StartingApp(std::function<void()> start) : m_start(std::move(start)) {}
     void Event_Open() override { m_start(); }
 
-  private:
+private:
     std::function<void()> m_start;
 };
 
@@ -626,8 +625,7 @@ TEST(MainWindowStart, ContentReadAheadIsTakenOnlyForTheFilesItWasReadFor) {
                         w.setup(false);
                         StartChecks checks;
                         const std::string texts = switchLanguage ? "tu-es.dat" : "tu.dat";
-                        checks.expect(app.txtDB && app.txtDB->IsConnected() &&
-                                          app.txtDB->DatabaseFile->Name() == texts,
+                        checks.expect(app.txtDB && app.txtDB->IsConnected() && app.txtDB->DatabaseFile->Name() == texts,
                                       "not the texts of " + texts);
                         checks.expect(app.ListItems.size() > 100 &&
                                           w.namesListbox->ListCount() == int(app.ListItems.size()),
@@ -665,8 +663,7 @@ TEST(MainWindowStart, StartingInSpanishShowsTheLanguageTheCountAndThePicturesBef
                                       Str(int64_t(app.ListItems.size() - 4)) + Strings::translate("ITEMS"),
                                   "the count label reads '" + w.ListItemsCountText->Text() + "'");
                     checks.expect(picturesThere, "the first page came before its pictures");
-                    checks.expect(app.txtDB && app.txtDB->DatabaseFile->Name() == "tu-es.dat",
-                                  "not the Spanish texts");
+                    checks.expect(app.txtDB && app.txtDB->DatabaseFile->Name() == "tu-es.dat", "not the Spanish texts");
                     return checks.code;
                 }),
                 ::testing::ExitedWithCode(0), "");
@@ -749,51 +746,52 @@ TEST(MainWindowStart, CloseRemovesTheScratchFolderClosesTheNotesAndRecordsTheWho
 // run and removes the scratch folder.
 TEST(MainWindowStart, AQuitSignalWithTheNotesEditorOpenClosesItAsCancelAndQuitsThroughTheClose) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(startInOwnProcess([] {
-                    prepareBundledStart();
-                    Runtime::quitOnTerminationSignals();
-                    StartChecks checks;
-                    Timer openEditor, typeAndSignal;
-                    std::shared_ptr<ListItem> entry;
-                    Runtime::run(std::make_unique<StartingApp>([&] {
-                        Window1& w = Window1::instance();
-                        w.setup(false);
-                        w.namesListbox->setListIndex(App::get().chartsRowIndex + 1);
-                        entry = w.selectedItem();
-                        // From the event loop, as a click would: the editor's own loop runs meanwhile.
-                        openEditor.setPeriod(0);
-                        openEditor.Action = [&w] { w.NotesIcon->Event_MouseDown(10, 10); };
-                        openEditor.setMode(Timer::ModeSingle);
-                        openEditor.setEnabled(true);
-                        typeAndSignal.setPeriod(10);
-                        typeAndSignal.Action = [&typeAndSignal] {
-                            NotesEditWindow& editor = NotesEditWindow::instance();
-                            if (!editor.Visible())
-                                return;
-                            typeAndSignal.setEnabled(false);
-                            editor.NotesTextArea->setText("typed when the session ended");
-                            ::raise(SIGTERM);
-                        };
-                        typeAndSignal.setMode(Timer::ModeMultiple);
-                        typeAndSignal.setEnabled(true);
-                    }));
-                    checks.expect(entry != nullptr, "an entry was selected");
+    EXPECT_EXIT(
+        startInOwnProcess([] {
+            prepareBundledStart();
+            Runtime::quitOnTerminationSignals();
+            StartChecks checks;
+            Timer openEditor, typeAndSignal;
+            std::shared_ptr<ListItem> entry;
+            Runtime::run(std::make_unique<StartingApp>([&] {
+                Window1& w = Window1::instance();
+                w.setup(false);
+                w.namesListbox->setListIndex(App::get().chartsRowIndex + 1);
+                entry = w.selectedItem();
+                // From the event loop, as a click would: the editor's own loop runs meanwhile.
+                openEditor.setPeriod(0);
+                openEditor.Action = [&w] { w.NotesIcon->Event_MouseDown(10, 10); };
+                openEditor.setMode(Timer::ModeSingle);
+                openEditor.setEnabled(true);
+                typeAndSignal.setPeriod(10);
+                typeAndSignal.Action = [&typeAndSignal] {
                     NotesEditWindow& editor = NotesEditWindow::instance();
-                    checks.expect(!editor.Visible() && editor.NotesTextArea->Text().empty(), "the editor closed as Cancel");
-                    checks.expect(!App::scratchFolder()->Exists(), "the scratch folder is removed");
-                    SQLDatabase notes;
-                    notes.DatabaseFile = App::perUserFolder()->Child("notes.db");
-                    notes.EncryptionKey = Settings::DatabaseKey();
-                    checks.expect(notes.Connect(), "the notes open");
-                    auto rs = notes.SQLSelect("SELECT count(*) AS n FROM notes");
-                    checks.expect(rs && rs->Field("n")->IntegerValue() == 0, "no note was stored");
-                    SQLDatabase stats;
-                    stats.DatabaseFile = App::perUserFolder()->Child("stat.dat");
-                    stats.EncryptionKey = Settings::DatabaseKey();
-                    auto runs = stats.Connect() ? stats.SQLSelect("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL")
-                                                : nullptr;
-                    checks.expect(runs && runs->Field("n")->IntegerValue() == 1, "the run is stored");
-                    return checks.code;
-                }),
-                ::testing::ExitedWithCode(0), "");
+                    if (!editor.Visible())
+                        return;
+                    typeAndSignal.setEnabled(false);
+                    editor.NotesTextArea->setText("typed when the session ended");
+                    ::raise(SIGTERM);
+                };
+                typeAndSignal.setMode(Timer::ModeMultiple);
+                typeAndSignal.setEnabled(true);
+            }));
+            checks.expect(entry != nullptr, "an entry was selected");
+            NotesEditWindow& editor = NotesEditWindow::instance();
+            checks.expect(!editor.Visible() && editor.NotesTextArea->Text().empty(), "the editor closed as Cancel");
+            checks.expect(!App::scratchFolder()->Exists(), "the scratch folder is removed");
+            SQLDatabase notes;
+            notes.DatabaseFile = App::perUserFolder()->Child("notes.db");
+            notes.EncryptionKey = Settings::DatabaseKey();
+            checks.expect(notes.Connect(), "the notes open");
+            auto rs = notes.SQLSelect("SELECT count(*) AS n FROM notes");
+            checks.expect(rs && rs->Field("n")->IntegerValue() == 0, "no note was stored");
+            SQLDatabase stats;
+            stats.DatabaseFile = App::perUserFolder()->Child("stat.dat");
+            stats.EncryptionKey = Settings::DatabaseKey();
+            auto runs =
+                stats.Connect() ? stats.SQLSelect("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL") : nullptr;
+            checks.expect(runs && runs->Field("n")->IntegerValue() == 1, "the run is stored");
+            return checks.code;
+        }),
+        ::testing::ExitedWithCode(0), "");
 }

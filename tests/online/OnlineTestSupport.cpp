@@ -66,6 +66,7 @@ std::vector<ShapedReply> brokenReplies(const std::string& body) {
             "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n" + size + "\r\n" + body + "\r\n"),
         // What a gzip stream of the body would start with, never finished.
         raw("compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 12\r\n\r\n"
-                          "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" + body.substr(0, 2)),
+                          "\x1f\x8b\x08\x00\x00\x00\x00\x00\x00\x03" +
+                              body.substr(0, 2)),
     };
 }

@@ -40,8 +40,8 @@ TEST(UpdateReply, RecognisesOnlyTheTwoFormsAndOnlyTheMakersPages) {
     const std::vector<ParseCase> cases = {
         {"up to date", "N/A", Reply::UpToDate, "", ""},
         {"offer", "http://www.conchiva.example/dl|2.0.1", Reply::Offer, "http://www.conchiva.example/dl", "2.0.1"},
-        {"offer over https", "https://www.conchiva.example/dl|2.0.1", Reply::Offer,
-         "https://www.conchiva.example/dl", "2.0.1"},
+        {"offer over https", "https://www.conchiva.example/dl|2.0.1", Reply::Offer, "https://www.conchiva.example/dl",
+         "2.0.1"},
         {"offer on the secure host at its port", "https://secure.conchiva.example:8443/x|3", Reply::Offer,
          "https://secure.conchiva.example:8443/x", "3"},
         {"letter case of scheme and host", "HTTP://WWW.Conchiva.Example/dl|2", Reply::Offer,
@@ -67,8 +67,7 @@ TEST(UpdateReply, RecognisesOnlyTheTwoFormsAndOnlyTheMakersPages) {
         {"another site", "http://downloads.elsewhere.example/setup|2.0", Reply::Ignored, "", ""},
         {"maker's name as a prefix of another host", "http://www.conchiva.example.evil.example/|2.0", Reply::Ignored,
          "", ""},
-        {"user part that hides another host", "http://www.conchiva.example@evil.example/|2.0", Reply::Ignored, "",
-         ""},
+        {"user part that hides another host", "http://www.conchiva.example@evil.example/|2.0", Reply::Ignored, "", ""},
         {"backslash before a user part", "http://www.conchiva.example\\@evil.example/setup.exe|9.9.9", Reply::Ignored,
          "", ""},
         {"backslash in the path", "https://www.conchiva.example/dl\\x|2", Reply::Ignored, "", ""},
@@ -78,8 +77,10 @@ TEST(UpdateReply, RecognisesOnlyTheTwoFormsAndOnlyTheMakersPages) {
         {"encoded at sign", "https://www.conchiva.example%40evil.example/dl|2", Reply::Ignored, "", ""},
         {"encoded slash", "https://evil.example%2Fwww.conchiva.example/dl|2", Reply::Ignored, "", ""},
         {"look-alike letter in the host", "https://www.conchiv\xD0\xB0.example/dl|2", Reply::Ignored, "", ""},
-        {"wide full stop that folds to a dot", "https://www.conchiva\xE3\x80\x82" "example/dl|2", Reply::Ignored, "",
-         ""},
+        {"wide full stop that folds to a dot",
+         "https://www.conchiva\xE3\x80\x82"
+         "example/dl|2",
+         Reply::Ignored, "", ""},
         {"unexpected port", "https://www.conchiva.example:8080/dl|2", Reply::Ignored, "", ""},
         {"the secure host without its port", "https://secure.conchiva.example/x|3", Reply::Ignored, "", ""},
         {"blank inside the URL", "http://www.conchiva.example/a b|2.0", Reply::Ignored, "", ""},
@@ -269,11 +270,22 @@ TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
         {"garbage", [](auto& r) { r.body = "<html><body>Welcome</body></html>"; }, ""},
         {"malformed N/A", [](auto& r) { r.body = "N/A\n"; }, ""},
         {"offer of another site", [](auto& r) { r.body = "https://elsewhere.example/setup|2"; }, ""},
-        {"offer that hides another host",
-         [](auto& r) { r.body = "http://127.0.0.1\\@evil.example/setup.exe|9.9.9"; }, ""},
-        {"error page", [](auto& r) { r.status = 500; r.body = "Internal error"; }, ""},
+        {"offer that hides another host", [](auto& r) { r.body = "http://127.0.0.1\\@evil.example/setup.exe|9.9.9"; },
+         ""},
+        {"error page",
+         [](auto& r) {
+             r.status = 500;
+             r.body = "Internal error";
+         },
+         ""},
         {"empty reply", [](auto& r) { r.body = ""; }, ""},
-        {"over the size cap", [](auto& r) { r.body = "N/A"; r.fillerBytes = 1 << 20; r.sendLength = false; }, ""},
+        {"over the size cap",
+         [](auto& r) {
+             r.body = "N/A";
+             r.fillerBytes = 1 << 20;
+             r.sendLength = false;
+         },
+         ""},
         {"slow", [](auto& r) { r.hang = true; }, ""},
         {"redirected to another host",
          [&](auto& r) {

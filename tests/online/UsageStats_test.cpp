@@ -33,8 +33,8 @@ std::vector<Run> storedRuns() {
         return runs;
     if (auto rs = db.SQLSelect("select * from stats order by id")) {
         for (; !rs->IsEOF(); rs->MoveNext())
-            runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue(),
-                            rs->Field("stop")->IsNull()});
+            runs.push_back(
+                {rs->Field("start")->StringValue(), rs->Field("stop")->StringValue(), rs->Field("stop")->IsNull()});
     }
     db.Close();
     return runs;
@@ -219,13 +219,20 @@ TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
     ASSERT_TRUE(startTrusted(other));
     other.setReply(kServicePath, "OK");
     const std::vector<std::pair<const char*, std::function<void(LoopbackHttpServer::Reply&)>>> cases = {
-        {"OK and more than the cap", [](auto& r) { r.body = "OK"; r.fillerBytes = 1 << 20; r.sendLength = false; }},
-        {"redirect to another host", [&](auto& r) {
+        {"OK and more than the cap",
+         [](auto& r) {
+             r.body = "OK";
+             r.fillerBytes = 1 << 20;
+             r.sendLength = false;
+         }},
+        {"redirect to another host",
+         [&](auto& r) {
              r.status = 307;
              r.headers = {{"Location", "https://" + other.hostAndPort() + kServicePath}};
          }},
     };
-    std::vector<std::pair<std::string, std::function<void(LoopbackHttpServer::Reply&)>>> all(cases.begin(), cases.end());
+    std::vector<std::pair<std::string, std::function<void(LoopbackHttpServer::Reply&)>>> all(cases.begin(),
+                                                                                             cases.end());
     for (const auto& broken : brokenReplies("OK"))
         all.emplace_back(broken.name, [reply = broken.reply](auto& r) { r = reply; });
     size_t runs = 0;
@@ -255,7 +262,8 @@ TEST_F(UsageStatsSend, ARequestWhoseConnectionDropsIsSentOnce) {
     server.setHandler([&](const LoopbackHttpServer::Request& r) {
         LoopbackHttpServer::Reply reply;
         const auto params = parseUrlEncoded(r.method == "POST" ? r.body : r.query);
-        if (std::count(params.begin(), params.end(), std::pair<std::string, std::string>("request_type", "sendUsageStats")))
+        if (std::count(params.begin(), params.end(),
+                       std::pair<std::string, std::string>("request_type", "sendUsageStats")))
             reply.drop = true;
         else
             reply.body = "abcdefghij";

@@ -48,7 +48,9 @@ TEST(VelmoraWSToken, OnlyATenCharacterKeyGivesATokenOfTenNumbers) {
         {"12345678901", false},
         {"abcdefghij", true},
         // Ten characters, fourteen bytes: the length counts characters.
-        {"\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1" "abcdef", true},
+        {"\xC3\xB1\xC3\xB1\xC3\xB1\xC3\xB1"
+         "abcdef",
+         true},
     };
     for (const auto& [key, usable] : keys) {
         SCOPED_TRACE(key);
@@ -236,8 +238,9 @@ TEST_F(WebService, AnEndlessHeadFailsAtTheCap) {
             EXPECT_LT(growthKb, 32 * 1024) << "peak memory grew by " << growthKb << " KB";
             EXPECT_LT(server.bytesSent(), kSentBeforeGivingUp);
             EXPECT_EQ(result, endlessType == "ping" ? "" : "OK");
-            EXPECT_EQ(params.Value("token"), endlessType == "authRequest" ? VelmoraWS::kNoConnection
-                                                                         : VelmoraWS::deriveTokenFromKey("abcdefghij"));
+            EXPECT_EQ(params.Value("token"), endlessType == "authRequest"
+                                                 ? VelmoraWS::kNoConnection
+                                                 : VelmoraWS::deriveTokenFromKey("abcdefghij"));
         }
     }
 }

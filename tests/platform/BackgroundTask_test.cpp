@@ -59,10 +59,10 @@ TEST(BackgroundTask, AWorkerIsJoinedBeforeItsTaskGoes) {
 }
 
 class LabelWindow : public Window {
-  public:
+public:
     std::shared_ptr<Label> label;
 
-  protected:
+protected:
     void CreateControls() override { label = add<Label>("label", 10, 10, 80, 20); }
 };
 

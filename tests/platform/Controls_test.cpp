@@ -59,8 +59,11 @@ TEST(Controls, TextFieldKeysAndText) {
 TEST(Controls, TextAreaLineEnds) {
     std::unique_ptr<FormWindow> w;
     Window::create(w);
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"one\ntwo", "one\ntwo"}, {"one\r\ntwo", "one\ntwo"}, {"one\rtwo\r", "one\ntwo\n"}, {"", ""}, {"é\n\n", "é\n\n"}};
+    const std::vector<std::pair<std::string, std::string>> cases = {{"one\ntwo", "one\ntwo"},
+                                                                    {"one\r\ntwo", "one\ntwo"},
+                                                                    {"one\rtwo\r", "one\ntwo\n"},
+                                                                    {"", ""},
+                                                                    {"é\n\n", "é\n\n"}};
     for (const auto& [in, out] : cases) {
         w->area->setText(in);
         EXPECT_EQ(w->area->Text(), out) << in;

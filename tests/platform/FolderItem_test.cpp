@@ -178,7 +178,7 @@ TEST(FolderItem, CopyFileToKeepsTheNameAndNeverReplaces) {
     EXPECT_FALSE(root.Child("missing")->CopyFileTo(*dest));
     EXPECT_FALSE(root.Child("other")->CopyFileTo(*root.Child("nofolder")));
     EXPECT_FALSE(dest->CopyFileTo(root)); // folders are not copied as files
-    EXPECT_EQ(dest->Count(), 2);           // no temporary file left behind
+    EXPECT_EQ(dest->Count(), 2);          // no temporary file left behind
 }
 
 TEST(FolderItem, WholeFileTextReadAndReplace) {
@@ -279,8 +279,7 @@ TEST(FolderItem, WritingNeverGoesThroughALinkAtTheName) {
     ::chmod(outside.file("target").c_str(), 0644);
     for (const char* name : {"link", "dangling"}) {
         SCOPED_TRACE(name);
-        const std::string target =
-            std::string(name) == "link" ? outside.file("target") : outside.file("gone");
+        const std::string target = std::string(name) == "link" ? outside.file("target") : outside.file("gone");
         ASSERT_EQ(::symlink(target.c_str(), dir.file(name).c_str()), 0);
 
         EXPECT_FALSE(FolderItem(dir.file(name)).WriteAllText("planted"));
@@ -338,8 +337,7 @@ TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
     auto fallback = SpecialFolder::Temporary();
     ASSERT_NE(fallback, nullptr);
     EXPECT_EQ(fallback->Parent()->AbsolutePath(), tmp.path());
-    EXPECT_EQ(fallback->Name().rfind("conchiva-" + std::to_string(::getuid()) + "-", 0), 0u)
-        << fallback->Name();
+    EXPECT_EQ(fallback->Name().rfind("conchiva-" + std::to_string(::getuid()) + "-", 0), 0u) << fallback->Name();
     EXPECT_FALSE(fallback->IsSymbolicLink());
     EXPECT_EQ(modeOf(fallback->AbsolutePath()), 0700u);
     EXPECT_EQ(SpecialFolder::Temporary()->AbsolutePath(), fallback->AbsolutePath());

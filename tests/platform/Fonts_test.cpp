@@ -80,7 +80,7 @@ const std::string kNine = "mane mane mane mane mane mane mane mane mane";
 
 TEST(Fonts, FrameworkNamesResolveToInstalledFamilies) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"Helvetica", "Liberation Sans"}, {"Arial", "Liberation Sans"},  {"System", "Liberation Sans"},
+        {"Helvetica", "Liberation Sans"},   {"Arial", "Liberation Sans"}, {"System", "Liberation Sans"},
         {"SmallSystem", "Liberation Sans"}, {"", "Liberation Sans"},      {"DejaVu Sans", "DejaVu Sans"},
     };
     for (const auto& [name, family] : cases)

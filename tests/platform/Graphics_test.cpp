@@ -97,10 +97,8 @@ TEST(Graphics, StraightLinesHangRightAndBelowByThePenWidth) {
         Box expected;
     };
     const std::vector<Case> cases = {
-        {1, 50, 0, 50, 79, {50, 0, 50, 79}},
-        {4, 50, 0, 50, 79, {50, 0, 53, 82}},
-        {1, 0, 40, 99, 40, {0, 40, 99, 40}},
-        {4, 0, 40, 99, 40, {0, 40, 102, 43}},
+        {1, 50, 0, 50, 79, {50, 0, 50, 79}},   {4, 50, 0, 50, 79, {50, 0, 53, 82}},
+        {1, 0, 40, 99, 40, {0, 40, 99, 40}},   {4, 0, 40, 99, 40, {0, 40, 102, 43}},
         {1, 20, 30, 20, 30, {20, 30, 20, 30}}, // a point
         {2, 60, 10, 30, 10, {30, 10, 61, 11}}, // drawn right to left
     };
@@ -161,8 +159,8 @@ TEST(Graphics, OutlinesWithAPenAsWideAsHalfTheBoxFillIt) {
         const char* shape;
         int pen, width, height;
     };
-    for (const Case& c : {Case{"rect", 5, 10, 20}, Case{"rect", 9, 30, 18}, Case{"oval", 5, 10, 20},
-                          Case{"oval", 9, 30, 18}}) {
+    for (const Case& c :
+         {Case{"rect", 5, 10, 20}, Case{"rect", 9, 30, 18}, Case{"oval", 5, 10, 20}, Case{"oval", 9, 30, 18}}) {
         auto drawn = Picture::New(40, 30);
         auto filled = Picture::New(40, 30);
         for (auto* pic : {drawn.get(), filled.get()})
@@ -248,17 +246,62 @@ TEST(Graphics, DrawPictureScalesAndClipsTheSourceRectangle) {
         Box ink;
     };
     const std::vector<Case> cases = {
-        {"natural size", 2, 1, 10, 6, 0, 0, 10, 6, {{2, 1, kRed}, {6, 6, kRed}, {7, 1, kBlue}, {11, 6, kBlue}},
+        {"natural size",
+         2,
+         1,
+         10,
+         6,
+         0,
+         0,
+         10,
+         6,
+         {{2, 1, kRed}, {6, 6, kRed}, {7, 1, kBlue}, {11, 6, kBlue}},
          {2, 1, 11, 6}},
-        {"doubled", 0, 0, 20, 12, 0, 0, 10, 6, {{0, 0, kRed}, {8, 11, kRed}, {11, 0, kBlue}, {19, 11, kBlue}},
+        {"doubled",
+         0,
+         0,
+         20,
+         12,
+         0,
+         0,
+         10,
+         6,
+         {{0, 0, kRed}, {8, 11, kRed}, {11, 0, kBlue}, {19, 11, kBlue}},
          {0, 0, 19, 11}},
-        {"part of the source", 0, 0, 4, 4, 4, 1, 2, 2, {{0, 0, kRed}, {0, 3, kRed}, {3, 0, kBlue}, {3, 3, kBlue}},
+        {"part of the source",
+         0,
+         0,
+         4,
+         4,
+         4,
+         1,
+         2,
+         2,
+         {{0, 0, kRed}, {0, 3, kRed}, {3, 0, kBlue}, {3, 3, kBlue}},
          {0, 0, 3, 3}},
         // Unscaled, beyond the right and bottom edges: the part inside is copied 1:1, the rest left alone.
-        {"beyond, unscaled", 5, 2, 30, 20, 0, 0, 30, 20, {{5, 2, kRed}, {14, 7, kBlue}, {15, 7, kClear}, {5, 8, kClear}},
+        {"beyond, unscaled",
+         5,
+         2,
+         30,
+         20,
+         0,
+         0,
+         30,
+         20,
+         {{5, 2, kRed}, {14, 7, kBlue}, {15, 7, kClear}, {5, 8, kClear}},
          {5, 2, 14, 7}},
         // Beyond, at twice the scale: the inside part is drawn at that scale.
-        {"beyond, doubled", 0, 0, 60, 40, 0, 0, 30, 20, {{0, 0, kRed}, {19, 11, kBlue}, {20, 0, kClear}, {0, 12, kClear}},
+        {"beyond, doubled",
+         0,
+         0,
+         60,
+         40,
+         0,
+         0,
+         30,
+         20,
+         {{0, 0, kRed}, {19, 11, kBlue}, {20, 0, kClear}, {0, 12, kClear}},
          {0, 0, 19, 11}},
         // A rectangle that starts before the picture.
         {"starts before", 0, 0, 10, 6, -5, 0, 10, 6, {{4, 0, kClear}, {5, 0, kRed}, {9, 5, kRed}}, {5, 0, 9, 5}},

@@ -54,7 +54,8 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     TempDir dir;
     const std::string base = QUrl::fromLocalFile(QString::fromStdString(dir.path() + "/")).toString().toStdString();
 
-    ASSERT_TRUE(loadAndWait(v, "<html><body><p>Shen Men é</p><script>document.body.textContent='scripted'</script></body></html>", base));
+    ASSERT_TRUE(loadAndWait(
+        v, "<html><body><p>Shen Men é</p><script>document.body.textContent='scripted'</script></body></html>", base));
     EXPECT_TRUE(v.lastLoadOK());
     EXPECT_FALSE(v.isLoading());
     const std::string text = v.pageText();
@@ -73,17 +74,20 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     QImage red(600, 100, QImage::Format_RGB32);
     red.fill(Qt::red);
     ASSERT_TRUE(red.save(QString::fromStdString(dir.path() + "/wide.png")));
-    const std::string page = "<html><head><style>body{margin:0}</style></head><body><img src=\"wide.png\"></body></html>";
+    const std::string page =
+        "<html><head><style>body{margin:0}</style></head><body><img src=\"wide.png\"></body></html>";
     w->Show(); // a hidden view draws nothing
     ASSERT_TRUE(loadAndWait(v, page, base));
     EXPECT_EQ(v.lastHTML(), page) << "the viewer's style is not part of the page";
     auto isRed = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 60 && qBlue(c) < 60; };
     QImage shot;
     // The first frame of a page can come a moment after its load has finished.
-    Runtime::processEventsUntil([&] {
-        shot = w->widget()->grab().toImage();
-        return isRed(shot.pixel(10, 10));
-    }, 5000);
+    Runtime::processEventsUntil(
+        [&] {
+            shot = w->widget()->grab().toImage();
+            return isRed(shot.pixel(10, 10));
+        },
+        5000);
     EXPECT_TRUE(isRed(shot.pixel(10, 10)));
     EXPECT_FALSE(isRed(shot.pixel(10, 80))) << "the picture keeps its full height: it was not scaled";
 
@@ -100,9 +104,7 @@ TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
     EnvVar noRuntime("XDG_RUNTIME_DIR", std::nullopt);
     EnvVar tmpdir("TMPDIR", tmp.path());
     writeFile(tmp.file("elsewhere"), "");
-    ASSERT_EQ(
-        ::symlink(tmp.file("elsewhere").c_str(), tmp.file("conchiva-" + std::to_string(::getuid())).c_str()),
-        0);
+    ASSERT_EQ(::symlink(tmp.file("elsewhere").c_str(), tmp.file("conchiva-" + std::to_string(::getuid())).c_str()), 0);
 
     auto temporary = SpecialFolder::Temporary();
     ASSERT_NE(temporary, nullptr);
@@ -171,5 +173,5 @@ TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnly) {
         },
         30000));
     EXPECT_EQ(offered, (std::vector<QAction*>{view->page()->action(QWebEnginePage::Copy),
-                                               view->page()->action(QWebEnginePage::SelectAll)}));
+                                              view->page()->action(QWebEnginePage::SelectAll)}));
 }

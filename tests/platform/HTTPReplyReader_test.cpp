@@ -49,26 +49,28 @@ TEST(HTTPReplyReader, AReplyCountsOnlyWhenItsAnnouncedEndIsReached) {
          State::Complete, Fault::None, "OK"},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", State::Complete, Fault::None, "", 204},
         {"error page", "HTTP/1.1 500 Oops\r\nContent-Length: 3\r\n\r\nN/A", State::Complete, Fault::None, "N/A", 500},
-        {"cut off inside the length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nOK", State::Failed, Fault::CutOff, ""},
+        {"cut off inside the length", "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\nOK", State::Failed, Fault::CutOff,
+         ""},
         {"cut off before the last chunk", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nN/A\r\n",
          State::Failed, Fault::CutOff, ""},
         {"cut off inside the head", "HTTP/1.1 200 OK\r\nContent-Len", State::Failed, Fault::CutOff, ""},
         {"cut off in the trailers", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nOK\r\n0\r\n",
          State::Failed, Fault::CutOff, ""},
         {"no length", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n\r\nN/A", State::Failed, Fault::NoEnd, ""},
-        {"compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\n\x1f\x8b",
-         State::Failed, Fault::Unsupported, ""},
+        {"compressed", "HTTP/1.1 200 OK\r\nContent-Encoding: gzip\r\nContent-Length: 2\r\n\r\n\x1f\x8b", State::Failed,
+         Fault::Unsupported, ""},
         {"other transfer coding", "HTTP/1.1 200 OK\r\nTransfer-Encoding: gzip, chunked\r\n\r\n", State::Failed,
          Fault::Unsupported, ""},
         {"protocol switch", "HTTP/1.1 101 Switching\r\n\r\n", State::Failed, Fault::Unsupported, ""},
-        {"two different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nOKK",
-         State::Failed, Fault::Malformed, ""},
+        {"two different lengths", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\nOKK", State::Failed,
+         Fault::Malformed, ""},
         {"a length that is no number", "HTTP/1.1 200 OK\r\nContent-Length: -2\r\n\r\nOK", State::Failed,
          Fault::Malformed, ""},
         {"not HTTP", "SSH-2.0-OpenSSH\r\n\r\n", State::Failed, Fault::Malformed, ""},
         {"a header without colon", "HTTP/1.1 200 OK\r\nOops\r\nContent-Length: 2\r\n\r\nOK", State::Failed,
          Fault::Malformed, ""},
-        {"a folded header", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n 3\r\n\r\nOK", State::Failed, Fault::Malformed, ""},
+        {"a folded header", "HTTP/1.1 200 OK\r\nContent-Length: 2\r\n 3\r\n\r\nOK", State::Failed, Fault::Malformed,
+         ""},
         {"chunk without its line end", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n2\r\nOKX\r\n0\r\n\r\n",
          State::Failed, Fault::Malformed, ""},
         {"chunk size no hex", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nzz\r\n", State::Failed,
@@ -108,7 +110,7 @@ TEST(HTTPReplyReader, TheCapCoversTheHeadTheFramingAndTheBody) {
     }
     // Announced past the cap: refused when the head ends, nothing of the body read.
     for (const std::string& head : {std::string("HTTP/1.1 200 OK\r\nContent-Length: 99999999999\r\n\r\n"),
-                                   std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n")}) {
+                                    std::string("HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\nfffffff\r\n")}) {
         SCOPED_TRACE(head);
         HTTPReplyReader r(1024);
         EXPECT_EQ(r.feed(head), State::Failed);

@@ -149,7 +149,12 @@ TEST(HTTPSocket, AsyncGetIsPolledToTheEnd) {
     s.Connected = [&] { ++connectedEvents; };
     s.Get(url(server.port()));
     EXPECT_FALSE(s.IsFinished());
-    ASSERT_TRUE(Runtime::processEventsUntil([&] { s.Poll(); return s.IsFinished(); }, 5000));
+    ASSERT_TRUE(Runtime::processEventsUntil(
+        [&] {
+            s.Poll();
+            return s.IsFinished();
+        },
+        5000));
     EXPECT_EQ(s.Body(), "async");
     EXPECT_EQ(s.HTTPStatusCode(), 200);
     EXPECT_EQ(connectedEvents, 1);
@@ -162,7 +167,12 @@ TEST(HTTPSocket, PollSleepsUntilTheConnectionHasNews) {
     ASSERT_TRUE(silent.ok);
     HTTPSocket s;
     s.Get(url(silent.port()));
-    ASSERT_TRUE(Runtime::processEventsUntil([&] { s.Poll(); return silent.connectionCount() > 0; }, 5000));
+    ASSERT_TRUE(Runtime::processEventsUntil(
+        [&] {
+            s.Poll();
+            return silent.connectionCount() > 0;
+        },
+        5000));
     for (bool inFiber : {false, true}) {
         SCOPED_TRACE(inFiber ? "in a thread" : "on the main thread");
         int passes = 0;

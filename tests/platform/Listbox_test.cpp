@@ -231,10 +231,10 @@ TEST(Listbox, PageHomeAndEndKeysMoveTheSelection) {
         int to;
     };
     const std::vector<Case> cases = {
-        {-1, Qt::Key_Home, 0},          {-1, Qt::Key_End, 49},     {-1, Qt::Key_PageDown, page - 1},
-        {-1, Qt::Key_PageUp, -1},       {0, Qt::Key_PageDown, page}, {45, Qt::Key_PageDown, 49},
-        {page + 3, Qt::Key_PageUp, 3},  {3, Qt::Key_PageUp, 0},    {20, Qt::Key_Home, 0},
-        {20, Qt::Key_End, 49},          {49, Qt::Key_End, 49},     {0, Qt::Key_Home, 0},
+        {-1, Qt::Key_Home, 0},         {-1, Qt::Key_End, 49},       {-1, Qt::Key_PageDown, page - 1},
+        {-1, Qt::Key_PageUp, -1},      {0, Qt::Key_PageDown, page}, {45, Qt::Key_PageDown, 49},
+        {page + 3, Qt::Key_PageUp, 3}, {3, Qt::Key_PageUp, 0},      {20, Qt::Key_Home, 0},
+        {20, Qt::Key_End, 49},         {49, Qt::Key_End, 49},       {0, Qt::Key_Home, 0},
     };
     for (const Case& c : cases) {
         l.setListIndex(c.from);

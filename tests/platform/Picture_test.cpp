@@ -53,9 +53,9 @@ TEST(Picture, NewPictureSizeDepthAndInitialPixels) {
         uint32_t initial;
     };
     const std::vector<Case> cases = {
-        {1, 1, 32, 0x00000000},    // 32-bit: fully transparent
+        {1, 1, 32, 0x00000000}, // 32-bit: fully transparent
         {1333, 1000, 32, 0x00000000},
-        {7, 3, 24, 0xFFFFFFFF},    // other depths: opaque white
+        {7, 3, 24, 0xFFFFFFFF}, // other depths: opaque white
         {5, 5, 8, 0xFFFFFFFF},
     };
     for (const Case& c : cases) {

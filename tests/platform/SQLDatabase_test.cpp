@@ -49,7 +49,7 @@ TEST(SQLDatabase, ConnectNeedsTheFileAndTheRightKey) {
         {path, "", false}, // an encrypted file without a key
         {dir.file("missing.dat"), kKey, false},
         {dir.file("plain.txt"), kKey, false},
-        {dir.path(), kKey, false}, // a folder
+        {dir.path(), kKey, false},       // a folder
         {dir.file("empty"), kKey, true}, // an empty file is an empty database
     };
     for (const auto& c : cases) {
@@ -129,7 +129,8 @@ TEST(SQLDatabase, FilesAreEncryptedOnDisk) {
     const std::string path = makePictures(dir);
     auto db = database(path);
     ASSERT_TRUE(db->Connect());
-    ASSERT_TRUE(db->Execute("INSERT INTO image (file_name, image) VALUES (?, ?)", {std::string("Ant"), std::string("visible text")}));
+    ASSERT_TRUE(db->Execute("INSERT INTO image (file_name, image) VALUES (?, ?)",
+                            {std::string("Ant"), std::string("visible text")}));
     db->Close();
 
     const std::string bytes = readFile(path);
@@ -146,7 +147,7 @@ TEST(SQLDatabase, CreateDatabaseFileMakesOrOpensTheFile) {
     EXPECT_GT(readFile(dir.file("notes.db")).size(), 0u); // on disk at once
     fresh->Close();
 
-    EXPECT_TRUE(database(dir.file("notes.db"))->CreateDatabaseFile());   // an existing file opens
+    EXPECT_TRUE(database(dir.file("notes.db"))->CreateDatabaseFile());              // an existing file opens
     EXPECT_FALSE(database(dir.file("notes.db"), "Other123")->CreateDatabaseFile()); // but not with another key
     EXPECT_FALSE(database(dir.file("no/folder/notes.db"))->CreateDatabaseFile());
 }
@@ -264,7 +265,8 @@ TEST(SQLDatabase, ExecuteReportsErrorsAndAllowsSeveralStatements) {
     TempDir dir;
     auto db = database(makePictures(dir));
     ASSERT_TRUE(db->Connect());
-    db->SQLExecute("BEGIN TRANSACTION; INSERT INTO image (file_name) VALUES ('a'); INSERT INTO image (file_name) VALUES ('b')");
+    db->SQLExecute(
+        "BEGIN TRANSACTION; INSERT INTO image (file_name) VALUES ('a'); INSERT INTO image (file_name) VALUES ('b')");
     EXPECT_FALSE(db->Error()) << db->ErrorMessage();
     db->SQLExecute("COMMIT");
     EXPECT_FALSE(db->Error());
@@ -319,11 +321,13 @@ TEST(SQLDatabase, ScriptsRunStatementByStatementAsTheParserCutsThem) {
         {"double-quoted name", "SELECT \"a;b\" FROM t;", {"SELECT \"a;b\" FROM t"}},
         {"line comment", "-- a; comment\nSELECT 1; -- trailing; note\n", {"SELECT 1"}},
         {"block comment", "/* one; two */ SELECT 1;", {"SELECT 1"}},
-        {"comment marks inside text", "INSERT INTO t VALUES ('--not /* a comment');",
+        {"comment marks inside text",
+         "INSERT INTO t VALUES ('--not /* a comment');",
          {"INSERT INTO t VALUES ('--not /* a comment')"}},
         {"empty statements", " ; ;\n;SELECT 1;;", {"SELECT 1"}},
         {"only comments", "-- nothing\n/* here */", {}},
-        {"multi-line text", "INSERT INTO t VALUES ('<p>one;</p>\n<p>two</p>');",
+        {"multi-line text",
+         "INSERT INTO t VALUES ('<p>one;</p>\n<p>two</p>');",
          {"INSERT INTO t VALUES ('<p>one;</p>\n<p>two</p>')"}},
     };
     for (const Case& c : cases) {
@@ -332,11 +336,13 @@ TEST(SQLDatabase, ScriptsRunStatementByStatementAsTheParserCutsThem) {
         ASSERT_TRUE(db->CreateDatabaseFile());
         db->SQLExecute("CREATE TABLE t (\"a;b\")");
         std::vector<std::string> seen;
-        EXPECT_TRUE(db->ExecuteScript(c.script, [&](const SQLScriptStatement& s) {
-            seen.push_back(s.text);
-            EXPECT_EQ(c.script.compare(s.offset, s.text.size(), s.text), 0) << c.name;
-            return true;
-        })) << c.name << ": " << db->ErrorMessage();
+        EXPECT_TRUE(db->ExecuteScript(c.script,
+                                      [&](const SQLScriptStatement& s) {
+                                          seen.push_back(s.text);
+                                          EXPECT_EQ(c.script.compare(s.offset, s.text.size(), s.text), 0) << c.name;
+                                          return true;
+                                      }))
+            << c.name << ": " << db->ErrorMessage();
         EXPECT_EQ(seen, c.statements) << c.name;
     }
 
@@ -366,10 +372,13 @@ TEST(RecordSet, FieldsByNameValuesAndEnd) {
     auto db = database(makePictures(dir));
     ASSERT_TRUE(db->Connect());
     db->SQLExecute("CREATE TABLE points (id integer, name text, x real, note text)");
-    ASSERT_TRUE(db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(1), std::string("Shen Men"), 2.75, nullptr}));
-    ASSERT_TRUE(db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(2), std::string("12"), -1.5, std::string("n")}));
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(1), std::string("Shen Men"), 2.75, nullptr}));
+    ASSERT_TRUE(
+        db->Execute("INSERT INTO points VALUES (?, ?, ?, ?)", {int64_t(2), std::string("12"), -1.5, std::string("n")}));
 
-    auto rs = db->SQLSelect("SELECT pi.id, pi.name, pi.x, pi.note, pi.name AS \"pi.label\" FROM points pi ORDER BY pi.id");
+    auto rs =
+        db->SQLSelect("SELECT pi.id, pi.name, pi.x, pi.note, pi.name AS \"pi.label\" FROM points pi ORDER BY pi.id");
     ASSERT_NE(rs, nullptr);
     EXPECT_EQ(rs->RecordCount(), 2);
     EXPECT_EQ(rs->FieldCount(), 5);

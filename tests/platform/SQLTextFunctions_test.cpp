@@ -13,7 +13,7 @@
 
 namespace {
 class SQLTextFunctionsTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         db.DatabaseFile = std::make_shared<FolderItem>(dir.file("t.db"));
         db.EncryptionKey = "T3stK3y9";
@@ -34,8 +34,8 @@ class SQLTextFunctionsTest : public ::testing::Test {
 } // namespace
 
 TEST_F(SQLTextFunctionsTest, UpperFoldsEveryLetterAsTheToolkitDoes) {
-    for (const std::string s : {"estrés", "corazón hígado", "hélix órgano", "Ápice ÚTERO ñandú", "plain ascii 42",
-                                "straße", ""}) {
+    for (const std::string s :
+         {"estrés", "corazón hígado", "hélix órgano", "Ápice ÚTERO ñandú", "plain ascii 42", "straße", ""}) {
         EXPECT_EQ(value("SELECT upper(?1)", {SQLValue(s)}), Uppercase(s)) << s;
     }
     EXPECT_EQ(value("SELECT upper(NULL)", {}), "NULL");
@@ -101,7 +101,7 @@ TEST_F(SQLTextFunctionsTest, DecomposedTextMatchesAndUpperCasesAsItsComposedForm
     };
     const std::vector<Case> cases = {
         {"Estrés", "%ESTR" + std::string("E\u0301") + "S%", true}, // stored composed, searched decomposed
-        {"estr" + e + "s crónico", "%ESTRÉS%", true},             // stored decomposed, searched composed
+        {"estr" + e + "s crónico", "%ESTRÉS%", true},              // stored decomposed, searched composed
         {"Riñón", "%RI" + std::string("N\u0303") + "ÓN%", true},
         {"ri" + n + "o\u0301n", "RIÑÓN", true},
         {"h" + e, "H_", true}, // "_" is one letter, also a letter written in two
@@ -113,10 +113,29 @@ TEST_F(SQLTextFunctionsTest, DecomposedTextMatchesAndUpperCasesAsItsComposedForm
 }
 
 TEST_F(SQLTextFunctionsTest, UnicodeOrderIsTheConnectionLanguagesAlphabet) {
-    const std::vector<std::string> rows = {
-        "Zonas anatómicas", "Órganos de los sentidos", "Útero", "Apnea", "Ápice", "Apice", "Oído", "Oreja",
-        "Estómago", "Estrés", "estrés", "Ñandú", "Nariz", "Boca", "Caña", "Canal", "Cana", "cana", "Canoa",
-        "Caño", "zumbido", "aurícula", "Estre\u0301s crónico"};
+    const std::vector<std::string> rows = {"Zonas anatómicas",
+                                           "Órganos de los sentidos",
+                                           "Útero",
+                                           "Apnea",
+                                           "Ápice",
+                                           "Apice",
+                                           "Oído",
+                                           "Oreja",
+                                           "Estómago",
+                                           "Estrés",
+                                           "estrés",
+                                           "Ñandú",
+                                           "Nariz",
+                                           "Boca",
+                                           "Caña",
+                                           "Canal",
+                                           "Cana",
+                                           "cana",
+                                           "Canoa",
+                                           "Caño",
+                                           "zumbido",
+                                           "aurícula",
+                                           "Estre\u0301s crónico"};
     auto sorted = [&](const std::string& locale) {
         SQLDatabase d;
         d.DatabaseFile = std::make_shared<FolderItem>(dir.file(locale + ".db"));
@@ -135,10 +154,29 @@ TEST_F(SQLTextFunctionsTest, UnicodeOrderIsTheConnectionLanguagesAlphabet) {
     // Spanish: "ñ" is a letter of its own after "n" (Canal, Canoa, Caña, Caño; Nariz, Ñandú); letter
     // case and accents only order names that are otherwise equal (cana, Cana; Apice, Ápice), and a
     // lower-case initial sorts with its letter.
-    const std::vector<std::string> spanish = {
-        "Apice", "Ápice", "Apnea", "aurícula", "Boca", "cana", "Cana", "Canal", "Canoa", "Caña", "Caño", "Estómago",
-        "estrés", "Estrés", "Estre\u0301s crónico", "Nariz", "Ñandú", "Oído", "Oreja", "Órganos de los sentidos",
-        "Útero", "Zonas anatómicas", "zumbido"};
+    const std::vector<std::string> spanish = {"Apice",
+                                              "Ápice",
+                                              "Apnea",
+                                              "aurícula",
+                                              "Boca",
+                                              "cana",
+                                              "Cana",
+                                              "Canal",
+                                              "Canoa",
+                                              "Caña",
+                                              "Caño",
+                                              "Estómago",
+                                              "estrés",
+                                              "Estrés",
+                                              "Estre\u0301s crónico",
+                                              "Nariz",
+                                              "Ñandú",
+                                              "Oído",
+                                              "Oreja",
+                                              "Órganos de los sentidos",
+                                              "Útero",
+                                              "Zonas anatómicas",
+                                              "zumbido"};
     EXPECT_EQ(sorted("es"), spanish);
     // English: "ñ" is an "n" with a mark, so "Caña" comes right after "Cana", and "Ñandú" among the N's.
     const auto en = sorted("en");

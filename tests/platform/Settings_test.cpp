@@ -32,7 +32,7 @@ public:
     }
 
     static constexpr const char* kVariables[] = {"CONCHIVA_DB_KEY", "CONCHIVA_WEB_HOST", "CONCHIVA_EXTRA_CA_FILE",
-                                                  "CONCHIVA_UPDATE_SCHEME"};
+                                                 "CONCHIVA_UPDATE_SCHEME"};
 
 private:
     TempDir m_dir;

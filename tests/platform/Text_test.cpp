@@ -12,8 +12,8 @@ struct ReplaceCase {
 
 TEST(Text, ReplaceAllIgnoresCaseAndDoesNotRescan) {
     const std::vector<ReplaceCase> cases = {
-        {"aaa", "a", "aa", "aaaaaa"},              // inserted text is not searched again
-        {"aaaa", "aa", "x", "xx"},                 // from the start, no overlap: two replacements
+        {"aaa", "a", "aa", "aaaaaa"}, // inserted text is not searched again
+        {"aaaa", "aa", "x", "xx"},    // from the start, no overlap: two replacements
         {"aaa", "aa", "x", "xa"},
         {"Hello HELLO hello", "hello", "bye", "bye bye bye"},
         {"ÑANDÚ ñandú", "ñandú", "x", "x x"},      // Latin letters beyond ASCII
@@ -40,8 +40,8 @@ TEST(Text, TrimRemovesBlanksTabsAndLineEnds) {
     EXPECT_EQ(Trim("   "), "");
     // Blanks that pasted text brings: no-break space, the other space separators, the ideographic
     // space, line and paragraph separators. Blanks inside stay; letters beyond ASCII are no blanks.
-    const std::string nbsp = "\u00A0", thin = "\u2009", narrow = "\u202F", ideographic = "\u3000",
-                      lineSep = "\u2028", paraSep = "\u2029", nel = "\u0085";
+    const std::string nbsp = "\u00A0", thin = "\u2009", narrow = "\u202F", ideographic = "\u3000", lineSep = "\u2028",
+                      paraSep = "\u2029", nel = "\u0085";
     EXPECT_EQ(Trim(nbsp + "estrés" + nbsp), "estrés");
     EXPECT_EQ(Trim(thin + "\t" + narrow + "a" + nbsp + "b" + ideographic + lineSep + paraSep + nel), "a" + nbsp + "b");
     EXPECT_EQ(LTrim(nbsp + "ñ" + nbsp), "ñ" + nbsp);
@@ -70,8 +70,7 @@ TEST(Text, DecomposedAccentsComposeAndCompareAsTheirComposedLetters) {
     const FoldedText folded(note);
     const size_t at = folded.find(FoldedText("CORÁZON"));
     ASSERT_NE(at, FoldedText::npos);
-    EXPECT_EQ(note.substr(folded.byteOffset(at), folded.byteOffset(at + 7) - folded.byteOffset(at)),
-              "cora\u0301zon");
+    EXPECT_EQ(note.substr(folded.byteOffset(at), folded.byteOffset(at + 7) - folded.byteOffset(at)), "cora\u0301zon");
 }
 
 TEST(Text, SplitAndJoinAtSingleBlanks) {
@@ -120,24 +119,25 @@ TEST(Text, CharacterCountingIsByCodePoint) {
 }
 
 TEST(Text, InvalidUtf8BytesCountAsOneCharacterEach) {
-    const std::string s = "a\xFF" "b\xC3"; // a stray byte and a cut sequence
+    const std::string s = "a\xFF"
+                          "b\xC3"; // a stray byte and a cut sequence
     EXPECT_EQ(Len(s), 4);
     EXPECT_EQ(Mid(s, 2, 1), "\xFF");
     EXPECT_EQ(Right(s, 1), "\xC3");
 }
 
 TEST(Text, HexIsUpperCaseWithoutLeadingZeros) {
-    const std::vector<std::pair<uint64_t, std::string>> cases = {
-        {0, "0"}, {10, "A"}, {13, "D"}, {0x59, "59"}, {255, "FF"}, {0xDEADBEEF, "DEADBEEF"}};
+    const std::vector<std::pair<uint64_t, std::string>> cases = {{0, "0"},     {10, "A"},   {13, "D"},
+                                                                 {0x59, "59"}, {255, "FF"}, {0xDEADBEEF, "DEADBEEF"}};
     for (const auto& [v, hex] : cases)
         EXPECT_EQ(Hex(v), hex);
 }
 
 TEST(Text, ValReadsTheLeadingNumber) {
     const std::vector<std::pair<std::string, double>> cases = {
-        {"12", 12},     {"12abc", 12},  {" 3.5", 3.5}, {"-2", -2},     {"abc", 0},    {"", 0},
-        {"+7", 7},      {".5", 0.5},    {"1e3", 1000}, {"2.5E-1", 0.25}, {"1e", 1},   {"1.2.3", 1.2},
-        {"&hFF", 255},  {"&h4G", 4},    {"&hG4", 0},   {"&b101", 5},   {"-", 0},      {"\t42 ", 42},  {"12,345", 12},
+        {"12", 12},  {"12abc", 12}, {" 3.5", 3.5},    {"-2", -2},    {"abc", 0},     {"", 0},       {"+7", 7},
+        {".5", 0.5}, {"1e3", 1000}, {"2.5E-1", 0.25}, {"1e", 1},     {"1.2.3", 1.2}, {"&hFF", 255}, {"&h4G", 4},
+        {"&hG4", 0}, {"&b101", 5},  {"-", 0},         {"\t42 ", 42}, {"12,345", 12},
     };
     for (const auto& [text, value] : cases)
         EXPECT_DOUBLE_EQ(Val(text), value) << "'" << text << "'";
@@ -145,9 +145,9 @@ TEST(Text, ValReadsTheLeadingNumber) {
 
 TEST(Text, IsNumericAcceptsWholeNumbersOnly) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"12", true},  {"12a", false}, {"", false},   {"1e3", true},  {" 12 ", true}, {"-3.5", true},
-        {"+.5", true}, {"5.", true},   {".", false},  {"-", false},   {"1e", false},  {"1 2", false},
-        {"Ant", false}, {"0012", true}, {"1.5e+2", true},
+        {"12", true},   {"12a", false}, {"", false},    {"1e3", true},  {" 12 ", true},
+        {"-3.5", true}, {"+.5", true},  {"5.", true},   {".", false},   {"-", false},
+        {"1e", false},  {"1 2", false}, {"Ant", false}, {"0012", true}, {"1.5e+2", true},
     };
     for (const auto& [text, numeric] : cases)
         EXPECT_EQ(IsNumeric(text), numeric) << "'" << text << "'";
@@ -190,7 +190,10 @@ TEST(Text, Base64DecodingSkipsJunkAndStopsAtPadding) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"YWJj", "abc"},
         {"YW\r\nJj", "abc"},
-        {std::string("\0YW\xDA" "Jj", 6), "abc"}, // NUL and 0xDA bytes are skipped
+        {std::string("\0YW\xDA"
+                     "Jj",
+                     6),
+         "abc"}, // NUL and 0xDA bytes are skipped
         {"Y W J j", "abc"},
         {"YW\u00DAJj\u00DA", "abc"}, // 0xDA written as UTF-8
         {"YWI=", "ab"},

@@ -44,8 +44,7 @@ TEST(Window, ConstructionRunsLayoutControlsOpenThenWindowOpenOnce) {
     std::unique_ptr<OrderWindow> slot;
     OrderWindow& w = Window::create(slot);
     EXPECT_EQ(&Window::create(slot), &w);
-    EXPECT_EQ(g_log, (std::vector<std::string>{"Layout", "CreateControls", "Open first", "Open second",
-                                                "Event_Open"}));
+    EXPECT_EQ(g_log, (std::vector<std::string>{"Layout", "CreateControls", "Open first", "Open second", "Event_Open"}));
     EXPECT_FALSE(w.Visible()) << "a window shows only when its layout asks for it";
     EXPECT_EQ(w.Title(), "Order");
     EXPECT_EQ(w.Width(), 300);
@@ -106,8 +105,8 @@ TEST(Window, EdgeLocksKeepDistancesWhenTheWindowIsResized) {
         Geometry expected;
     };
     const std::vector<Row> grown = {
-        {"topLeft", {10, 10, 50, 20}},  {"right", {400, 10, 50, 20}},   {"stretch", {10, 40, 480, 20}},
-        {"bottom", {10, 350, 30, 30}},  {"all", {10, 70, 480, 270}},    {"corner", {440, 350, 50, 40}},
+        {"topLeft", {10, 10, 50, 20}}, {"right", {400, 10, 50, 20}}, {"stretch", {10, 40, 480, 20}},
+        {"bottom", {10, 350, 30, 30}}, {"all", {10, 70, 480, 270}},  {"corner", {440, 350, 50, 40}},
     };
     for (const auto& row : grown)
         EXPECT_EQ(geometryOf(w, row.name), row.expected) << row.name;
@@ -143,9 +142,9 @@ TEST(Window, KeyDownGetsTheFrameworksKeyCodes) {
         std::string expected;
     };
     const std::vector<Row> rows = {
-        {Qt::Key_Up, "\x1e"},      {Qt::Key_Down, "\x1f"},       {Qt::Key_Left, "\x1c"},
-        {Qt::Key_Right, "\x1d"},   {Qt::Key_Return, "\r"},       {Qt::Key_Enter, "\r"},
-        {Qt::Key_Backspace, "\b"}, {Qt::Key_Delete, "\x7f"},     {Qt::Key_A, "a"},
+        {Qt::Key_Up, "\x1e"},      {Qt::Key_Down, "\x1f"},   {Qt::Key_Left, "\x1c"},
+        {Qt::Key_Right, "\x1d"},   {Qt::Key_Return, "\r"},   {Qt::Key_Enter, "\r"},
+        {Qt::Key_Backspace, "\b"}, {Qt::Key_Delete, "\x7f"}, {Qt::Key_A, "a"},
     };
     for (const auto& row : rows) {
         w.keys.clear();

@@ -64,7 +64,7 @@ TEST(Xml, LayoutWhitespaceBetweenElementsIsDropped) {
     EXPECT_EQ(english->Child(1)->ChildCount(), 0);
     EXPECT_EQ(english->Child(1)->FirstChild(), nullptr);
     EXPECT_EQ(english->Child(2)->FirstChild()->Value(), "  "); // an element's only text is kept as is
-    EXPECT_EQ(english->Child(3)->ChildCount(), 1);           // adjacent text parts make one node
+    EXPECT_EQ(english->Child(3)->ChildCount(), 1);             // adjacent text parts make one node
     EXPECT_EQ(english->Child(3)->Value(), "A & <B> C");
     EXPECT_EQ(root->Child(1)->Name(), "Español");
     EXPECT_EQ(root->Child(1)->FirstChild()->FirstChild()->Value(), "Cerrar");

@@ -85,7 +85,9 @@ TEST(LabelText, WrappedLeftLabelEndsEveryLineShortOfItsAnchor) {
     requireFont(g);
     const int32_t lx = 333;
     const double wrap = lx - 5 - 12;
-    auto endsAtAnchor = [&](const std::string& line) { return std::max(0.0, std::trunc(lx - g.StringWidth(line) - 5.0)); };
+    auto endsAtAnchor = [&](const std::string& line) {
+        return std::max(0.0, std::trunc(lx - g.StringWidth(line) - 5.0));
+    };
     struct Case {
         std::string text;
         std::vector<std::string> lines;
@@ -205,9 +207,9 @@ TEST(Markers, ShapeAndColourByTypeWhiteForSecondaryPoints) {
     struct Row {
         int32_t type;
         int32_t secondary;
-        uint32_t centre;     // expected colour at the point, 0 for nothing drawn
-        int32_t inX, inY;    // a pixel this far right and down is still filled
-        int32_t outX, outY;  // and this far is clear
+        uint32_t centre;    // expected colour at the point, 0 for nothing drawn
+        int32_t inX, inY;   // a pixel this far right and down is still filled
+        int32_t outX, outY; // and this far is clear
     };
     // Circles and squares are 20 px across, triangles 26 px.
     const std::vector<Row> rows = {
@@ -254,7 +256,7 @@ TEST(Markers, TypeFourStillGetsLabelAndLeaderLine) {
     const int mx = (p.x_coord + p.labelX) / 2, my = (p.y_coord + p.labelY) / 2;
     EXPECT_TRUE(dark(m->myImage->pixel(mx, my)) || dark(m->myImage->pixel(mx, my + 1)) ||
                 dark(m->myImage->pixel(mx, my - 1)));
-    EXPECT_EQ(m->myImage->pixel(p.x_coord + 5, p.y_coord + 5), 0u); // no marker
+    EXPECT_EQ(m->myImage->pixel(p.x_coord + 5, p.y_coord + 5), 0u);                                // no marker
     EXPECT_NE(inkColumns(*m->myImage, p.labelX + 1, 600, p.labelY - 10, p.labelY + 10).first, -1); // text
 }
 
@@ -277,11 +279,20 @@ int labelQuadrant(const PointMapper& m, const PointInfo& p) {
 TEST(LayoutPicture, ProtocolOnABlankPicture) {
     // Points spread over an ear-sized area of a canvas 1333 wide, as the picture composer makes it.
     const std::vector<Sample> samples = {
-        {560, 180, 1, 0, "Shen Men"},    {640, 260, 2, 0, "Sympathetic"},     {720, 210, 1, 1, "Uterus"},
-        {610, 420, 3, 0, "Kidney"},      {540, 330, 1, 0, "Hip and large intestine"},            {780, 400, 1, 0, "Liver"},
-        {500, 560, 2, 1, "Lung"},        {690, 620, 1, 0, "Heart"},           {760, 700, 3, 0, "Spleen"},
-        {560, 760, 1, 0, "Mouth"},       {640, 840, 1, 0, "Eye"},             {470, 880, 1, 0, "Point Zero"},
-        {598, 502, 4, 0, "Endocrine"},   {600, 500, 1, 0, "Thalamus"},
+        {560, 180, 1, 0, "Shen Men"},
+        {640, 260, 2, 0, "Sympathetic"},
+        {720, 210, 1, 1, "Uterus"},
+        {610, 420, 3, 0, "Kidney"},
+        {540, 330, 1, 0, "Hip and large intestine"},
+        {780, 400, 1, 0, "Liver"},
+        {500, 560, 2, 1, "Lung"},
+        {690, 620, 1, 0, "Heart"},
+        {760, 700, 3, 0, "Spleen"},
+        {560, 760, 1, 0, "Mouth"},
+        {640, 840, 1, 0, "Eye"},
+        {470, 880, 1, 0, "Point Zero"},
+        {598, 502, 4, 0, "Endocrine"},
+        {600, 500, 1, 0, "Thalamus"},
     };
     auto m = labelMapper(1333, 1000, 46, 24); // opaque white canvas
     requireFont(m->myImage->graphics());

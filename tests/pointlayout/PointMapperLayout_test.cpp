@@ -50,9 +50,8 @@ TEST(LabelSlots, SpreadOverTheBandAboveOrBelowTheOrigin) {
         std::vector<int32_t> ys;
     };
     const std::vector<Row> rows = {
-        {1, 1, {300}},           {2, 2, {200, 400}},           {1, 3, {100, 300, 500}},
-        {2, 4, {75, 225, 375, 525}}, {4, 1, {800}},            {3, 2, {733, 866}},
-        {4, 3, {600, 733, 866}}, {3, 4, {600, 700, 800, 900}},
+        {1, 1, {300}}, {2, 2, {200, 400}}, {1, 3, {100, 300, 500}}, {2, 4, {75, 225, 375, 525}},
+        {4, 1, {800}}, {3, 2, {733, 866}}, {4, 3, {600, 733, 866}}, {3, 4, {600, 700, 800, 900}},
     };
     auto m = mapperOn(1000, 1000);
     m->originY = 600;
@@ -97,7 +96,8 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
             list.push_back(makePoint(600, 600, name));
         list = Peer::labelCoords(*m, std::move(list), quadrant, boxX);
         const bool right = quadrant == 1 || quadrant == 4;
-        const double width = right ? 1333 - (1333 - boxX) - PointMapper::kLabelEdgeMargin : boxX - 5 - PointMapper::kLabelEdgeMargin;
+        const double width =
+            right ? 1333 - (1333 - boxX) - PointMapper::kLabelEdgeMargin : boxX - 5 - PointMapper::kLabelEdgeMargin;
         const bool upper = quadrant == 1 || quadrant == 2;
         double end = upper ? 0 : 600 - line / 2;
         for (const auto& p : list) {
@@ -151,13 +151,13 @@ TEST(SegmentIntersection, TouchingEndsMeetCollinearOverlapDoesNot) {
         int32_t ix, iy;
     };
     const std::vector<Row> rows = {
-        {{0, 0, 10, 0, 10, 0, 10, 10}, 1, 10, 0},   // touch at an end
-        {{0, 0, 10, 0, 5, 0, 20, 0}, 0, -1, -1},    // collinear, overlapping
-        {{0, 0, 10, 10, 0, 10, 10, 0}, 1, 5, 5},    // diagonals
-        {{0, 0, 10, 0, 0, 5, 10, 5}, 0, -1, -1},    // parallel
-        {{0, 0, 10, 0, 11, -5, 11, 5}, 0, -1, -1},  // would meet beyond the first one's end
-        {{0, 0, 10, 0, 5, 1, 5, 10}, 0, -1, -1},    // would meet beyond the second one's end
-        {{0, 0, 3, 3, 0, 1, 3, 1}, 1, 1, 1},        // meeting point truncated
+        {{0, 0, 10, 0, 10, 0, 10, 10}, 1, 10, 0},  // touch at an end
+        {{0, 0, 10, 0, 5, 0, 20, 0}, 0, -1, -1},   // collinear, overlapping
+        {{0, 0, 10, 10, 0, 10, 10, 0}, 1, 5, 5},   // diagonals
+        {{0, 0, 10, 0, 0, 5, 10, 5}, 0, -1, -1},   // parallel
+        {{0, 0, 10, 0, 11, -5, 11, 5}, 0, -1, -1}, // would meet beyond the first one's end
+        {{0, 0, 10, 0, 5, 1, 5, 10}, 0, -1, -1},   // would meet beyond the second one's end
+        {{0, 0, 3, 3, 0, 1, 3, 1}, 1, 1, 1},       // meeting point truncated
     };
     PointMapper m;
     for (const Row& r : rows) {
@@ -178,17 +178,14 @@ TEST(NearMiss, WithinThirteenPixelsOfTheSegmentItself) {
         bool near;
     };
     const std::vector<Row> rows = {
-        {{0, 0, 100, 0}, 50, 13, true},    // exactly 13 counts
-        {{0, 0, 100, 0}, 50, -13, true},
-        {{0, 0, 100, 0}, 50, 14, false},
-        {{0, 0, 100, 0}, 100, 13, true},   // foot on the end
-        {{0, 0, 100, 0}, 105, 0, false},   // on the line, past the end
-        {{0, 0, 100, 0}, -1, 0, false},
-        {{0, 0, 0, 0}, 0, 0, false},       // no length
-        {{0, 0, 0, 0}, 3, 4, false},
-        {{0, 0, 30, 40}, 15, 20, true},    // on a slanted segment
-        {{0, 0, 30, 40}, 25, 13, true},    // 12.2 off it
-        {{0, 0, 30, 40}, 26, 11, false},   // 14.2 off it
+        {{0, 0, 100, 0}, 50, 13, true}, // exactly 13 counts
+        {{0, 0, 100, 0}, 50, -13, true}, {{0, 0, 100, 0}, 50, 14, false},
+        {{0, 0, 100, 0}, 100, 13, true},                                 // foot on the end
+        {{0, 0, 100, 0}, 105, 0, false},                                 // on the line, past the end
+        {{0, 0, 100, 0}, -1, 0, false},  {{0, 0, 0, 0}, 0, 0, false},    // no length
+        {{0, 0, 0, 0}, 3, 4, false},     {{0, 0, 30, 40}, 15, 20, true}, // on a slanted segment
+        {{0, 0, 30, 40}, 25, 13, true},                                  // 12.2 off it
+        {{0, 0, 30, 40}, 26, 11, false},                                 // 14.2 off it
     };
     PointMapper m;
     for (const Row& r : rows)
@@ -311,8 +308,8 @@ TEST(LabelMoveOps, EachOperationSearchesItsSourcesInOrder) {
         int to;   // 1..4, 0 = stays
     };
     const std::vector<Row> rows = {
-        {"LR", 2, 1}, {"LR", 3, 4}, {"LR", 1, 2}, {"LR", 4, 3}, {"TB", 1, 4}, {"TB", 2, 3}, {"TB", 3, 0},
-        {"TB", 4, 0}, {"BT", 4, 1}, {"BT", 3, 2}, {"BT", 1, 0}, {"BT", 2, 0},
+        {"LR", 2, 1}, {"LR", 3, 4}, {"LR", 1, 2}, {"LR", 4, 3}, {"TB", 1, 4}, {"TB", 2, 3},
+        {"TB", 3, 0}, {"TB", 4, 0}, {"BT", 4, 1}, {"BT", 3, 2}, {"BT", 1, 0}, {"BT", 2, 0},
     };
     PointMapper m;
     for (const Row& row : rows) {

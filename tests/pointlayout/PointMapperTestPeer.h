@@ -50,7 +50,7 @@ struct PointMapperTestPeer {
     }
 };
 
-inline PointInfoPtr makePoint(int32_t x, int32_t y, const std::string& label = "", int32_t id = 0,
-                              int32_t type = 1, int32_t secondary = 0) {
+inline PointInfoPtr makePoint(int32_t x, int32_t y, const std::string& label = "", int32_t id = 0, int32_t type = 1,
+                              int32_t secondary = 0) {
     return std::make_shared<PointInfo>(x, y, label, secondary, type, id);
 }

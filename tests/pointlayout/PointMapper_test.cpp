@@ -173,8 +173,8 @@ TEST(MapPoints, DebugOverlayErasesAndDrawsGridBoxAndCentreLines) {
         for (int x = 0; x < 1000; x += 7)
             pic->setPixel(x, y, 0xFF00FF00u);
     m.points = {makePoint(10, 10)};
-    m.mapPoints(1, true); // no layout: the overlay alone
-    EXPECT_EQ(pic->pixel(7, 14), 0u);           // erased
+    m.mapPoints(1, true);                                   // no layout: the overlay alone
+    EXPECT_EQ(pic->pixel(7, 14), 0u);                       // erased
     EXPECT_TRUE(near(pic->pixel(100, 37), 230, 230, 230));  // grid column
     EXPECT_TRUE(near(pic->pixel(37, 720), 230, 230, 230));  // grid row
     EXPECT_TRUE(near(pic->pixel(0, 37), 230, 230, 230));    // border
@@ -182,7 +182,7 @@ TEST(MapPoints, DebugOverlayErasesAndDrawsGridBoxAndCentreLines) {
     EXPECT_TRUE(near(pic->pixel(630, 200), 255, 220, 220)); // box top edge
     EXPECT_TRUE(near(pic->pixel(500, 30), 255, 220, 220));  // centre column, 4 px wide
     EXPECT_TRUE(near(pic->pixel(501, 30), 255, 220, 220));
-    EXPECT_TRUE(near(pic->pixel(30, 400), 255, 220, 220));  // centre row
+    EXPECT_TRUE(near(pic->pixel(30, 400), 255, 220, 220)); // centre row
     EXPECT_EQ(pic->pixel(150, 50), 0u);
     EXPECT_EQ(pic->graphics().PenWidth, 1);
     EXPECT_EQ(pic->graphics().ForeColor, RGB(0, 0, 0));
@@ -195,12 +195,12 @@ TEST(RadialMode, LinesRunFromTheCentreThroughEachPointToTheBox) {
         int32_t endX, endY; // in picture coordinates
     };
     const std::vector<Row> rows = {
-        {700, 300, 0.5, 750, 275},  // shallow, right side
-        {550, 100, 6.0, 533, 200},  // steep, top
-        {900, 500, -0.25, 750, 462}, // shallow, lower right
-        {300, 300, -0.5, 250, 275},  // shallow, left side
-        {200, 700, 1.0, 300, 600},   // 45 degrees counts as steep, bottom
-        {500, 100, INFINITY, 500, 200}, // straight up
+        {700, 300, 0.5, 750, 275},       // shallow, right side
+        {550, 100, 6.0, 533, 200},       // steep, top
+        {900, 500, -0.25, 750, 462},     // shallow, lower right
+        {300, 300, -0.5, 250, 275},      // shallow, left side
+        {200, 700, 1.0, 300, 600},       // 45 degrees counts as steep, bottom
+        {500, 100, INFINITY, 500, 200},  // straight up
         {500, 700, -INFINITY, 500, 600}, // straight down
     };
     // The centre of a 1000 x 800 picture is (500, 400) and its box 250, 200, 500, 400.
@@ -223,11 +223,11 @@ TEST(RadialMode, StoresSlopesAndDrawsMarkersAndLines) {
     m.points = {makePoint(700, 300), makePoint(550, 100), makePoint(900, 500)};
     m.mapPoints(0, false);
     EXPECT_EQ(m.slopes, (std::vector<double>{0.5, 6.0, -0.25}));
-    EXPECT_TRUE(near(pic->pixel(700, 300), 0, 0, 0));  // marker
-    EXPECT_TRUE(lineNear(*pic, 726, 287));               // on the way out
-    EXPECT_EQ(pic->pixel(760, 270), 0u);                // not past the box
-    EXPECT_EQ(pic->pixel(650, 325), 0u);                // not from the point back to the centre
-    EXPECT_EQ(m.points[0]->labelX, 0);                  // no labels in this mode
+    EXPECT_TRUE(near(pic->pixel(700, 300), 0, 0, 0)); // marker
+    EXPECT_TRUE(lineNear(*pic, 726, 287));            // on the way out
+    EXPECT_EQ(pic->pixel(760, 270), 0u);              // not past the box
+    EXPECT_EQ(pic->pixel(650, 325), 0u);              // not from the point back to the centre
+    EXPECT_EQ(m.points[0]->labelX, 0);                // no labels in this mode
 
     // Every call with points starts the slopes afresh.
     m.mapPoints(0, false);

@@ -29,8 +29,7 @@ namespace {
 const std::string kResources = CONCHIVA_BUNDLE_DIR "/Resources/";
 constexpr uint32_t kPaper = 0xFFFFFFFF;
 
-std::shared_ptr<SQLDatabase> open(const std::string& file)
-{
+std::shared_ptr<SQLDatabase> open(const std::string& file) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(kResources + file);
     db->EncryptionKey = Settings::DatabaseKey();
@@ -39,8 +38,7 @@ std::shared_ptr<SQLDatabase> open(const std::string& file)
 
 using Row = std::map<std::string, std::string>;
 
-std::vector<Row> rows(SQLDatabase& db, const std::string& sql, const std::vector<std::string>& columns)
-{
+std::vector<Row> rows(SQLDatabase& db, const std::string& sql, const std::vector<std::string>& columns) {
     std::vector<Row> out;
     RecordSetPtr rs = db.SQLSelect(sql);
     EXPECT_TRUE(rs) << sql << ": " << db.ErrorMessage();
@@ -53,15 +51,14 @@ std::vector<Row> rows(SQLDatabase& db, const std::string& sql, const std::vector
     return out;
 }
 
-bool looksNumeric(const std::string& s)
-{
-    return !s.empty() && std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.' || c == '-'; });
+bool looksNumeric(const std::string& s) {
+    return !s.empty() &&
+           std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.' || c == '-'; });
 }
 
 class Content : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
-    {
+    static void SetUpTestSuite() {
         // The test binary is not in the bundle, so the settings are pointed at the bundle's file.
         Settings::setConfigFile(kResources + "conchiva.conf");
         for (const char* f : {"tu.dat", "tu-es.dat", "hinh.dat", "hinh-en.dat", "hinh-es.dat"})
@@ -70,35 +67,31 @@ protected:
     static void TearDownTestSuite() { s_db.clear(); }
     static SQLDatabase& db(const std::string& file) { return *s_db.at(file); }
 
-    void SetUp() override
-    {
+    void SetUp() override {
         for (const auto& [name, handle] : s_db)
             ASSERT_TRUE(handle) << name << " does not open with the database key";
     }
 
     // The lookup order of pictures by id: image database first, then the localised one;
     // in each, table background before table image.
-    static PicturePtr pictureWhere(const std::string& localised, const std::string& column, const std::string& value)
-    {
+    static PicturePtr pictureWhere(const std::string& localised, const std::string& column, const std::string& value) {
         for (const std::string& file : {std::string("hinh.dat"), localised}) {
             for (const char* table : {"background", "image"}) {
-                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE " + column + " = '" + value + "'");
+                RecordSetPtr rs = db(file).SQLSelect(std::string("SELECT image FROM ") + table + " WHERE " + column +
+                                                     " = '" + value + "'");
                 if (rs && !rs->IsEOF())
                     return Picture::FromPNGData(rs->Field("image")->StringValue());
             }
         }
         return nullptr;
     }
-    static PicturePtr pictureById(const std::string& localised, const std::string& id)
-    {
+    static PicturePtr pictureById(const std::string& localised, const std::string& id) {
         return pictureWhere(localised, "id", id);
     }
-    static PicturePtr pictureByName(const std::string& localised, const std::string& name)
-    {
+    static PicturePtr pictureByName(const std::string& localised, const std::string& name) {
         return pictureWhere(localised, "file_name", name);
     }
-    static bool inImageTable(const std::string& file, const std::string& id)
-    {
+    static bool inImageTable(const std::string& file, const std::string& id) {
         RecordSetPtr rs = db(file).SQLSelect("SELECT file_name FROM image WHERE id = '" + id + "'");
         return rs && !rs->IsEOF();
     }
@@ -106,12 +99,19 @@ protected:
     static inline std::map<std::string, std::shared_ptr<SQLDatabase>> s_db;
 };
 
-const std::vector<std::pair<std::string, std::string>> kLanguages = {{"tu.dat", "hinh-en.dat"}, {"tu-es.dat", "hinh-es.dat"}};
-const std::vector<std::string> kPointColumns = {"id", "name", "description", "x_coord", "y_coord", "point_type", "image_id", "is_posterior", "background_id"};
-const std::vector<std::string> kViewColumns = {"id", "name", "description", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+const std::vector<std::pair<std::string, std::string>> kLanguages = {{"tu.dat", "hinh-en.dat"},
+                                                                     {"tu-es.dat", "hinh-es.dat"}};
+const std::vector<std::string> kPointColumns = {"id",         "name",     "description",  "x_coord",      "y_coord",
+                                                "point_type", "image_id", "is_posterior", "background_id"};
+const std::vector<std::string> kViewColumns = {"id",
+                                               "name",
+                                               "description",
+                                               "ant_left_image_id",
+                                               "ant_right_image_id",
+                                               "post_left_image_id",
+                                               "post_right_image_id"};
 
-TEST_F(Content, EnoughOfEveryKindInBothLanguages)
-{
+TEST_F(Content, EnoughOfEveryKindInBothLanguages) {
     for (const auto& [text, _] : kLanguages) {
         EXPECT_GE(rows(db(text), "SELECT * FROM PointInfo", kPointColumns).size(), 80u) << text;
         EXPECT_GE(rows(db(text), "SELECT * FROM ProtocolInfo", kViewColumns).size(), 20u) << text;
@@ -129,8 +129,7 @@ TEST_F(Content, EnoughOfEveryKindInBothLanguages)
     }
 }
 
-TEST_F(Content, EveryLinkNamesAnExistingRow)
-{
+TEST_F(Content, EveryLinkNamesAnExistingRow) {
     for (const auto& [text, _] : kLanguages) {
         for (const char* sql : {
                  "SELECT chart_id AS id FROM ChartToPoint WHERE chart_id NOT IN (SELECT id FROM ChartInfo)",
@@ -139,19 +138,21 @@ TEST_F(Content, EveryLinkNamesAnExistingRow)
                  "SELECT point_id AS id FROM ProtocolToPoint WHERE point_id NOT IN (SELECT id FROM PointInfo)",
                  "SELECT protocol_id AS id FROM ProtocolToPoint WHERE isSecondary NOT IN (0, 1)",
                  "SELECT protocol_id AS id FROM ProtocolToPoint GROUP BY protocol_id, point_id HAVING count(*) > 1",
-                 "SELECT id FROM ProtocolInfo WHERE id NOT IN (SELECT protocol_id FROM ProtocolToPoint WHERE isSecondary = 0)",
+                 "SELECT id FROM ProtocolInfo WHERE id NOT IN (SELECT protocol_id FROM ProtocolToPoint WHERE "
+                 "isSecondary = 0)",
              })
             EXPECT_TRUE(rows(db(text), sql, {"id"}).empty()) << text << ": " << sql;
     }
 }
 
-TEST_F(Content, BothLanguagesHoldTheSameIdsPlacesAndLinks)
-{
+TEST_F(Content, BothLanguagesHoldTheSameIdsPlacesAndLinks) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> queries = {
         {"SELECT id, x_coord, y_coord, point_type, image_id, is_posterior, background_id FROM PointInfo ORDER BY id",
-            {"id", "x_coord", "y_coord", "point_type", "image_id", "is_posterior", "background_id"}},
-        {"SELECT * FROM ChartInfo ORDER BY id", {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
-        {"SELECT * FROM ProtocolInfo ORDER BY id", {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
+         {"id", "x_coord", "y_coord", "point_type", "image_id", "is_posterior", "background_id"}},
+        {"SELECT * FROM ChartInfo ORDER BY id",
+         {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
+        {"SELECT * FROM ProtocolInfo ORDER BY id",
+         {"id", "ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}},
         {"SELECT * FROM ChartToPoint ORDER BY chart_id, point_id", {"chart_id", "point_id"}},
         {"SELECT * FROM ProtocolToPoint ORDER BY protocol_id, point_id", {"protocol_id", "point_id", "isSecondary"}},
     };
@@ -159,16 +160,16 @@ TEST_F(Content, BothLanguagesHoldTheSameIdsPlacesAndLinks)
         EXPECT_EQ(rows(db("tu.dat"), sql, columns), rows(db("tu-es.dat"), sql, columns)) << sql;
 }
 
-TEST_F(Content, NamedPicturesExistAndNoPictureNameLooksLikeANumber)
-{
+TEST_F(Content, NamedPicturesExistAndNoPictureNameLooksLikeANumber) {
     for (const auto& [_, localised] : kLanguages) {
         for (const char* name : {"Ant", "Post", "Frequency Zones", "Legend", "ElectricalFrequencyLegend",
-                 "ChromaticFrequencyLegend", "LaserFrequencyLegend"})
+                                 "ChromaticFrequencyLegend", "LaserFrequencyLegend"})
             EXPECT_TRUE(pictureByName(localised, name)) << localised << ": " << name;
     }
     for (const char* file : {"hinh.dat", "hinh-en.dat", "hinh-es.dat"}) {
         for (const char* table : {"background", "image"}) {
-            for (const auto& r : rows(db(file), std::string("SELECT id, file_name FROM ") + table, {"id", "file_name"})) {
+            for (const auto& r :
+                 rows(db(file), std::string("SELECT id, file_name FROM ") + table, {"id", "file_name"})) {
                 EXPECT_FALSE(looksNumeric(r.at("file_name"))) << file << " " << r.at("file_name");
                 EXPECT_EQ(r.at("file_name").find('\''), std::string::npos) << file << " " << r.at("file_name");
             }
@@ -185,20 +186,28 @@ TEST_F(Content, NamedPicturesExistAndNoPictureNameLooksLikeANumber)
 
 // Views of ordinary entries must not name rows of table image: such a row marks a chart that is
 // drawn from its own pictures instead of its points.
-TEST_F(Content, EveryViewIdNamesAPictureAndOnlyOwnPictureChartsNameImageRows)
-{
+TEST_F(Content, EveryViewIdNamesAPictureAndOnlyOwnPictureChartsNameImageRows) {
     for (const auto& [text, localised] : kLanguages) {
         for (const char* table : {"ChartInfo", "ProtocolInfo"}) {
             for (const auto& r : rows(db(text), std::string("SELECT * FROM ") + table, kViewColumns)) {
-                int points = int(rows(db(text), std::string(table[0] == 'C' ? "SELECT point_id FROM ChartToPoint WHERE chart_id = "
-                                                                           : "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = ") + r.at("id"), {"point_id"}).size());
-                const bool ownPicture = inImageTable(localised, r.at("ant_left_image_id")) || inImageTable("hinh.dat", r.at("ant_left_image_id")) ||
-                                        inImageTable(localised, r.at("ant_right_image_id")) || inImageTable("hinh.dat", r.at("ant_right_image_id"));
+                int points = int(
+                    rows(db(text),
+                         std::string(table[0] == 'C' ? "SELECT point_id FROM ChartToPoint WHERE chart_id = "
+                                                     : "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = ") +
+                             r.at("id"),
+                         {"point_id"})
+                        .size());
+                const bool ownPicture = inImageTable(localised, r.at("ant_left_image_id")) ||
+                                        inImageTable("hinh.dat", r.at("ant_left_image_id")) ||
+                                        inImageTable(localised, r.at("ant_right_image_id")) ||
+                                        inImageTable("hinh.dat", r.at("ant_right_image_id"));
                 EXPECT_TRUE(ownPicture || points > 0) << table << " " << r.at("name") << " shows nothing";
                 EXPECT_FALSE(table[0] == 'P' && ownPicture) << r.at("name");
-                for (const char* view : {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}) {
+                for (const char* view :
+                     {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"}) {
                     if (r.at(view) != "0") {
-                        EXPECT_TRUE(pictureById(localised, r.at(view))) << text << " " << table << " " << r.at("name") << " " << view;
+                        EXPECT_TRUE(pictureById(localised, r.at(view)))
+                            << text << " " << table << " " << r.at("name") << " " << view;
                     }
                 }
             }
@@ -212,14 +221,14 @@ TEST_F(Content, EveryViewIdNamesAPictureAndOnlyOwnPictureChartsNameImageRows)
                 EXPECT_TRUE(ok) << p.at("name");
                 EXPECT_EQ(pictureById(localised, p.at("image_id"))->Width(), pictureByName(localised, "Ant")->Width());
             } else {
-                EXPECT_TRUE(p.at("point_type") == "1" || p.at("point_type") == "2" || p.at("point_type") == "3") << p.at("name");
+                EXPECT_TRUE(p.at("point_type") == "1" || p.at("point_type") == "2" || p.at("point_type") == "3")
+                    << p.at("name");
             }
         }
     }
 }
 
-TEST_F(Content, SidesAreConsistent)
-{
+TEST_F(Content, SidesAreConsistent) {
     for (const auto& [text, _] : kLanguages) {
         std::map<std::string, bool> posterior;
         for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns)) {
@@ -234,7 +243,8 @@ TEST_F(Content, SidesAreConsistent)
         // A chart draws all its points in every view: one side per chart, views of that side only.
         for (const auto& c : rows(db(text), "SELECT * FROM ChartInfo", kViewColumns)) {
             std::set<bool> sides;
-            for (const auto& l : rows(db(text), "SELECT point_id FROM ChartToPoint WHERE chart_id = " + c.at("id"), {"point_id"}))
+            for (const auto& l :
+                 rows(db(text), "SELECT point_id FROM ChartToPoint WHERE chart_id = " + c.at("id"), {"point_id"}))
                 sides.insert(posterior.at(l.at("point_id")));
             EXPECT_LE(sides.size(), 1u) << c.at("name");
             const bool hasAnt = c.at("ant_left_image_id") != "0" && c.at("ant_right_image_id") != "0";
@@ -247,7 +257,8 @@ TEST_F(Content, SidesAreConsistent)
         // A protocol shows the views of the sides on which it has points, and no empty view.
         for (const auto& r : rows(db(text), "SELECT * FROM ProtocolInfo", kViewColumns)) {
             std::set<bool> sides;
-            for (const auto& l : rows(db(text), "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = " + r.at("id"), {"point_id"}))
+            for (const auto& l :
+                 rows(db(text), "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = " + r.at("id"), {"point_id"}))
                 sides.insert(posterior.at(l.at("point_id")));
             EXPECT_EQ(r.at("ant_left_image_id") != "0", sides.count(false) == 1) << r.at("name");
             EXPECT_EQ(r.at("ant_right_image_id") != "0", sides.count(false) == 1) << r.at("name");
@@ -259,13 +270,13 @@ TEST_F(Content, SidesAreConsistent)
 
 // The label layout moves some points by id in every picture, and more for some chart and protocol
 // ids; the content keeps clear of all of them.
-TEST_F(Content, IdsStayClearOfTheFixedLabelMoves)
-{
-    const std::set<std::string> movedPoints = {"147", "300", "34", "235", "31", "273", "152", "249", "121", "156", "137",
-        "123", "35", "30", "142", "177", "95", "278", "72", "198", "223", "245", "102", "67", "234", "106", "204", "254", "255",
-        "275", "192"};
-    const std::set<std::string> layoutIds = {"5", "172", "22", "119", "36", "21", "84", "87", "148", "100", "136", "140", "86",
-        "156", "46", "50", "52", "70", "96", "105", "118", "145", "153"};
+TEST_F(Content, IdsStayClearOfTheFixedLabelMoves) {
+    const std::set<std::string> movedPoints = {
+        "147", "300", "34", "235", "31",  "273", "152", "249", "121", "156", "137", "123", "35",  "30",  "142", "177",
+        "95",  "278", "72", "198", "223", "245", "102", "67",  "234", "106", "204", "254", "255", "275", "192"};
+    const std::set<std::string> layoutIds = {"5",   "172", "22",  "119", "36",  "21",  "84", "87",
+                                             "148", "100", "136", "140", "86",  "156", "46", "50",
+                                             "52",  "70",  "96",  "105", "118", "145", "153"};
     for (const auto& [text, _] : kLanguages) {
         for (const auto& p : rows(db(text), "SELECT id FROM PointInfo", {"id"}))
             EXPECT_EQ(movedPoints.count(p.at("id")), 0u) << p.at("id");
@@ -278,8 +289,7 @@ TEST_F(Content, IdsStayClearOfTheFixedLabelMoves)
 
 // Each point stands on the ear of its side with room for its marker, and the points plotted over
 // the ears are written out for a look at their anatomy.
-TEST_F(Content, EveryPointLiesOnItsEar)
-{
+TEST_F(Content, EveryPointLiesOnItsEar) {
     const PicturePtr ant = pictureByName("hinh-en.dat", "Ant");
     const PicturePtr post = pictureByName("hinh-en.dat", "Post");
     ASSERT_TRUE(ant && post);
@@ -287,7 +297,8 @@ TEST_F(Content, EveryPointLiesOnItsEar)
     EXPECT_EQ(ant->pixel(0, 0), kPaper);
     EXPECT_EQ(post->pixel(0, 0), kPaper);
 
-    const PicturePtr plotted[2] = {Picture::New(ant->Width(), ant->Height()), Picture::New(post->Width(), post->Height())};
+    const PicturePtr plotted[2] = {Picture::New(ant->Width(), ant->Height()),
+                                   Picture::New(post->Width(), post->Height())};
     plotted[0]->graphics().DrawPicture(*ant, 0, 0);
     plotted[1]->graphics().DrawPicture(*post, 0, 0);
     for (const auto& p : rows(db("tu.dat"), "SELECT * FROM PointInfo", kPointColumns)) {
@@ -318,8 +329,7 @@ constexpr double kMarkerAir = 2;
 
 // Whether (px, py) lies on the marker drawn for a point of this type at (x, y), grown by the air: a
 // circle of radius 10, a square of half side 10, a triangle of half width 13 pointing up.
-bool onMarker(int type, double x, double y, double px, double py)
-{
+bool onMarker(int type, double x, double y, double px, double py) {
     const double dx = px - x, dy = py - y;
     switch (type) {
     case 1:
@@ -330,7 +340,8 @@ bool onMarker(int type, double x, double y, double px, double py)
         const double t = 13;
         // Inside each edge's half plane, pushed out by the air: the base, then the two sloping sides.
         const double side = std::hypot(t, 2 * t);
-        return dy < t + kMarkerAir && (2 * t * dx + t * dy + t * t) / side > -kMarkerAir && (-2 * t * dx + t * dy + t * t) / side > -kMarkerAir;
+        return dy < t + kMarkerAir && (2 * t * dx + t * dy + t * t) / side > -kMarkerAir &&
+               (-2 * t * dx + t * dy + t * t) / side > -kMarkerAir;
     }
     default:
         return false;
@@ -338,8 +349,7 @@ bool onMarker(int type, double x, double y, double px, double py)
 }
 
 // Whether the segment from a to b passes over that marker, looked at every half pixel.
-bool crossesMarker(int type, double x, double y, double ax, double ay, double bx, double by)
-{
+bool crossesMarker(int type, double x, double y, double ax, double ay, double bx, double by) {
     const int steps = std::max(1, int(std::hypot(bx - ax, by - ay) * 2));
     for (int i = 0; i <= steps; ++i) {
         const double f = double(i) / steps;
@@ -353,8 +363,7 @@ bool crossesMarker(int type, double x, double y, double ax, double ay, double bx
 // the height of its wrapped text before the next slot, must stay inside the picture and clear of its
 // left and right edges, and no word may be wider than its column (a word is never broken, so it would
 // run off the picture's edge).
-TEST_F(Content, EveryLabelHasRoomInItsColumn)
-{
+TEST_F(Content, EveryLabelHasRoomInItsColumn) {
     const std::string font = "Helvetica";
     ASSERT_TRUE(Fonts::hasGlyphs(font, "AZaz áéíóúñ")) << Fonts::resolvedFamily(font);
     const PicturePtr ant = pictureByName("hinh-en.dat", "Ant");
@@ -375,12 +384,16 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
         for (const char* table : {"ChartInfo", "ProtocolInfo"}) {
             const bool protocol = table[0] == 'P';
             for (const auto& entry : rows(db(text), std::string("SELECT * FROM ") + table, kViewColumns)) {
-                if (inImageTable(localised, entry.at("ant_left_image_id")) || inImageTable("hinh.dat", entry.at("ant_left_image_id")))
+                if (inImageTable(localised, entry.at("ant_left_image_id")) ||
+                    inImageTable("hinh.dat", entry.at("ant_left_image_id")))
                     continue; // drawn from its own pictures
-                const auto links = rows(db(text), protocol ? "SELECT point_id, isSecondary FROM ProtocolToPoint WHERE protocol_id = " + entry.at("id")
-                                                           : "SELECT point_id, 0 AS isSecondary FROM ChartToPoint WHERE chart_id = " + entry.at("id"),
+                const auto links = rows(
+                    db(text),
+                    protocol ? "SELECT point_id, isSecondary FROM ProtocolToPoint WHERE protocol_id = " + entry.at("id")
+                             : "SELECT point_id, 0 AS isSecondary FROM ChartToPoint WHERE chart_id = " + entry.at("id"),
                     {"point_id", "isSecondary"});
-                const char* views[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id", "post_right_image_id"};
+                const char* views[] = {"ant_left_image_id", "ant_right_image_id", "post_left_image_id",
+                                       "post_right_image_id"};
                 for (int32_t view = 0; view < 4; ++view) {
                     if (entry.at(views[view]) == "0")
                         continue;
@@ -392,8 +405,10 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
                         const Row& p = points.at(l.at("point_id"));
                         if (protocol && (p.at("is_posterior") == "1") != EntryPicture::isPosterior(view))
                             continue;
-                        mapper.addPointInfo(std::make_shared<PointInfo>(std::stoi(p.at("x_coord")) + xOff, std::stoi(p.at("y_coord")),
-                            EntryPicture::labelOf(p.at("name")), std::stoi(l.at("isSecondary")), std::stoi(p.at("point_type")), std::stoi(p.at("id"))));
+                        mapper.addPointInfo(std::make_shared<PointInfo>(
+                            std::stoi(p.at("x_coord")) + xOff, std::stoi(p.at("y_coord")),
+                            EntryPicture::labelOf(p.at("name")), std::stoi(l.at("isSecondary")),
+                            std::stoi(p.at("point_type")), std::stoi(p.at("id"))));
                     }
                     if (EntryPicture::isMirrored(view))
                         mapper.flipXCoords();
@@ -401,7 +416,8 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
 
                     Graphics& g = mapper.myImage->graphics();
                     const double line = g.StringHeight("A", leftColumn);
-                    const std::string where = text + " " + table + " " + entry.at("id") + " " + entry.at("name") + " view " + std::to_string(view) + ": ";
+                    const std::string where = text + " " + table + " " + entry.at("id") + " " + entry.at("name") +
+                                              " view " + std::to_string(view) + ": ";
                     std::map<bool, std::vector<PointInfoPtr>> columns;
                     for (const PointInfoPtr& p : mapper.points) {
                         const bool right = p->labelX > width / 2;
@@ -418,34 +434,41 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
                         while (y < height && mapper.myImage->pixel(x, y) >> 24 == 0)
                             ++y;
                         if (y < height) {
-                            faults << where << "a label comes closer than " << margin << " px to the picture's " << (x < width / 2 ? "left" : "right")
-                                   << " edge (x " << x << ", y " << y << ")\n";
+                            faults << where << "a label comes closer than " << margin << " px to the picture's "
+                                   << (x < width / 2 ? "left" : "right") << " edge (x " << x << ", y " << y << ")\n";
                             break;
                         }
                     }
                     // A leader line that crosses another point's marker seems to name that point.
                     for (const PointInfoPtr& p : mapper.points) {
                         for (const PointInfoPtr& q : mapper.points) {
-                            if (p != q && crossesMarker(q->pointType, q->x_coord, q->y_coord, p->x_coord, p->y_coord, p->labelX, p->labelY))
-                                faults << where << "the line of \"" << p->pointLabel << "\" crosses the marker of \"" << q->pointLabel << "\"\n";
+                            if (p != q && crossesMarker(q->pointType, q->x_coord, q->y_coord, p->x_coord, p->y_coord,
+                                                        p->labelX, p->labelY))
+                                faults << where << "the line of \"" << p->pointLabel << "\" crosses the marker of \""
+                                       << q->pointLabel << "\"\n";
                         }
                     }
                     for (auto& [right, list] : columns) {
-                        std::sort(list.begin(), list.end(), [](const PointInfoPtr& a, const PointInfoPtr& b) { return a->labelY < b->labelY; });
+                        std::sort(list.begin(), list.end(),
+                                  [](const PointInfoPtr& a, const PointInfoPtr& b) { return a->labelY < b->labelY; });
                         // A label's text runs from about half a line above its anchor down for its wrapped height.
                         // In a column where a label wraps, two labels stand at least half a line apart, more
                         // than the lines of one label, so that a wrapped name never reads on into the next.
                         const double column = right ? rightColumn : leftColumn;
-                        const bool wraps = std::any_of(list.begin(), list.end(), [&](const PointInfoPtr& p) { return g.StringHeight(p->pointLabel, column) > line * 1.5; });
+                        const bool wraps = std::any_of(list.begin(), list.end(), [&](const PointInfoPtr& p) {
+                            return g.StringHeight(p->pointLabel, column) > line * 1.5;
+                        });
                         const double gap = wraps ? line / 2 : 0;
                         for (size_t i = 0; i < list.size(); ++i) {
                             const double top = list[i]->labelY - line / 2;
-                            const double bottom = top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
+                            const double bottom =
+                                top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
                             if (top < 0 || bottom > height)
                                 faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
                             if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom + gap)
-                                faults << where << "\"" << list[i]->pointLabel << "\" runs into \"" << list[i + 1]->pointLabel << "\" ("
-                                       << (right ? "right" : "left") << ", " << int(list[i + 1]->labelY - list[i]->labelY) << " px apart, "
+                                faults << where << "\"" << list[i]->pointLabel << "\" runs into \""
+                                       << list[i + 1]->pointLabel << "\" (" << (right ? "right" : "left") << ", "
+                                       << int(list[i + 1]->labelY - list[i]->labelY) << " px apart, "
                                        << int(bottom - top + gap) << " needed)\n";
                         }
                     }
@@ -457,8 +480,7 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn)
 }
 
 // A pasted paragraph reads as advice for the wrong condition.
-TEST_F(Content, EveryProtocolHasItsOwnTreatmentText)
-{
+TEST_F(Content, EveryProtocolHasItsOwnTreatmentText) {
     for (const auto& [text, _] : kLanguages) {
         std::map<std::string, std::string> seen;
         for (const auto& r : rows(db(text), "SELECT id, treatment FROM ProtocolInfo", {"id", "treatment"})) {
@@ -469,31 +491,36 @@ TEST_F(Content, EveryProtocolHasItsOwnTreatmentText)
                 if (part.rfind("p>", 0) != 0 || part.size() < 40)
                     continue;
                 const auto [at, fresh] = seen.emplace(part, r.at("id"));
-                EXPECT_TRUE(fresh) << text << ": protocols " << at->second << " and " << r.at("id") << " share \"" << part.substr(2, 60) << "\"";
+                EXPECT_TRUE(fresh) << text << ": protocols " << at->second << " and " << r.at("id") << " share \""
+                                   << part.substr(2, 60) << "\"";
             }
         }
     }
 }
 
 // Practitioners look the detox protocol up by the names it is known by.
-TEST_F(Content, TheFivePointProtocolIsFoundByItsCommonNames)
-{
+TEST_F(Content, TheFivePointProtocolIsFoundByItsCommonNames) {
     for (const auto& [text, _] : kLanguages) {
         for (const char* name : {"NADA", "acudetox"}) {
-            const auto found = rows(db(text), std::string("SELECT id FROM ProtocolInfo WHERE description LIKE '%") + name + "%' OR treatment LIKE '%" + name + "%'", {"id"});
+            const auto found = rows(db(text),
+                                    std::string("SELECT id FROM ProtocolInfo WHERE description LIKE '%") + name +
+                                        "%' OR treatment LIKE '%" + name + "%'",
+                                    {"id"});
             // "nada" is also a Spanish word, so other protocols may match too.
-            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Row& r) { return r.at("id") == "221"; })) << text << " " << name;
+            EXPECT_TRUE(std::any_of(found.begin(), found.end(), [](const Row& r) { return r.at("id") == "221"; }))
+                << text << " " << name;
         }
     }
 }
 
 // The entries that the list shows for a search text at a breadth, found by the program's own
 // statements: "Charts 201", "Points 458", ...
-std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int breadth)
-{
+std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int breadth) {
     const std::string t = EntrySearch::normalise(text);
     std::vector<std::pair<std::string, EntrySearch::Query>> queries = {
-        {"Charts", EntrySearch::charts(t, breadth)}, {"Protocols", EntrySearch::protocols(t, breadth)}, {"Points", EntrySearch::points(t, breadth)}};
+        {"Charts", EntrySearch::charts(t, breadth)},
+        {"Protocols", EntrySearch::protocols(t, breadth)},
+        {"Points", EntrySearch::points(t, breadth)}};
     if (breadth == 3)
         queries.push_back({"Protocols", EntrySearch::linkedProtocols(t)});
     std::set<std::string> hits;
@@ -508,18 +535,22 @@ std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int b
 
 // The content shows British spelling, but practitioners type the US one as often: at every breadth a
 // US form finds all that the British form finds, and the entries named by it.
-TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind)
-{
+TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind) {
     struct Case {
         const char* us;
         const char* british;
         std::set<std::string> named; // found at every breadth
     };
-    const std::vector<Case> cases = {
-        {"tranquilizer", "tranquilliser", {"Points 458"}}, {"tranquilizer point", "", {"Points 458"}},
-        {"triple energizer", "triple burner", {"Points 479"}}, {"hemorrhoid", "haemorrhoid", {"Points 405"}},
-        {"diarrhea", "diarrhoea", {}}, {"anemia", "anaemia", {}}, {"center", "centre", {"Points 401", "Points 605"}},
-        {"esophagus", "oesophagus", {"Points 471"}}, {"edema", "oedema", {}}, {"gynecological", "gynaecological", {}}};
+    const std::vector<Case> cases = {{"tranquilizer", "tranquilliser", {"Points 458"}},
+                                     {"tranquilizer point", "", {"Points 458"}},
+                                     {"triple energizer", "triple burner", {"Points 479"}},
+                                     {"hemorrhoid", "haemorrhoid", {"Points 405"}},
+                                     {"diarrhea", "diarrhoea", {}},
+                                     {"anemia", "anaemia", {}},
+                                     {"center", "centre", {"Points 401", "Points 605"}},
+                                     {"esophagus", "oesophagus", {"Points 471"}},
+                                     {"edema", "oedema", {}},
+                                     {"gynecological", "gynaecological", {}}};
     for (const Case& c : cases) {
         for (int breadth = 0; breadth <= 3; ++breadth) {
             const std::set<std::string> us = searchHits(db("tu.dat"), c.us, breadth);
@@ -538,14 +569,15 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind)
 
 // Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, so wherever a
 // text advises it, the same text says so.
-TEST_F(Content, EveryBloodlettingCarriesItsCaution)
-{
+TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
     const auto icase = std::regex::ECMAScript | std::regex::icase;
     const std::vector<std::tuple<std::string, std::regex, std::string>> languages = {
         {"tu.dat", std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase), "anticoagulant"},
-        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase), "anticoagulantes"}};
+        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
+         "anticoagulantes"}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"PointInfo", {"description", "tcm", "emotions"}}, {"ChartInfo", {"description"}},
+        {"PointInfo", {"description", "tcm", "emotions"}},
+        {"ChartInfo", {"description"}},
         {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
     for (const auto& [text, bloodletting, caution] : languages) {
         int advised = 0;
@@ -557,7 +589,8 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution)
                     if (!std::regex_search(r.at(c), bloodletting))
                         continue;
                     ++advised;
-                    EXPECT_NE(r.at(c).find(caution), std::string::npos) << text << " " << table << " " << r.at("name") << " " << c;
+                    EXPECT_NE(r.at(c).find(caution), std::string::npos)
+                        << text << " " << table << " " << r.at("name") << " " << c;
                 }
             }
         }
@@ -568,13 +601,17 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution)
 
 // A standard code names one area of the ear: it appears on one point only, on the same point in both
 // languages, and that point lies in the area the code's letters name.
-TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea)
-{
+TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea) {
     const ContentPicturesParts::AnteriorRegions ear = ContentPicturesParts::anteriorRegions();
     const QPainterPath concha = ear.cymba.united(ear.cavum).united(ear.crusOfHelix).united(ear.notch);
-    const std::map<std::string, QPainterPath> areas = {
-        {"HX", ear.helix.united(ear.crusOfHelix)}, {"SF", ear.scapha}, {"AH", ear.antihelix}, {"TF", ear.fossa}, {"CO", concha},
-        {"TG", ear.tragus}, {"AT", ear.antitragus}, {"LO", ear.lobe}};
+    const std::map<std::string, QPainterPath> areas = {{"HX", ear.helix.united(ear.crusOfHelix)},
+                                                       {"SF", ear.scapha},
+                                                       {"AH", ear.antihelix},
+                                                       {"TF", ear.fossa},
+                                                       {"CO", concha},
+                                                       {"TG", ear.tragus},
+                                                       {"AT", ear.antitragus},
+                                                       {"LO", ear.lobe}};
     const std::regex code("^(HX|SF|AH|TF|CO|TG|AT|LO|PS|P|R)([0-9]+(,[0-9]+)*[a-z]*)?$");
     // The marker covers about its radius, so a point on an area's border still marks it.
     auto marks = [](const QPainterPath& area, int x, int y) {
@@ -586,7 +623,8 @@ TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea)
     std::map<std::string, std::map<std::string, std::string>> codesOf; // language -> point id -> codes
     for (const auto& [text, _] : kLanguages) {
         std::map<std::string, std::string> owner;
-        for (const auto& p : rows(db(text), "SELECT id, name, aka, x_coord, y_coord, is_posterior FROM PointInfo", {"id", "name", "aka", "x_coord", "y_coord", "is_posterior"})) {
+        for (const auto& p : rows(db(text), "SELECT id, name, aka, x_coord, y_coord, is_posterior FROM PointInfo",
+                                  {"id", "name", "aka", "x_coord", "y_coord", "is_posterior"})) {
             std::string all;
             std::istringstream names(p.at("aka"));
             for (std::string name; std::getline(names, name, ',');) {
@@ -610,18 +648,22 @@ TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea)
                 if (area == areas.end() || p.at("is_posterior") == "1")
                     continue;
                 EXPECT_TRUE(marks(area->second, std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))))
-                    << text << ": " << p.at("name") << " (" << name << ") lies outside its area at " << p.at("x_coord") << "," << p.at("y_coord");
+                    << text << ": " << p.at("name") << " (" << name << ") lies outside its area at " << p.at("x_coord")
+                    << "," << p.at("y_coord");
             }
         }
     }
     EXPECT_EQ(codesOf["tu.dat"], codesOf["tu-es.dat"]);
     // Points without a code whose place is given by an area.
-    const std::map<std::string, QPainterPath> placed = {{"413", ear.lobe}, {"452", ear.tragus}, {"454", ear.tragus},
-        {"474", ear.cymba}, {"610", ear.lobe}, {"611", ear.lobe}, {"612", ear.cymba}, {"613", ear.helix}, {"614", ear.cavum},
-        {"615", ear.lobe}, {"616", ear.cavum}};
-    for (const auto& p : rows(db("tu.dat"), "SELECT id, name, x_coord, y_coord FROM PointInfo", {"id", "name", "x_coord", "y_coord"})) {
+    const std::map<std::string, QPainterPath> placed = {{"413", ear.lobe},  {"452", ear.tragus}, {"454", ear.tragus},
+                                                        {"474", ear.cymba}, {"610", ear.lobe},   {"611", ear.lobe},
+                                                        {"612", ear.cymba}, {"613", ear.helix},  {"614", ear.cavum},
+                                                        {"615", ear.lobe},  {"616", ear.cavum}};
+    for (const auto& p :
+         rows(db("tu.dat"), "SELECT id, name, x_coord, y_coord FROM PointInfo", {"id", "name", "x_coord", "y_coord"})) {
         if (placed.count(p.at("id"))) {
-            EXPECT_TRUE(marks(placed.at(p.at("id")), std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord")))) << p.at("name");
+            EXPECT_TRUE(marks(placed.at(p.at("id")), std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))))
+                << p.at("name");
         }
     }
 }
@@ -629,8 +671,7 @@ TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea)
 // Pixels of the 1000 x 1000 ear pictures that a region fills, without smoothing of its edge.
 struct Mask {
     std::vector<uint8_t> on;
-    explicit Mask(const QPainterPath& region) : on(size_t(kSide) * kSide)
-    {
+    explicit Mask(const QPainterPath& region) : on(size_t(kSide) * kSide) {
         QImage image(kSide, kSide, QImage::Format_Grayscale8);
         image.fill(0);
         QPainter p(&image);
@@ -640,10 +681,11 @@ struct Mask {
             for (int x = 0; x < kSide; ++x)
                 on[size_t(y) * kSide + size_t(x)] = image.constScanLine(y)[x] != 0;
     }
-    bool at(int x, int y) const { return x >= 0 && y >= 0 && x < kSide && y < kSide && on[size_t(y) * kSide + size_t(x)]; }
+    bool at(int x, int y) const {
+        return x >= 0 && y >= 0 && x < kSide && y < kSide && on[size_t(y) * kSide + size_t(x)];
+    }
     // Inside by a margin, so that a shared edge counts for neither side.
-    bool deep(int x, int y, int margin) const
-    {
+    bool deep(int x, int y, int margin) const {
         return at(x, y) && at(x - margin, y) && at(x + margin, y) && at(x, y - margin) && at(x, y + margin);
     }
     static constexpr int kSide = 1000;
@@ -658,15 +700,14 @@ struct Mask {
 class SubAreas {
 public:
     SubAreas()
-        : m_ear(ContentPicturesParts::anteriorRegions()), m_antihelix(m_ear.antihelix), m_fossa(m_ear.fossa),
-          m_parts{{"cymba", Mask(m_ear.cymba), m_ear.cymba.boundingRect()}, {"cavum", Mask(m_ear.cavum), m_ear.cavum.boundingRect()},
-              {"tragus", Mask(m_ear.tragus), m_ear.tragus.boundingRect()}, {"lobe", Mask(m_ear.lobe), m_ear.lobe.boundingRect()}}
-    {
-    }
+        : m_ear(ContentPicturesParts::anteriorRegions()), m_antihelix(m_ear.antihelix),
+          m_fossa(m_ear.fossa), m_parts{{"cymba", Mask(m_ear.cymba), m_ear.cymba.boundingRect()},
+                                        {"cavum", Mask(m_ear.cavum), m_ear.cavum.boundingRect()},
+                                        {"tragus", Mask(m_ear.tragus), m_ear.tragus.boundingRect()},
+                                        {"lobe", Mask(m_ear.lobe), m_ear.lobe.boundingRect()}} {}
 
     // The standard's code of the sub-area for the antihelix and the fossa, else the part and where in it.
-    std::string at(int x, int y) const
-    {
+    std::string at(int x, int y) const {
         const QPointF p(x, y);
         if (m_antihelix.at(x, y))
             return antihelix(p);
@@ -686,7 +727,8 @@ public:
                 while (top < Mask::kSide && !part.mask.at(int(notch.x()), top))
                     ++top;
                 const double down = (y - top) / (part.box.bottom() - top);
-                return name + " " + third(down, "upper", "middle", "lower") + " " + third(across, "front", "middle", "back");
+                return name + " " + third(down, "upper", "middle", "lower") + " " +
+                       third(across, "front", "middle", "back");
             }
             const auto [top, bottom] = columnRun(part.mask, x, y);
             const double down = double(y - top) / (bottom - top);
@@ -703,16 +745,18 @@ private:
     };
 
     // Positive when p lies to the left of the line from a to b, as the picture shows it (y down).
-    static double side(QPointF a, QPointF b, QPointF p) { return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x()); }
+    static double side(QPointF a, QPointF b, QPointF p) {
+        return (b.x() - a.x()) * (p.y() - a.y()) - (b.y() - a.y()) * (p.x() - a.x());
+    }
     // How far along from a to b the foot of p lies: 0 at a, 1 at b.
-    static double along(QPointF a, QPointF b, QPointF p)
-    {
+    static double along(QPointF a, QPointF b, QPointF p) {
         const QPointF d = b - a;
         return QPointF::dotProduct(p - a, d) / QPointF::dotProduct(d, d);
     }
-    static const char* third(double f, const char* first, const char* second, const char* last) { return f < 1.0 / 3 ? first : f < 2.0 / 3 ? second : last; }
-    static std::pair<int, int> rowRun(const Mask& m, int x, int y)
-    {
+    static const char* third(double f, const char* first, const char* second, const char* last) {
+        return f < 1.0 / 3 ? first : f < 2.0 / 3 ? second : last;
+    }
+    static std::pair<int, int> rowRun(const Mask& m, int x, int y) {
         int left = x, right = x;
         while (m.at(left - 1, y))
             --left;
@@ -720,8 +764,7 @@ private:
             ++right;
         return {left, right};
     }
-    static std::pair<int, int> columnRun(const Mask& m, int x, int y)
-    {
+    static std::pair<int, int> columnRun(const Mask& m, int x, int y) {
         int top = y, bottom = y;
         while (m.at(x, top - 1))
             --top;
@@ -730,9 +773,9 @@ private:
         return {top, bottom};
     }
 
-    std::string antihelix(QPointF p) const
-    {
-        const QPointF crusTop = (m_ear.crusTopFront + m_ear.crusTopBack) / 2, forkMid = (m_ear.fork + m_ear.forkBack) / 2;
+    std::string antihelix(QPointF p) const {
+        const QPointF crusTop = (m_ear.crusTopFront + m_ear.crusTopBack) / 2,
+                      forkMid = (m_ear.fork + m_ear.forkBack) / 2;
         // Above the line across the fork and behind the fossa edge of the superior crus.
         if (side(m_ear.fork, m_ear.forkBack, p) < 0 && side(m_ear.crusTopFront, m_ear.fork, p) < 0) {
             const double t = along(crusTop, forkMid, p);
@@ -755,8 +798,7 @@ private:
         return codes[fifth < 2 ? 0 : fifth < 4 ? 1 : 2][front ? 1 : 0];
     }
 
-    std::string fossa(QPointF p) const
-    {
+    std::string fossa(QPointF p) const {
         const QRectF box = m_ear.fossa.boundingRect();
         const auto [top, bottom] = columnRun(m_fossa, int(p.x()), int(p.y()));
         const double down = (p.y() - top) / (bottom - top);
@@ -774,21 +816,49 @@ private:
 };
 
 // A coded point lies in its code's own sub-area, not only somewhere in the code's part of the ear.
-TEST_F(Content, CodedPointsLieInTheirSubArea)
-{
-    const std::vector<std::pair<std::string, std::string>> expected = {
-        {"AH1", "AH1"}, {"AH2", "AH2"}, {"AH3", "AH3"}, {"AH4", "AH4"}, {"AH5", "AH5"},
-        {"AH8", "AH8"}, {"AH9", "AH9"}, {"AH10", "AH10"}, {"AH11", "AH11"}, {"AH12", "AH12"}, {"AH13", "AH13"},
-        {"TF1", "TF1"}, {"TF2", "TF2"}, {"TF3", "TF3"}, {"TF4", "TF4"}, {"TF5", "TF5"},
-        {"CO1", "cavum front upper"}, {"CO16", "cavum front upper"}, {"CO17", "cavum front lower"},
-        {"CO13", "cavum back upper"}, {"CO14", "cavum back lower"},
-        {"CO7", "cymba front lower"}, {"CO8", "cymba front upper"}, {"CO9", "cymba front upper"},
-        {"CO10", "cymba back upper"}, {"CO11", "cymba back upper"}, {"CO12", "cymba back lower"}, {"CO5", "cymba back lower"},
-        {"TG1", "tragus upper"}, {"TG1p", "tragus upper"}, {"TG2", "tragus lower"}, {"TG2p", "tragus lower"},
-        {"LO1", "lobe upper front"}, {"LO2", "lobe upper middle"}, {"LO3", "lobe upper back"},
-        {"LO4", "lobe middle front"}, {"LO5", "lobe middle middle"}, {"LO6", "lobe middle back"}, {"LO7,8,9", "lobe lower middle"}};
+TEST_F(Content, CodedPointsLieInTheirSubArea) {
+    const std::vector<std::pair<std::string, std::string>> expected = {{"AH1", "AH1"},
+                                                                       {"AH2", "AH2"},
+                                                                       {"AH3", "AH3"},
+                                                                       {"AH4", "AH4"},
+                                                                       {"AH5", "AH5"},
+                                                                       {"AH8", "AH8"},
+                                                                       {"AH9", "AH9"},
+                                                                       {"AH10", "AH10"},
+                                                                       {"AH11", "AH11"},
+                                                                       {"AH12", "AH12"},
+                                                                       {"AH13", "AH13"},
+                                                                       {"TF1", "TF1"},
+                                                                       {"TF2", "TF2"},
+                                                                       {"TF3", "TF3"},
+                                                                       {"TF4", "TF4"},
+                                                                       {"TF5", "TF5"},
+                                                                       {"CO1", "cavum front upper"},
+                                                                       {"CO16", "cavum front upper"},
+                                                                       {"CO17", "cavum front lower"},
+                                                                       {"CO13", "cavum back upper"},
+                                                                       {"CO14", "cavum back lower"},
+                                                                       {"CO7", "cymba front lower"},
+                                                                       {"CO8", "cymba front upper"},
+                                                                       {"CO9", "cymba front upper"},
+                                                                       {"CO10", "cymba back upper"},
+                                                                       {"CO11", "cymba back upper"},
+                                                                       {"CO12", "cymba back lower"},
+                                                                       {"CO5", "cymba back lower"},
+                                                                       {"TG1", "tragus upper"},
+                                                                       {"TG1p", "tragus upper"},
+                                                                       {"TG2", "tragus lower"},
+                                                                       {"TG2p", "tragus lower"},
+                                                                       {"LO1", "lobe upper front"},
+                                                                       {"LO2", "lobe upper middle"},
+                                                                       {"LO3", "lobe upper back"},
+                                                                       {"LO4", "lobe middle front"},
+                                                                       {"LO5", "lobe middle middle"},
+                                                                       {"LO6", "lobe middle back"},
+                                                                       {"LO7,8,9", "lobe lower middle"}};
     std::map<std::string, Row> byCode;
-    for (const auto& p : rows(db("tu.dat"), "SELECT name, aka, x_coord, y_coord FROM PointInfo WHERE is_posterior = 0", {"name", "aka", "x_coord", "y_coord"})) {
+    for (const auto& p : rows(db("tu.dat"), "SELECT name, aka, x_coord, y_coord FROM PointInfo WHERE is_posterior = 0",
+                              {"name", "aka", "x_coord", "y_coord"})) {
         for (const auto& [code, _] : expected) {
             // The code stands alone in the list of other names: after a comma or at the start, before a comma or at the end.
             const std::string& aka = p.at("aka");
@@ -805,19 +875,23 @@ TEST_F(Content, CodedPointsLieInTheirSubArea)
     for (const auto& [code, area] : expected) {
         ASSERT_TRUE(byCode.count(code)) << code << " is on no point";
         const Row& p = byCode.at(code);
-        EXPECT_EQ(areas.at(std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))), area) << p.at("name") << " (" << code << ") at " << p.at("x_coord") << "," << p.at("y_coord");
+        EXPECT_EQ(areas.at(std::stoi(p.at("x_coord")), std::stoi(p.at("y_coord"))), area)
+            << p.at("name") << " (" << code << ") at " << p.at("x_coord") << "," << p.at("y_coord");
     }
 }
 
 // Parts that the drawing lays over one another must not overlap, or one's edge is drawn across the
 // other: the antihelix and the rim end at the antitragus, and the notch stops above the lobe.
-TEST(EarDrawing, PartsDoNotRunIntoTheirNeighbours)
-{
+TEST(EarDrawing, PartsDoNotRunIntoTheirNeighbours) {
     const ContentPicturesParts::AnteriorRegions ear = ContentPicturesParts::anteriorRegions();
     const std::vector<std::tuple<const char*, const QPainterPath*, const char*, const QPainterPath*>> pairs = {
-        {"antihelix", &ear.antihelix, "antitragus", &ear.antitragus}, {"helix", &ear.helix, "antitragus", &ear.antitragus},
-        {"helix", &ear.helix, "notch", &ear.notch}, {"notch", &ear.notch, "lobe", &ear.lobe}, {"notch", &ear.notch, "antitragus", &ear.antitragus},
-        {"antihelix", &ear.antihelix, "helix", &ear.helix}, {"fossa", &ear.fossa, "antihelix", &ear.antihelix}};
+        {"antihelix", &ear.antihelix, "antitragus", &ear.antitragus},
+        {"helix", &ear.helix, "antitragus", &ear.antitragus},
+        {"helix", &ear.helix, "notch", &ear.notch},
+        {"notch", &ear.notch, "lobe", &ear.lobe},
+        {"notch", &ear.notch, "antitragus", &ear.antitragus},
+        {"antihelix", &ear.antihelix, "helix", &ear.helix},
+        {"fossa", &ear.fossa, "antihelix", &ear.antihelix}};
     for (const auto& [nameA, a, nameB, b] : pairs) {
         const Mask ma(*a), mb(*b);
         int shared = 0;
@@ -830,8 +904,7 @@ TEST(EarDrawing, PartsDoNotRunIntoTheirNeighbours)
 
 // The frequency zones cover the whole front of the ear, slopes between the drawn parts included,
 // and no two of them lie over each other.
-TEST(FrequencyOverlay, ZonesCoverTheEarOnce)
-{
+TEST(FrequencyOverlay, ZonesCoverTheEarOnce) {
     const QPainterPath outline = ContentPicturesParts::anteriorRegions().outline;
     const Mask ear(outline);
     std::vector<Mask> zones;
@@ -864,11 +937,12 @@ TEST(FrequencyOverlay, ZonesCoverTheEarOnce)
 }
 
 // The shipped overlay and zone charts colour every pixel of the ear under them.
-TEST_F(Content, ZonePicturesLeaveNoBandOfTheEarUncoloured)
-{
+TEST_F(Content, ZonePicturesLeaveNoBandOfTheEarUncoloured) {
     const Mask ear(ContentPicturesParts::anteriorRegions().outline);
-    for (const auto& [localised, name] : std::vector<std::pair<std::string, std::string>>{
-             {"hinh-en.dat", "Frequency Zones"}, {"hinh-en.dat", "AnatomicalZonesLeft"}, {"hinh-es.dat", "AnatomicalZonesLeft"}}) {
+    for (const auto& [localised, name] :
+         std::vector<std::pair<std::string, std::string>>{{"hinh-en.dat", "Frequency Zones"},
+                                                          {"hinh-en.dat", "AnatomicalZonesLeft"},
+                                                          {"hinh-es.dat", "AnatomicalZonesLeft"}}) {
         const PicturePtr picture = pictureByName(localised, name);
         ASSERT_TRUE(picture) << name;
         int bare = 0;
@@ -877,7 +951,8 @@ TEST_F(Content, ZonePicturesLeaveNoBandOfTheEarUncoloured)
             for (int x = 0; x < picture->Width(); ++x)
                 if (ear.deep(x, y, 3) && (picture->pixel(x, y) >> 24) == 0 && bare++ == 0)
                     first = std::to_string(x) + "," + std::to_string(y);
-        EXPECT_EQ(bare, 0) << localised << " " << name << ": " << bare << " pixels of the ear uncoloured, the first at " << first;
+        EXPECT_EQ(bare, 0) << localised << " " << name << ": " << bare << " pixels of the ear uncoloured, the first at "
+                           << first;
     }
 }
 

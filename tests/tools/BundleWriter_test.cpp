@@ -17,22 +17,19 @@ const std::string kKey = "k3y-T3st";
 const std::string kSchema = CONCHIVA_SOURCE_DIR "/data/schema.sql";
 const std::string kImageSchema = CONCHIVA_SOURCE_DIR "/data/image-schema.sql";
 
-std::shared_ptr<SQLDatabase> open(const std::string& path, const std::string& key = kKey)
-{
+std::shared_ptr<SQLDatabase> open(const std::string& path, const std::string& key = kKey) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(path);
     db->EncryptionKey = key;
     return db->Connect() ? db : nullptr;
 }
 
-int count(SQLDatabase& db, const std::string& sql)
-{
+int count(SQLDatabase& db, const std::string& sql) {
     const RecordSetPtr rs = db.SQLSelect(sql);
     return (rs && !rs->IsEOF()) ? int(rs->IdxField(1)->IntegerValue()) : -1;
 }
 
-std::vector<std::string> filesIn(const std::string& dir)
-{
+std::vector<std::string> filesIn(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& e : std::filesystem::directory_iterator(dir))
         names.push_back(e.path().filename().string());
@@ -40,20 +37,19 @@ std::vector<std::string> filesIn(const std::string& dir)
     return names;
 }
 
-QImage solid(int w, int h)
-{
+QImage solid(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::red);
     return image;
 }
 
-TEST(BundleWriter, LoadsContentFilesInNameOrderIntoEncryptedDatabase)
-{
+TEST(BundleWriter, LoadsContentFilesInNameOrderIntoEncryptedDatabase) {
     TempDir out;
     TempDir content;
     // The second file needs the first one's row; content files may carry their own transaction.
-    writeFile(content.file("20-points.sql"),
-              "BEGIN TRANSACTION;\nINSERT INTO ChartToPoint (chart_id, point_id) SELECT id, 7 FROM ChartInfo;\nCOMMIT;\n");
+    writeFile(
+        content.file("20-points.sql"),
+        "BEGIN TRANSACTION;\nINSERT INTO ChartToPoint (chart_id, point_id) SELECT id, 7 FROM ChartInfo;\nCOMMIT;\n");
     writeFile(content.file("10-charts.sql"), "INSERT INTO ChartInfo (id, name, description) VALUES (1, 'Chart; one', "
                                              "'<p>it''s</p>');\n");
     writeFile(content.file("notes.txt"), "not SQL, not loaded");
@@ -73,8 +69,7 @@ TEST(BundleWriter, LoadsContentFilesInNameOrderIntoEncryptedDatabase)
     EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"tu.dat"});
 }
 
-TEST(BundleWriter, MissingContentGivesEmptyTables)
-{
+TEST(BundleWriter, MissingContentGivesEmptyTables) {
     TempDir out;
     BundleWriter writer(out.path(), kKey);
     ASSERT_TRUE(writer.writeTextDatabase("tu-es.dat", kSchema, out.file("no-such-folder"))) << writer.error();
@@ -84,8 +79,7 @@ TEST(BundleWriter, MissingContentGivesEmptyTables)
         EXPECT_EQ(count(*db, std::string("SELECT COUNT(*) FROM ") + table), 0) << table;
 }
 
-TEST(BundleWriter, FailedBuildKeepsThePreviousFileAndLeavesNoPartialOne)
-{
+TEST(BundleWriter, FailedBuildKeepsThePreviousFileAndLeavesNoPartialOne) {
     TempDir out;
     TempDir content;
     writeFile(content.file("a.sql"), "INSERT INTO ChartInfo (id, name) VALUES (1, 'Old');");
@@ -102,8 +96,7 @@ TEST(BundleWriter, FailedBuildKeepsThePreviousFileAndLeavesNoPartialOne)
 
 // Built by root under a strict umask (sudo), the bundle is still read by every other user: a file
 // written through the user-data path would otherwise come out 0600.
-TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask)
-{
+TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask) {
     TempDir out;
     TempDir content;
     writeFile(content.file("a.sql"), "INSERT INTO ChartInfo (id, name) VALUES (1, 'One');");
@@ -122,16 +115,14 @@ TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask)
     }
 }
 
-TEST(BundleWriter, RefusesToWriteWithoutKey)
-{
+TEST(BundleWriter, RefusesToWriteWithoutKey) {
     TempDir out;
     BundleWriter writer(out.path(), "");
     EXPECT_FALSE(writer.writeTextDatabase("tu.dat", kSchema, out.path()));
     EXPECT_TRUE(filesIn(out.path()).empty());
 }
 
-TEST(BundleWriter, StoresEachPictureInItsDatabaseAndTable)
-{
+TEST(BundleWriter, StoresEachPictureInItsDatabaseAndTable) {
     TempDir out;
     BundleWriter writer(out.path(), kKey);
     const std::vector<StoredPicture> pictures = {
@@ -158,8 +149,7 @@ TEST(BundleWriter, StoresEachPictureInItsDatabaseAndTable)
     EXPECT_EQ(back.pixel(0, 0), QColor(Qt::red).rgb());
 }
 
-TEST(BundleWriter, RejectsPicturesTheProgramCouldNotFind)
-{
+TEST(BundleWriter, RejectsPicturesTheProgramCouldNotFind) {
     const std::vector<std::pair<std::string, StoredPicture>> cases = {
         {"numeric name", {"hinh", "image", 1, "12", solid(1, 1)}},
         {"apostrophe", {"hinh", "image", 1, "Shen Men's", solid(1, 1)}},
@@ -175,8 +165,8 @@ TEST(BundleWriter, RejectsPicturesTheProgramCouldNotFind)
     }
     TempDir out;
     BundleWriter writer(out.path(), kKey);
-    EXPECT_FALSE(writer.writeImageDatabases(kImageSchema, {{"hinh", "image", 3, "A", solid(1, 1)},
-                                                           {"hinh", "image", 3, "B", solid(1, 1)}}));
+    EXPECT_FALSE(writer.writeImageDatabases(
+        kImageSchema, {{"hinh", "image", 3, "A", solid(1, 1)}, {"hinh", "image", 3, "B", solid(1, 1)}}));
 
     // A name is refused exactly when the program would read it as an id.
     for (const auto& [name, numeric] : std::vector<std::pair<std::string, bool>>{

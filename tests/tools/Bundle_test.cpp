@@ -17,29 +17,25 @@ namespace {
 
 const std::string kResources = CONCHIVA_BUNDLE_DIR "/Resources";
 
-std::string key()
-{
+std::string key() {
     Settings::setConfigFile(kResources + "/conchiva.conf");
     return Settings::DatabaseKey();
 }
 
-std::shared_ptr<SQLDatabase> open(const std::string& name, const std::string& k)
-{
+std::shared_ptr<SQLDatabase> open(const std::string& name, const std::string& k) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(kResources + "/" + name);
     db->EncryptionKey = k;
     return db->Connect() ? db : nullptr;
 }
 
-bool hasTable(SQLDatabase& db, const std::string& table)
-{
+bool hasTable(SQLDatabase& db, const std::string& table) {
     const RecordSetPtr rs = db.Select("SELECT name FROM sqlite_master WHERE type = 'table' AND name = ?1", {table});
     return rs && !rs->IsEOF();
 }
 
 // language -> key -> text, read the way the program reads lang.dat.
-std::map<std::string, std::map<std::string, std::string>> langTables()
-{
+std::map<std::string, std::map<std::string, std::string>> langTables() {
     std::map<std::string, std::map<std::string, std::string>> tables;
     XmlDocument doc;
     if (!doc.LoadXml(DecodeBase64(readFile(kResources + "/lang.dat"))) || !doc.FirstChild())
@@ -57,21 +53,20 @@ std::map<std::string, std::map<std::string, std::string>> langTables()
 }
 
 // Every user of the machine runs the bundle that one user built.
-TEST(Bundle, IsReadableAndRunnableByEveryone)
-{
+TEST(Bundle, IsReadableAndRunnableByEveryone) {
     auto mode = [](const std::string& path) {
         struct stat st {};
         return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
     };
-    for (const std::string& folder : {std::string(CONCHIVA_BUNDLE_DIR), kResources, std::string(CONCHIVA_BUNDLE_DIR "/bin")})
+    for (const std::string& folder :
+         {std::string(CONCHIVA_BUNDLE_DIR), kResources, std::string(CONCHIVA_BUNDLE_DIR "/bin")})
         EXPECT_EQ(mode(folder), 0755u) << folder;
     EXPECT_EQ(mode(CONCHIVA_BUNDLE_DIR "/bin/conchiva"), 0755u);
     for (const auto& entry : std::filesystem::directory_iterator(kResources))
         EXPECT_EQ(mode(entry.path().string()), entry.is_directory() ? 0755u : 0644u) << entry.path();
 }
 
-TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey)
-{
+TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey) {
     const std::string k = key();
     ASSERT_FALSE(k.empty());
     for (const char* name : {"tu.dat", "tu-es.dat", "hinh.dat", "hinh-en.dat", "hinh-es.dat"}) {
@@ -83,13 +78,13 @@ TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey)
     }
 }
 
-TEST(Bundle, DatabasesHoldTheirTables)
-{
+TEST(Bundle, DatabasesHoldTheirTables) {
     const std::string k = key();
     for (const char* name : {"tu.dat", "tu-es.dat"}) {
         auto db = open(name, k);
         ASSERT_TRUE(db) << name;
-        for (const char* table : {"imageText", "ChartInfo", "ProtocolInfo", "PointInfo", "ChartToPoint", "ProtocolToPoint"})
+        for (const char* table :
+             {"imageText", "ChartInfo", "ProtocolInfo", "PointInfo", "ChartToPoint", "ProtocolToPoint"})
             EXPECT_TRUE(hasTable(*db, table)) << name << " " << table;
     }
     for (const char* name : {"hinh.dat", "hinh-en.dat", "hinh-es.dat"}) {
@@ -109,8 +104,7 @@ TEST(Bundle, DatabasesHoldTheirTables)
 
 // The program finds pictures by name or by the ids that the text database names; a missing one
 // silently draws nothing, so the build's content must hold every one of them.
-TEST(Bundle, EveryPictureTheContentNamesIsStored)
-{
+TEST(Bundle, EveryPictureTheContentNamesIsStored) {
     const std::string k = key();
     auto common = open("hinh.dat", k);
     ASSERT_TRUE(common);
@@ -128,8 +122,8 @@ TEST(Bundle, EveryPictureTheContentNamesIsStored)
         auto stored = [&](const std::string& column, const SQLValue& value) {
             for (SQLDatabase* db : {common.get(), local.get()}) {
                 for (const char* table : {"background", "image"}) {
-                    const RecordSetPtr rs = db->Select(
-                        std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ?1", {value});
+                    const RecordSetPtr rs =
+                        db->Select(std::string("SELECT 1 FROM ") + table + " WHERE " + column + " = ?1", {value});
                     if (rs && !rs->IsEOF())
                         return true;
                 }
@@ -151,8 +145,7 @@ TEST(Bundle, EveryPictureTheContentNamesIsStored)
     }
 }
 
-TEST(Bundle, LanguageFileHoldsBothLanguagesWithTheirTexts)
-{
+TEST(Bundle, LanguageFileHoldsBothLanguagesWithTheirTexts) {
     const std::string raw = readFile(kResources + "/lang.dat");
     for (const std::string& line : Split(raw, "\r\n"))
         EXPECT_LE(line.size(), 76u);
@@ -170,8 +163,7 @@ TEST(Bundle, LanguageFileHoldsBothLanguagesWithTheirTexts)
     EXPECT_NE(tables["Español"]["EULA"], tables["English"]["EULA"]);
 }
 
-TEST(Bundle, LicenceTextIsTwelveParagraphsWithCarriageReturns)
-{
+TEST(Bundle, LicenceTextIsTwelveParagraphsWithCarriageReturns) {
     const std::string eula = readFile(kResources + "/EULA.txt");
     EXPECT_GT(eula.size(), 7000u);
     EXPECT_EQ(eula.find('\n'), std::string::npos);
@@ -182,14 +174,13 @@ TEST(Bundle, LicenceTextIsTwelveParagraphsWithCarriageReturns)
     EXPECT_EQ(langTables()["English"]["EULA"], ReplaceAllB(eula.substr(0, eula.size() - 2), "\r", "\n"));
 }
 
-TEST(Bundle, EveryPictureFileLoadsAtItsSize)
-{
+TEST(Bundle, EveryPictureFileLoadsAtItsSize) {
     std::map<std::string, std::pair<int, int>> sizes;
     const std::vector<std::string> buttons = {
-        "show_text_icon", "show_text_over", "hide_text_icon", "hide_text_over", "anterior_icon", "anterior_over",
-        "posterior_icon", "posterior_over", "flip_image_icon", "flip_image_over", "print_icon", "print_over",
-        "print_icon_grey", "notes_icon", "notes_icon_over", "notes_icon_grey", "zones_show", "zones_show_over",
-        "zones_hide", "zones_hide_over", "save_icon", "save_over", "cancel_icon", "cancel_over"};
+        "show_text_icon",  "show_text_over",  "hide_text_icon",  "hide_text_over",  "anterior_icon", "anterior_over",
+        "posterior_icon",  "posterior_over",  "flip_image_icon", "flip_image_over", "print_icon",    "print_over",
+        "print_icon_grey", "notes_icon",      "notes_icon_over", "notes_icon_grey", "zones_show",    "zones_show_over",
+        "zones_hide",      "zones_hide_over", "save_icon",       "save_over",       "cancel_icon",   "cancel_over"};
     for (const std::string& b : buttons) {
         sizes[b + ".png"] = {95, 55};
         sizes[b + "_es.png"] = {95, 55};
@@ -217,8 +208,7 @@ TEST(Bundle, EveryPictureFileLoadsAtItsSize)
     EXPECT_EQ(readFile(kResources + "/Default.png").substr(1, 3), "PNG");
 }
 
-TEST(Bundle, ButtonsAreTransparentAndLanguagesDiffer)
-{
+TEST(Bundle, ButtonsAreTransparentAndLanguagesDiffer) {
     for (const char* name : {"print_icon", "save_over", "flip_image_icon"}) {
         const PicturePtr en = Picture::Open(FolderItem(kResources + "/" + name + ".png"));
         const PicturePtr es = Picture::Open(FolderItem(kResources + "/" + name + "_es.png"));
@@ -233,8 +223,7 @@ TEST(Bundle, ButtonsAreTransparentAndLanguagesDiffer)
     }
 }
 
-TEST(Bundle, BackgroundFadeVariesOnlyDownwards)
-{
+TEST(Bundle, BackgroundFadeVariesOnlyDownwards) {
     const PicturePtr fade = Picture::Open(FolderItem(kResources + "/BkgFade.png"));
     ASSERT_TRUE(fade);
     ASSERT_GE(fade->Height(), 500);

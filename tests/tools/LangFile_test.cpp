@@ -8,15 +8,13 @@
 
 namespace {
 
-LangTable parseOk(const std::string& source, const std::string& baseDir = ".")
-{
+LangTable parseOk(const std::string& source, const std::string& baseDir = ".") {
     LangParseResult r = parseLangSource("English", source, baseDir, "English.txt");
     EXPECT_TRUE(r.table.has_value()) << r.error;
     return r.table.value_or(LangTable{});
 }
 
-TEST(LangFile, ReadsEveryFormOfText)
-{
+TEST(LangFile, ReadsEveryFormOfText) {
     TempDir dir;
     // An included file keeps its inner line ends (as "\n") and loses those at its end.
     writeFile(dir.file("eula.txt"), "First paragraph.\r\rSecond one.\r\r");
@@ -48,8 +46,7 @@ TEST(LangFile, ReadsEveryFormOfText)
     EXPECT_EQ(t.texts, expected);
 }
 
-TEST(LangFile, RejectsMistakesWithTheirLine)
-{
+TEST(LangFile, RejectsMistakesWithTheirLine) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"A = one\nA = two\n", "English.txt:2:"},
         {"lower = x\n", "English.txt:1:"},
@@ -67,10 +64,11 @@ TEST(LangFile, RejectsMistakesWithTheirLine)
     }
 }
 
-TEST(LangFile, DocumentReadsBackAsLanguagesOfEntries)
-{
-    LangTable en{"English", {{"A_K_A", "Also Known As"}, {"ITEMS", " items"}, {"HTML", "x<br>y & \"z\""}, {"EMPTY", ""}}};
-    LangTable es{"Español", {{"A_K_A", "También conocido como"}, {"ITEMS", " elementos"}, {"HTML", "á<br>ñ"}, {"EMPTY", ""}}};
+TEST(LangFile, DocumentReadsBackAsLanguagesOfEntries) {
+    LangTable en{"English",
+                 {{"A_K_A", "Also Known As"}, {"ITEMS", " items"}, {"HTML", "x<br>y & \"z\""}, {"EMPTY", ""}}};
+    LangTable es{"Español",
+                 {{"A_K_A", "También conocido como"}, {"ITEMS", " elementos"}, {"HTML", "á<br>ñ"}, {"EMPTY", ""}}};
 
     XmlDocument doc;
     ASSERT_TRUE(doc.LoadXml(DecodeBase64(EncodeBase64(langXml({en, es}), 76))));
@@ -91,8 +89,7 @@ TEST(LangFile, DocumentReadsBackAsLanguagesOfEntries)
     }
 }
 
-TEST(LangFile, ReportsKeysThatOneLanguageLacks)
-{
+TEST(LangFile, ReportsKeysThatOneLanguageLacks) {
     const LangTable en{"English", {{"A", "a"}, {"B", "b"}}};
     const LangTable es{"Español", {{"A", "a"}, {"C", "c"}}};
     EXPECT_EQ(missingKeys({en, es}), (std::vector<std::string>{"English: C", "Español: B"}));

@@ -11,15 +11,13 @@ namespace {
 
 class SqlScriptTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
+    void SetUp() override {
         db.DatabaseFile = std::make_shared<FolderItem>(dir.file("script.db"));
         db.EncryptionKey = "k3y-T3st";
         ASSERT_TRUE(db.CreateDatabaseFile());
         db.SQLExecute("CREATE TABLE t (x)");
     }
-    int rows()
-    {
+    int rows() {
         const RecordSetPtr rs = db.SQLSelect("SELECT COUNT(*) FROM t");
         return rs && !rs->IsEOF() ? int(rs->IdxField(1)->IntegerValue()) : -1;
     }
@@ -27,8 +25,7 @@ protected:
     SQLDatabase db;
 };
 
-TEST_F(SqlScriptTest, NamesTheLineWhereTheFailingStatementStarts)
-{
+TEST_F(SqlScriptTest, NamesTheLineWhereTheFailingStatementStarts) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"-- header\n\nINSERT INTO nowhere VALUES (1);", "x.sql:3: "},
         {"SELECT 1;\nINSERT INTO t VALUES ('a\nb');\n\n  SELECT nope FROM t;", "x.sql:5: "},
@@ -44,8 +41,7 @@ TEST_F(SqlScriptTest, NamesTheLineWhereTheFailingStatementStarts)
     EXPECT_NE(error.find(" in: INSERT INTO NoSuchTable"), std::string::npos) << error;
 }
 
-TEST_F(SqlScriptTest, PassesOverTransactionControlWhenAsked)
-{
+TEST_F(SqlScriptTest, PassesOverTransactionControlWhenAsked) {
     const std::string script = "BEGIN TRANSACTION;\nINSERT INTO t VALUES ('Begin');\ncommit;";
     db.SQLExecute("BEGIN");
     EXPECT_EQ(runSqlScript(db, script, "x.sql", true), "");
@@ -56,8 +52,7 @@ TEST_F(SqlScriptTest, PassesOverTransactionControlWhenAsked)
     EXPECT_EQ(rows(), 1);
 }
 
-TEST(SqlScript, RecognisesTransactionControl)
-{
+TEST(SqlScript, RecognisesTransactionControl) {
     for (const char* s : {"BEGIN", "begin transaction", "  COMMIT", "END TRANSACTION", "rollback"})
         EXPECT_TRUE(SQLDatabase::isTransactionControl(s)) << s;
     for (const char* s : {"INSERT INTO ChartInfo VALUES (1, 'Begin')", "CREATE TABLE commit_log (x)", "SELECT 1"})

@@ -20,7 +20,7 @@ using namespace windows_test;
 namespace {
 // Points the built-in settings at test values and catches what would go to the browser.
 class AboutBoxTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         loadSmallLangTables();
         setenv("CONCHIVA_WEB_HOST", "www.maker.example", 1);
@@ -89,11 +89,10 @@ TEST_F(AboutBoxTest, SettingsThatWouldBreakTheURLAreEncoded) {
     setenv("CONCHIVA_SUPPORT_EMAIL", "o'brien+help@maker.example?cc=x", 1);
     box->StaticText2->Event_MouseDown(0, 0);
     box->StaticText1->Event_MouseDown(0, 0);
-    EXPECT_EQ(
-        urls,
-        (std::vector<std::string>{
-            "https://maker.example%2Fevil%3Fx%3D1%23/desktop-redirects/conchiva-desktop.php?product=Conchiva",
-            "mailto:o%27brien%2Bhelp@maker.example%3Fcc%3Dx"}));
+    EXPECT_EQ(urls,
+              (std::vector<std::string>{
+                  "https://maker.example%2Fevil%3Fx%3D1%23/desktop-redirects/conchiva-desktop.php?product=Conchiva",
+                  "mailto:o%27brien%2Bhelp@maker.example%3Fcc%3Dx"}));
     EXPECT_EQ(AboutLinks::productPageURL("127.0.0.1:8080", "all"),
               "https://127.0.0.1:8080/desktop-redirects/conchiva-desktop.php?product=all");
 }

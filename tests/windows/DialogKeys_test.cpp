@@ -34,7 +34,7 @@ void pressIn(Window& w, Qt::Key key) {
 }
 
 class DialogKeys : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         loadSmallLangTables();
         setenv("CONCHIVA_WEB_HOST", "www.maker.example", 1);

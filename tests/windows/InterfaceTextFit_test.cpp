@@ -57,7 +57,7 @@ bool isBundledFamily(const QString& family) {
 }
 
 struct Shown {
-    std::string where;  // window and control, for the message
+    std::string where; // window and control, for the message
     QWidget* widget;
     std::string text;
     double inset;       // each side
@@ -92,7 +92,8 @@ std::vector<Shown> shownTexts() {
             }
         }
     };
-    auto also = [&](Control& control, const std::string& name, const std::string& text, double inset, bool wraps = false) {
+    auto also = [&](Control& control, const std::string& name, const std::string& text, double inset,
+                    bool wraps = false) {
         out.push_back({name + "." + control.Name(), control.widget(), text, inset, 0, wraps});
     };
 
@@ -121,7 +122,8 @@ std::vector<Shown> shownTexts() {
     for (const char* key : {"NEW_VERSION_AVAILABLE", "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA"})
         also(*update.statusLabel, "UpdateCheck", Strings::translate(key), kLabelInset);
     // The offer, with version numbers as wide as they come.
-    also(*update.subStatusLabel, "UpdateCheck", UpdateCheckThread::offerLine("88.88.88", "88.88.88"), kLabelInset, true);
+    also(*update.subStatusLabel, "UpdateCheck", UpdateCheckThread::offerLine("88.88.88", "88.88.88"), kLabelInset,
+         true);
 
     Window1& main = Window1::instance();
     main.TranslateUI();
@@ -132,7 +134,7 @@ std::vector<Shown> shownTexts() {
 }
 
 class InterfaceTextFit : public ::testing::Test {
-  protected:
+protected:
     static void SetUpTestSuite() {
         s_xdg = new PrivateXdg();
         // The usage statistics that the main window starts at its opening go nowhere.

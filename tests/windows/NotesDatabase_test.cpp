@@ -47,8 +47,7 @@ TEST(NotesDatabase, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
         bool repaired;
     };
     const std::vector<Case> cases = {
-        {"0-byte file (a full disk at the first start)", [](const std::string& p) { writeFile(p, ""); },
-         true},
+        {"0-byte file (a full disk at the first start)", [](const std::string& p) { writeFile(p, ""); }, true},
         {"killed between the file and its table",
          [](const std::string& p) { ASSERT_TRUE(notesDatabase(p)->CreateDatabaseFile()); }, true},
         {"another table only",
@@ -96,9 +95,7 @@ namespace {
 constexpr const char* kWriterVariable = "CONCHIVA_TEST_NOTES_WRITER";
 
 // Note i: one letter repeated over many pages, then its number, so a torn note shows.
-std::string noteNumber(int i) {
-    return std::string(300000, char('a' + i % 26)) + "#" + std::to_string(i);
-}
+std::string noteNumber(int i) { return std::string(300000, char('a' + i % 26)) + "#" + std::to_string(i); }
 
 bool wellFormed(const std::string& note) {
     const size_t hash = note.find('#');
@@ -216,7 +213,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
 TEST(NotesDatabase, ADamagedFileIsKeptAndItsReadableNotesCopied) {
     struct Case {
         const char* what;
-        size_t damagedPage; // 0: none
+        size_t damagedPage;           // 0: none
         size_t leastFound, mostFound; // notes of the 200 in the new file
     };
     const std::vector<Case> cases = {

@@ -40,17 +40,16 @@ struct Row {
 // A notes database as the main window's set-up makes it, an editor of its own, and the seams the
 // editor talks to: the message box and the main window's reload.
 class NotesEditorTest : public ::testing::Test {
-  protected:
+protected:
     void SetUp() override {
         loadSmallLangTables();
         db = std::make_shared<SQLDatabase>();
         db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
         db->EncryptionKey = "testkey1";
         ASSERT_TRUE(db->CreateDatabaseFile());
-        ASSERT_TRUE(
-            db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
-                        "item_id INTEGER, value TEXT)",
-                        {}));
+        ASSERT_TRUE(db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
+                                "item_id INTEGER, value TEXT)",
+                                {}));
         App::get().notesDB = db;
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
         Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
@@ -102,10 +101,9 @@ class NotesEditorTest : public ::testing::Test {
 } // namespace
 
 TEST_F(NotesEditorTest, LoadsTheNoteOfTheEntryAndNothingElse) {
-    ASSERT_TRUE(
-        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (12, 'Points', 'Shen Men first'), "
-                    "(12, 'Charts', 'a chart note'), (13, 'Points', '')",
-                    {}));
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (12, 'Points', 'Shen Men first'), "
+                            "(12, 'Charts', 'a chart note'), (13, 'Points', '')",
+                            {}));
     struct Case {
         int32_t id;
         const char* type;
@@ -185,8 +183,13 @@ TEST_F(NotesEditorTest, ANoteThatIsNoTextIsShownReadablyAndKeptByAnUnchangedSave
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"Windows-1252 text", std::string("caf\xe9 \x93ok\x94 \x81"), "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xEF\xBF\xBD"},
-        {"UTF-8 and a stray byte", std::string("\xC3\xB1" "and\xFF"), "\xC3\xB1" "and\xC3\xBF"},
+        {"Windows-1252 text", std::string("caf\xe9 \x93ok\x94 \x81"),
+         "caf\xC3\xA9 \xE2\x80\x9Cok\xE2\x80\x9D \xEF\xBF\xBD"},
+        {"UTF-8 and a stray byte",
+         std::string("\xC3\xB1"
+                     "and\xFF"),
+         "\xC3\xB1"
+         "and\xC3\xBF"},
         {"a blob of text", SQLBlob{"plain words"}, "plain words"},
         {"a blob of bytes", SQLBlob{std::string("\x00\x01\xC0", 3)}, std::string("\x00\x01\xC3\x80", 4)},
     };
@@ -278,12 +281,11 @@ TEST_F(NotesEditorTest, NotesAreStoredVerbatim) {
 
 // A save that fails keeps the editor open with what was typed and says so; nothing half-written stays.
 TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'before')", {}));
     ASSERT_TRUE(
-        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'before')", {}));
-    ASSERT_TRUE(db->Execute(
-        "CREATE TRIGGER full BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
-    ASSERT_TRUE(db->Execute(
-        "CREATE TRIGGER full2 BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
+        db->Execute("CREATE TRIGGER full BEFORE UPDATE ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
+    ASSERT_TRUE(
+        db->Execute("CREATE TRIGGER full2 BEFORE INSERT ON notes BEGIN SELECT RAISE(ABORT, 'disk full'); END", {}));
     for (auto [id, kind] : {std::pair{3, "Points"}, std::pair{4, "Charts"}}) {
         messages.clear();
         open(id, kind);
@@ -293,8 +295,7 @@ TEST_F(NotesEditorTest, AFailingSaveKeepsTheTextAndTellsTheUser) {
         const std::string said = testing::internal::GetCapturedStderr();
         EXPECT_EQ(messages, std::vector<std::string>{"Note not saved"});
         // The cause goes to standard error in one line, for a report; the key never does.
-        EXPECT_EQ(said, "conchiva: a note could not be saved to " + db->DatabaseFile->AbsolutePath() +
-                            ": disk full\n");
+        EXPECT_EQ(said, "conchiva: a note could not be saved to " + db->DatabaseFile->AbsolutePath() + ": disk full\n");
         EXPECT_EQ(said.find("testkey1"), std::string::npos);
         EXPECT_TRUE(editor->Visible());
         EXPECT_EQ(editor->NotesTextArea->Text(), "precious words");
@@ -328,8 +329,7 @@ TEST_F(NotesEditorTest, AMissingOrClosedDatabaseKeepsTheText) {
 // Another program (a second copy, a backup tool) holds the notes database while the editor opens:
 // the user is told, and Save never replaces the stored note that nobody has seen.
 TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
-    ASSERT_TRUE(
-        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
     SQLDatabase other;
     ASSERT_TRUE(connectOther(other));
     ASSERT_TRUE(other.Execute("BEGIN EXCLUSIVE", {}));
@@ -369,13 +369,13 @@ TEST_F(NotesEditorTest, ANoteThatCouldNotBeReadIsNeverReplaced) {
 // nothing unseen. The editor stays with the user's text and says so; a second Save then replaces
 // the note as it now is, knowingly.
 TEST_F(NotesEditorTest, ANoteChangedElsewhereSinceItWasReadIsNotReplacedUnseen) {
-    ASSERT_TRUE(
-        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'first words')", {}));
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'first words')", {}));
     struct Case {
         int32_t id;
         std::string type, storedElsewhere; // the entry of 5 has a note, the entry of 6 none
     };
-    for (const Case& c : {Case{5, "Charts", "changed by the other copy"}, Case{6, "Points", "made by the other copy"}}) {
+    for (const Case& c :
+         {Case{5, "Charts", "changed by the other copy"}, Case{6, "Points", "made by the other copy"}}) {
         SCOPED_TRACE(c.type);
         messages.clear();
         reloads = 0;
@@ -405,8 +405,7 @@ TEST_F(NotesEditorTest, ANoteChangedElsewhereSinceItWasReadIsNotReplacedUnseen) 
 // the user can see it (the wait cursor, the windows still painting) and go on once it is free. The
 // lock is let go by the first event the wait lets through; a wait that slept would never run it.
 TEST_F(NotesEditorTest, AShortLockIsWaitedForVisiblyThenTheNoteOpensAndSaves) {
-    ASSERT_TRUE(
-        db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (9, 'Points', 'stored words')", {}));
     SQLDatabase other;
     ASSERT_TRUE(connectOther(other));
     for (const bool saving : {false, true}) {
@@ -458,8 +457,7 @@ TEST_F(NotesEditorTest, ButtonsFollowTheLanguageAtEachActivation) {
         EXPECT_EQ(editor->SaveIcon->overIcon, Pictures::save_over_es());
         EXPECT_EQ(editor->CancelIcon->icon, Pictures::cancel_icon_es());
         EXPECT_EQ(editor->CancelIcon->overIcon, Pictures::cancel_over_es());
-        EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon_es())
-            << "activation resets the hover picture";
+        EXPECT_EQ(editor->SaveIcon->currImage, Pictures::save_icon_es()) << "activation resets the hover picture";
     }
     LanguageScope english("English");
     editor->Event_Activate();

@@ -19,7 +19,7 @@ using namespace windows_test;
 namespace {
 // Stands in for Window1: its layout size, hidden until set-up.
 class FakeMainWindow : public Window {
-  protected:
+protected:
     void Layout() override {
         setWidth(1024);
         setHeight(689);
@@ -46,8 +46,8 @@ struct RecordingLink {
             return Window::create(main);
         };
         MainWindowLink::get().setup = [this, &splash](bool reload) {
-            calls.push_back({reload ? "setup(true)" : "setup(false)", splash.Visible(), main->Left(),
-                             main->Top(), main->Width(), main->Height()});
+            calls.push_back({reload ? "setup(true)" : "setup(false)", splash.Visible(), main->Left(), main->Top(),
+                             main->Width(), main->Height()});
         };
     }
     ~RecordingLink() { MainWindowLink::get() = saved; }
@@ -73,8 +73,7 @@ TEST(SplashScreen, PlacesTheMainWindowOnTheSplashWithItsHeightLimitedToTheScreen
         {"a negative half truncates toward zero", 768, 352, 0, 689, {0, -114, 689}},
     };
     for (const auto& c : cases) {
-        const auto p =
-            placeMainWindow(c.screenHeight, c.splashLeft, c.splashTop, 320, 460, 1024, c.mainHeight);
+        const auto p = placeMainWindow(c.screenHeight, c.splashLeft, c.splashTop, 320, 460, 1024, c.mainHeight);
         EXPECT_EQ(p.left, c.expected.left) << c.name;
         EXPECT_EQ(p.top, c.expected.top) << c.name;
         EXPECT_EQ(p.height, c.expected.height) << c.name;

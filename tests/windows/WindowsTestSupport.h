@@ -61,7 +61,9 @@ struct LanguageScope {
 // editor's buttons take; what was registered before comes back afterwards.
 struct MainWindowColourScope {
     MainWindowLink saved = MainWindowLink::get();
-    MainWindowColourScope() { MainWindowLink::get().bgColor = [] { return Color(0, 0, 0); }; }
+    MainWindowColourScope() {
+        MainWindowLink::get().bgColor = [] { return Color(0, 0, 0); };
+    }
     ~MainWindowColourScope() { MainWindowLink::get() = saved; }
 };
 

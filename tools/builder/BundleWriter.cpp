@@ -26,8 +26,7 @@ namespace {
 std::optional<std::string> readBytes(const std::string& path) { return FolderItem(path).ReadAllText(); }
 
 // Files of a folder with the given suffix, sorted by name; none when the folder is missing.
-std::vector<std::string> filesIn(const std::string& dir, const QString& suffix)
-{
+std::vector<std::string> filesIn(const std::string& dir, const QString& suffix) {
     QDir folder(QString::fromStdString(dir));
     std::vector<std::string> out;
     if (!folder.exists())
@@ -38,8 +37,7 @@ std::vector<std::string> filesIn(const std::string& dir, const QString& suffix)
     return out;
 }
 
-std::string pngBytes(const QImage& image)
-{
+std::string pngBytes(const QImage& image) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -50,8 +48,7 @@ std::string pngBytes(const QImage& image)
 
 // The bundle is read by every user of the machine, whoever built it and whatever their umask:
 // files 0644, folders 0755. Only the user's own data is private.
-bool makeReadableByAll(const std::string& path, bool folder = false)
-{
+bool makeReadableByAll(const std::string& path, bool folder = false) {
     using std::filesystem::perms;
     const perms mode = perms::owner_read | perms::owner_write | perms::group_read | perms::others_read |
                        (folder ? perms::owner_exec | perms::group_exec | perms::others_exec : perms::none);
@@ -60,8 +57,7 @@ bool makeReadableByAll(const std::string& path, bool folder = false)
     return !ec;
 }
 
-bool hasPlainSQLiteHeader(const std::string& path)
-{
+bool hasPlainSQLiteHeader(const std::string& path) {
     static const char header[] = "SQLite format 3";
     const auto bytes = readBytes(path);
     return bytes && bytes->compare(0, sizeof header, std::string(header, sizeof header)) == 0;
@@ -70,24 +66,19 @@ bool hasPlainSQLiteHeader(const std::string& path)
 } // namespace
 
 BundleWriter::BundleWriter(std::string outputDir, std::string databaseKey)
-    : m_outputDir(std::move(outputDir)), m_key(std::move(databaseKey))
-{
-}
+    : m_outputDir(std::move(outputDir)), m_key(std::move(databaseKey)) {}
 
-bool BundleWriter::fail(std::string message)
-{
+bool BundleWriter::fail(std::string message) {
     m_error = std::move(message);
     return false;
 }
 
-bool BundleWriter::writeBytes(const std::string& fileName, const std::string& bytes)
-{
+bool BundleWriter::writeBytes(const std::string& fileName, const std::string& bytes) {
     const std::string path = m_outputDir + "/" + fileName;
     return (FolderItem(path).WriteAllText(bytes) && makeReadableByAll(path)) || fail("cannot write " + fileName);
 }
 
-bool BundleWriter::copyFile(const std::string& from, const std::string& toName)
-{
+bool BundleWriter::copyFile(const std::string& from, const std::string& toName) {
     const auto bytes = readBytes(from);
     if (!bytes)
         return fail("cannot read " + from);
@@ -95,15 +86,13 @@ bool BundleWriter::copyFile(const std::string& from, const std::string& toName)
 }
 
 bool BundleWriter::runScript(SQLDatabase& db, const std::string& script, const std::string& scriptName,
-                             bool skipTransactionControl)
-{
+                             bool skipTransactionControl) {
     const std::string error = runSqlScript(db, script, scriptName, skipTransactionControl);
     return error.empty() || fail(error);
 }
 
 bool BundleWriter::createDatabase(const std::string& fileName, const std::string& schema,
-                                  const std::function<bool(SQLDatabase&)>& fill)
-{
+                                  const std::function<bool(SQLDatabase&)>& fill) {
     if (m_key.empty())
         return fail("no database key is configured; refusing to write " + fileName + " unencrypted");
 
@@ -146,8 +135,7 @@ bool BundleWriter::createDatabase(const std::string& fileName, const std::string
 }
 
 bool BundleWriter::writeTextDatabase(const std::string& fileName, const std::string& schemaFile,
-                                     const std::string& contentDir)
-{
+                                     const std::string& contentDir) {
     const auto schema = readBytes(schemaFile);
     if (!schema)
         return fail("cannot read " + schemaFile);
@@ -163,8 +151,7 @@ bool BundleWriter::writeTextDatabase(const std::string& fileName, const std::str
     });
 }
 
-bool BundleWriter::writeImageDatabases(const std::string& schemaFile, const std::vector<StoredPicture>& pictures)
-{
+bool BundleWriter::writeImageDatabases(const std::string& schemaFile, const std::vector<StoredPicture>& pictures) {
     const auto schema = readBytes(schemaFile);
     if (!schema)
         return fail("cannot read " + schemaFile);
@@ -209,8 +196,7 @@ bool BundleWriter::writeImageDatabases(const std::string& schemaFile, const std:
     return true;
 }
 
-bool BundleWriter::writeLangFile(const std::string& langDir)
-{
+bool BundleWriter::writeLangFile(const std::string& langDir) {
     std::vector<LangTable> tables;
     for (const std::string& path : filesIn(langDir, QStringLiteral(".txt"))) {
         const auto source = readBytes(path);
@@ -237,8 +223,7 @@ bool BundleWriter::writeLangFile(const std::string& langDir)
     return writeBytes("lang.dat", EncodeBase64(langXml(tables), 76));
 }
 
-bool BundleWriter::writeResourcePictures()
-{
+bool BundleWriter::writeResourcePictures() {
     for (const ResourcePicture& picture : resourcePictures()) {
         QSaveFile file(QString::fromStdString(m_outputDir + "/" + picture.fileName));
         const bool jpeg = picture.fileName.ends_with(".jpg");
@@ -249,8 +234,7 @@ bool BundleWriter::writeResourcePictures()
     return true;
 }
 
-bool buildBundle(const BundleInputs& inputs)
-{
+bool buildBundle(const BundleInputs& inputs) {
     if (!QDir().mkpath(QString::fromStdString(inputs.outputDir)) || !makeReadableByAll(inputs.outputDir, true)) {
         std::fprintf(stderr, "conchiva-build: cannot create %s\n", inputs.outputDir.c_str());
         return false;
@@ -265,8 +249,8 @@ bool buildBundle(const BundleInputs& inputs)
     const bool ok = writer.writeTextDatabase("tu.dat", data + "/schema.sql", data + "/content/en") &&
                     writer.writeTextDatabase("tu-es.dat", data + "/schema.sql", data + "/content/es") &&
                     writer.writeImageDatabases(data + "/image-schema.sql", contentPictures()) &&
-                    writer.writeLangFile(resources + "/lang") &&
-                    writer.copyFile(resources + "/EULA.txt", "EULA.txt") && writer.writeResourcePictures() &&
+                    writer.writeLangFile(resources + "/lang") && writer.copyFile(resources + "/EULA.txt", "EULA.txt") &&
+                    writer.writeResourcePictures() &&
                     (inputs.configFile.empty() || writer.copyFile(inputs.configFile, "conchiva.conf"));
     if (!ok)
         std::fprintf(stderr, "conchiva-build: %s\n", writer.error().c_str());

@@ -21,8 +21,7 @@ public:
 
     // "tu.dat" / "tu-es.dat": the schema, then every *.sql of contentDir sorted by file name. A
     // missing or empty contentDir gives the empty tables.
-    bool writeTextDatabase(const std::string& fileName, const std::string& schemaFile,
-                           const std::string& contentDir);
+    bool writeTextDatabase(const std::string& fileName, const std::string& schemaFile, const std::string& contentDir);
     // "hinh.dat", "hinh-en.dat", "hinh-es.dat": each picture into its database and table as PNG.
     bool writeImageDatabases(const std::string& schemaFile, const std::vector<StoredPicture>& pictures);
     // "lang.dat" from every *.txt of langDir (the file name, less ".txt", names the language).

@@ -8,8 +8,7 @@ using namespace ContentPicturesParts;
 // database a lookup tries first. The text database refers to 1 and 2 as the views of an ordinary
 // entry; those two ids must never appear in a table "image", where they would mark a chart as
 // drawn from its own pictures.
-std::vector<StoredPicture> contentPictures()
-{
+std::vector<StoredPicture> contentPictures() {
     std::vector<StoredPicture> out;
     out.push_back({"hinh", "background", 1, "Ant", anteriorEar()});
     out.push_back({"hinh", "background", 2, "Post", posteriorEar()});
@@ -20,7 +19,8 @@ std::vector<StoredPicture> contentPictures()
         const std::string db = spanish ? "hinh-es" : "hinh-en";
         out.push_back({db, "image", 110, "AnatomicalZonesLeft", anatomicalZones(false, spanish)});
         out.push_back({db, "image", 111, "AnatomicalZonesRight", anatomicalZones(true, spanish)});
-        out.push_back({db, "image", 130, "ElectricalFrequencyLegend", frequencyLegend(LegendKind::Electrical, spanish)});
+        out.push_back(
+            {db, "image", 130, "ElectricalFrequencyLegend", frequencyLegend(LegendKind::Electrical, spanish)});
         out.push_back({db, "image", 131, "ChromaticFrequencyLegend", frequencyLegend(LegendKind::Chromatic, spanish)});
         out.push_back({db, "image", 132, "LaserFrequencyLegend", frequencyLegend(LegendKind::Laser, spanish)});
         out.push_back({db, "image", 133, "Legend", markerLegend(spanish)});

@@ -12,8 +12,7 @@ namespace ContentPicturesParts {
 namespace {
 
 // A Catmull-Rom spline through the points, written as cubic Bezier segments.
-QPainterPath smoothPath(std::initializer_list<QPointF> list, bool closed)
-{
+QPainterPath smoothPath(std::initializer_list<QPointF> list, bool closed) {
     std::vector<QPointF> p(list);
     QPainterPath path;
     const size_t n = p.size();
@@ -46,27 +45,23 @@ const QColor Ink(0x5A, 0x40, 0x32);
 const QColor SoftInk(0x94, 0x72, 0x5E);
 
 // The ear's lines are drawn with round ends and corners, so no stroke ends in a spike.
-QPen inkPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
-{
+QPen inkPen(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine) {
     return QPen(colour, width, style, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void fillAndStroke(QPainter& p, const QPainterPath& path, const QColor& fill, const QColor& line, double width)
-{
+void fillAndStroke(QPainter& p, const QPainterPath& path, const QColor& fill, const QColor& line, double width) {
     p.fillPath(path, fill);
     p.strokePath(path, inkPen(line, width));
 }
 
-QImage paper()
-{
+QImage paper() {
     QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
     image.fill(QColor::fromRgba(PaperColour));
     return image;
 }
 
 // A course on the ear, drawn over a background: a wide translucent band with a dashed line along it.
-QImage markedCourse(const QPainterPath& course, const QColor& band, double bandWidth, const QColor& line)
-{
+QImage markedCourse(const QPainterPath& course, const QColor& band, double bandWidth, const QColor& line) {
     QImage image = transparentSheet();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -77,15 +72,13 @@ QImage markedCourse(const QPainterPath& course, const QColor& band, double bandW
 
 } // namespace
 
-QImage transparentSheet()
-{
+QImage transparentSheet() {
     QImage image(EarWidth, EarHeight, QImage::Format_ARGB32);
     image.fill(Qt::transparent);
     return image;
 }
 
-QString sansFamily()
-{
+QString sansFamily() {
     const QStringList families = QFontDatabase::families();
     for (const char* wanted : {"Liberation Sans", "DejaVu Sans", "Arial", "Helvetica"}) {
         if (families.contains(QString::fromLatin1(wanted)))
@@ -94,37 +87,61 @@ QString sansFamily()
     return QStringLiteral("Sans");
 }
 
-AnteriorRegions anteriorRegions()
-{
+AnteriorRegions anteriorRegions() {
     AnteriorRegions r;
-    r.outline = closedCurve({{350, 262}, {372, 172}, {428, 92}, {508, 46}, {596, 38}, {678, 70},
-        {742, 134}, {782, 214}, {800, 310}, {800, 412}, {784, 512}, {756, 604}, {722, 684},
-        {692, 752}, {678, 822}, {662, 890}, {624, 946}, {562, 974}, {500, 962}, {456, 922},
-        {432, 864}, {420, 806}, {404, 764}, {370, 726}, {334, 690}, {311, 628}, {305, 560},
-        {314, 496}, {336, 456}, {354, 430}, {344, 378}, {340, 318}});
+    r.outline =
+        closedCurve({{350, 262}, {372, 172}, {428, 92},  {508, 46},  {596, 38},  {678, 70},  {742, 134}, {782, 214},
+                     {800, 310}, {800, 412}, {784, 512}, {756, 604}, {722, 684}, {692, 752}, {678, 822}, {662, 890},
+                     {624, 946}, {562, 974}, {500, 962}, {456, 922}, {432, 864}, {420, 806}, {404, 764}, {370, 726},
+                     {334, 690}, {311, 628}, {305, 560}, {314, 496}, {336, 456}, {354, 430}, {344, 378}, {340, 318}});
 
     // Everything inside the rim; the rim is what is left of the outline above the lobe. Its lower
     // edge runs below the lobe line, so the rim ends in a tail at the back and never passes under
     // the antitragus or the notch.
-    const QPainterPath insideRim = closedCurve({{392, 350}, {396, 268}, {424, 182}, {474, 120},
-        {545, 88}, {622, 92}, {684, 128}, {728, 186}, {752, 258}, {760, 340}, {756, 430},
-        {738, 522}, {708, 606}, {676, 672}, {666, 720}, {648, 754}, {600, 772}, {530, 784},
-        {470, 788}, {420, 798}, {380, 760}, {366, 700}, {388, 630}, {382, 560}, {388, 490},
-        {398, 440}, {396, 396}});
+    const QPainterPath insideRim = closedCurve(
+        {{392, 350}, {396, 268}, {424, 182}, {474, 120}, {545, 88},  {622, 92},  {684, 128}, {728, 186}, {752, 258},
+         {760, 340}, {756, 430}, {738, 522}, {708, 606}, {676, 672}, {666, 720}, {648, 754}, {600, 772}, {530, 784},
+         {470, 788}, {420, 798}, {380, 760}, {366, 700}, {388, 630}, {382, 560}, {388, 490}, {398, 440}, {396, 396}});
 
-    r.lobe = r.outline.intersected(closedCurve({{300, 800}, {420, 790}, {470, 772}, {530, 770},
-        {600, 758}, {690, 730}, {900, 720}, {900, 1000}, {300, 1000}}));
+    r.lobe = r.outline.intersected(closedCurve({{300, 800},
+                                                {420, 790},
+                                                {470, 772},
+                                                {530, 770},
+                                                {600, 758},
+                                                {690, 730},
+                                                {900, 720},
+                                                {900, 1000},
+                                                {300, 1000}}));
 
-    r.tragus = closedCurve({{356, 432}, {396, 446}, {390, 500}, {384, 566}, {392, 634},
-        {410, 690}, {424, 722}, {396, 730}, {366, 722}, {334, 690}, {311, 628}, {305, 560},
-        {314, 496}, {336, 456}});
+    r.tragus = closedCurve({{356, 432},
+                            {396, 446},
+                            {390, 500},
+                            {384, 566},
+                            {392, 634},
+                            {410, 690},
+                            {424, 722},
+                            {396, 730},
+                            {366, 722},
+                            {334, 690},
+                            {311, 628},
+                            {305, 560},
+                            {314, 496},
+                            {336, 456}});
 
-    r.antitragus = closedCurve({{478, 742}, {506, 716}, {546, 696}, {592, 690}, {632, 700},
-        {652, 722}, {630, 748}, {586, 762}, {536, 770}, {494, 768}});
+    r.antitragus = closedCurve({{478, 742},
+                                {506, 716},
+                                {546, 696},
+                                {592, 690},
+                                {632, 700},
+                                {652, 722},
+                                {630, 748},
+                                {586, 762},
+                                {536, 770},
+                                {494, 768}});
 
     // The notch is a hollow between tragus and antitragus that stops short of the lobe line.
-    r.notch = closedCurve({{424, 724}, {448, 730}, {474, 742}, {486, 758}, {472, 768},
-        {446, 768}, {428, 752}}).subtracted(r.antitragus);
+    r.notch = closedCurve({{424, 724}, {448, 730}, {474, 742}, {486, 758}, {472, 768}, {446, 768}, {428, 752}})
+                  .subtracted(r.antitragus);
 
     r.crusTopFront = {566, 136};
     r.crusTopBack = {590, 122};
@@ -133,33 +150,88 @@ AnteriorRegions anteriorRegions()
     r.footFront = {604, 690};
     r.footBack = {640, 704};
     // The body ends on the antitragus, which lies over its foot.
-    r.antihelix = closedCurve({
-        // scapha side of the body, up the superior crus to where it meets the rim
-        r.footBack, {668, 636}, {690, 552}, {702, 460}, {702, 380}, r.forkBack, {664, 228},
-        {628, 166}, r.crusTopBack,
-        // down the fossa side of the superior crus to the fork
-        r.crusTopFront, {590, 186}, {612, 246}, r.fork,
-        // along the top of the inferior crus to its end under the rim
-        {578, 262}, {520, 250}, {462, 246}, {418, 248}, {400, 268},
-        // back along its lower edge and down the concha side of the body
-        {412, 294}, {468, 292}, {532, 302}, {590, 318}, {628, 350}, {644, 420}, {642, 510},
-        {624, 592}, {596, 660}, r.footFront}).subtracted(r.antitragus);
+    r.antihelix = closedCurve({// scapha side of the body, up the superior crus to where it meets the rim
+                               r.footBack,
+                               {668, 636},
+                               {690, 552},
+                               {702, 460},
+                               {702, 380},
+                               r.forkBack,
+                               {664, 228},
+                               {628, 166},
+                               r.crusTopBack,
+                               // down the fossa side of the superior crus to the fork
+                               r.crusTopFront,
+                               {590, 186},
+                               {612, 246},
+                               r.fork,
+                               // along the top of the inferior crus to its end under the rim
+                               {578, 262},
+                               {520, 250},
+                               {462, 246},
+                               {418, 248},
+                               {400, 268},
+                               // back along its lower edge and down the concha side of the body
+                               {412, 294},
+                               {468, 292},
+                               {532, 302},
+                               {590, 318},
+                               {628, 350},
+                               {644, 420},
+                               {642, 510},
+                               {624, 592},
+                               {596, 660},
+                               r.footFront})
+                      .subtracted(r.antitragus);
 
-    r.fossa = closedCurve({{406, 244}, {414, 200}, {446, 156}, {496, 126}, {552, 122},
-        {580, 156}, {604, 210}, {612, 254}, {572, 250}, {516, 240}, {460, 236}})
+    r.fossa = closedCurve({{406, 244},
+                           {414, 200},
+                           {446, 156},
+                           {496, 126},
+                           {552, 122},
+                           {580, 156},
+                           {604, 210},
+                           {612, 254},
+                           {572, 250},
+                           {516, 240},
+                           {460, 236}})
                   .intersected(insideRim)
                   .subtracted(r.antihelix);
 
-    const QPainterPath concha = closedCurve({{404, 306}, {466, 302}, {530, 312}, {586, 328},
-        {620, 358}, {634, 420}, {632, 510}, {614, 590}, {588, 652}, {556, 684}, {508, 700},
-        {470, 724}, {432, 712}, {408, 676}, {394, 620}, {390, 560}, {396, 494}, {404, 446},
-        {400, 392}});
+    const QPainterPath concha = closedCurve({{404, 306},
+                                             {466, 302},
+                                             {530, 312},
+                                             {586, 328},
+                                             {620, 358},
+                                             {634, 420},
+                                             {632, 510},
+                                             {614, 590},
+                                             {588, 652},
+                                             {556, 684},
+                                             {508, 700},
+                                             {470, 724},
+                                             {432, 712},
+                                             {408, 676},
+                                             {394, 620},
+                                             {390, 560},
+                                             {396, 494},
+                                             {404, 446},
+                                             {400, 392}});
 
-    r.crusOfHelix = closedCurve({{372, 362}, {430, 380}, {476, 396}, {524, 416}, {560, 436},
-        {566, 448}, {548, 452}, {504, 446}, {458, 440}, {418, 434}, {390, 420}});
+    r.crusOfHelix = closedCurve({{372, 362},
+                                 {430, 380},
+                                 {476, 396},
+                                 {524, 416},
+                                 {560, 436},
+                                 {566, 448},
+                                 {548, 452},
+                                 {504, 446},
+                                 {458, 440},
+                                 {418, 434},
+                                 {390, 420}});
 
-    const QPainterPath aboveCrus = closedCurve({{380, 280}, {700, 280}, {700, 446}, {566, 448},
-        {520, 432}, {470, 414}, {430, 402}, {380, 392}});
+    const QPainterPath aboveCrus =
+        closedCurve({{380, 280}, {700, 280}, {700, 446}, {566, 448}, {520, 432}, {470, 414}, {430, 402}, {380, 392}});
     r.cymba = concha.intersected(aboveCrus).subtracted(r.crusOfHelix);
     r.cavum = concha.subtracted(aboveCrus).subtracted(r.crusOfHelix);
 
@@ -177,49 +249,65 @@ AnteriorRegions anteriorRegions()
                    .subtracted(r.crusOfHelix)
                    .subtracted(r.lobe);
     // Keep only the groove behind the antihelix: what is left in front of it is the concha's rim.
-    r.scapha = r.scapha.intersected(closedCurve({{560, 60}, {800, 120}, {800, 740}, {640, 740},
-        {660, 600}, {700, 420}, {680, 260}, {600, 140}, {540, 110}}));
+    r.scapha = r.scapha.intersected(closedCurve(
+        {{560, 60}, {800, 120}, {800, 740}, {640, 740}, {660, 600}, {700, 420}, {680, 260}, {600, 140}, {540, 110}}));
     return r;
 }
 
-PosteriorRegions posteriorRegions()
-{
+PosteriorRegions posteriorRegions() {
     PosteriorRegions r;
     // The rim and lobe as in front, closed along the root where the ear joins the head.
-    r.outline = closedCurve({{368, 262}, {382, 172}, {432, 92}, {508, 46}, {596, 38}, {678, 70},
-        {742, 134}, {782, 214}, {800, 310}, {800, 412}, {784, 512}, {756, 604}, {722, 684},
-        {692, 752}, {678, 822}, {662, 890}, {624, 946}, {562, 974}, {500, 962}, {456, 922},
-        {436, 864}, {428, 806}, {420, 740}, {404, 660}, {390, 560}, {380, 460}, {372, 360}});
+    r.outline = closedCurve({{368, 262}, {382, 172}, {432, 92},  {508, 46},  {596, 38},  {678, 70},  {742, 134},
+                             {782, 214}, {800, 310}, {800, 412}, {784, 512}, {756, 604}, {722, 684}, {692, 752},
+                             {678, 822}, {662, 890}, {624, 946}, {562, 974}, {500, 962}, {456, 922}, {436, 864},
+                             {428, 806}, {420, 740}, {404, 660}, {390, 560}, {380, 460}, {372, 360}});
 
-    const QPainterPath insideRim = closedCurve({{400, 250}, {430, 178}, {480, 118}, {548, 88},
-        {622, 92}, {684, 128}, {728, 186}, {752, 258}, {760, 340}, {756, 430}, {738, 522},
-        {708, 606}, {676, 672}, {650, 740}, {560, 770}, {470, 776}, {440, 740}, {424, 660},
-        {410, 560}, {400, 460}, {394, 360}});
-    r.lobe = r.outline.intersected(closedCurve({{300, 800}, {430, 786}, {530, 784}, {620, 770},
-        {690, 740}, {900, 720}, {900, 1000}, {300, 1000}}));
+    const QPainterPath insideRim =
+        closedCurve({{400, 250}, {430, 178}, {480, 118}, {548, 88},  {622, 92},  {684, 128}, {728, 186},
+                     {752, 258}, {760, 340}, {756, 430}, {738, 522}, {708, 606}, {676, 672}, {650, 740},
+                     {560, 770}, {470, 776}, {440, 740}, {424, 660}, {410, 560}, {400, 460}, {394, 360}});
+    r.lobe = r.outline.intersected(closedCurve(
+        {{300, 800}, {430, 786}, {530, 784}, {620, 770}, {690, 740}, {900, 720}, {900, 1000}, {300, 1000}}));
     r.helix = r.outline.subtracted(insideRim).subtracted(r.lobe);
 
-    r.fossaEminence = closedCurve({{420, 250}, {450, 180}, {510, 136}, {570, 140}, {600, 200},
-        {612, 262}, {560, 286}, {490, 290}, {438, 286}});
-    r.cymbaEminence = closedCurve({{410, 330}, {470, 316}, {548, 322}, {618, 346}, {640, 400},
-        {600, 436}, {520, 440}, {450, 432}, {414, 400}});
-    r.cavumEminence = closedCurve({{420, 488}, {490, 472}, {570, 478}, {626, 506}, {640, 576},
-        {620, 650}, {570, 706}, {500, 726}, {446, 704}, {424, 620}});
-    r.scaphaEminence = closedCurve({{596, 132}, {650, 214}, {688, 322}, {700, 440}, {690, 560},
-        {664, 660}, {646, 704}, {690, 640}, {722, 540}, {740, 440}, {742, 330}, {722, 226},
-        {672, 150}, {624, 112}});
-    r.antihelixGroove = openCurve({{640, 716}, {660, 640}, {676, 540}, {680, 440}, {670, 350},
-        {646, 268}, {610, 196}, {566, 140}});
+    r.fossaEminence = closedCurve(
+        {{420, 250}, {450, 180}, {510, 136}, {570, 140}, {600, 200}, {612, 262}, {560, 286}, {490, 290}, {438, 286}});
+    r.cymbaEminence = closedCurve(
+        {{410, 330}, {470, 316}, {548, 322}, {618, 346}, {640, 400}, {600, 436}, {520, 440}, {450, 432}, {414, 400}});
+    r.cavumEminence = closedCurve({{420, 488},
+                                   {490, 472},
+                                   {570, 478},
+                                   {626, 506},
+                                   {640, 576},
+                                   {620, 650},
+                                   {570, 706},
+                                   {500, 726},
+                                   {446, 704},
+                                   {424, 620}});
+    r.scaphaEminence = closedCurve({{596, 132},
+                                    {650, 214},
+                                    {688, 322},
+                                    {700, 440},
+                                    {690, 560},
+                                    {664, 660},
+                                    {646, 704},
+                                    {690, 640},
+                                    {722, 540},
+                                    {740, 440},
+                                    {742, 330},
+                                    {722, 226},
+                                    {672, 150},
+                                    {624, 112}});
+    r.antihelixGroove =
+        openCurve({{640, 716}, {660, 640}, {676, 540}, {680, 440}, {670, 350}, {646, 268}, {610, 196}, {566, 140}});
     // The groove of the inferior crus branches off towards the root between fossa and cymba.
     r.antihelixGroove.addPath(openCurve({{650, 300}, {590, 302}, {510, 306}, {440, 308}, {400, 300}}));
     r.helixCrusGroove = openCurve({{404, 462}, {470, 456}, {540, 458}, {610, 468}, {648, 480}});
-    r.root = openCurve({{368, 262}, {372, 360}, {380, 460}, {390, 560}, {404, 660}, {420, 740},
-        {428, 806}});
+    r.root = openCurve({{368, 262}, {372, 360}, {380, 460}, {390, 560}, {404, 660}, {420, 740}, {428, 806}});
     return r;
 }
 
-QImage anteriorEar()
-{
+QImage anteriorEar() {
     const AnteriorRegions r = anteriorRegions();
     QImage image = paper();
     QPainter p(&image);
@@ -263,8 +351,7 @@ QImage anteriorEar()
     return image;
 }
 
-QImage posteriorEar()
-{
+QImage posteriorEar() {
     const PosteriorRegions r = posteriorRegions();
     QImage image = paper();
     QPainter p(&image);
@@ -277,7 +364,7 @@ QImage posteriorEar()
     for (const QPainterPath* bulge : {&r.fossaEminence, &r.cymbaEminence, &r.cavumEminence, &r.scaphaEminence}) {
         const QRectF box = bulge->boundingRect();
         QRadialGradient light(box.center() - QPointF(box.width() * 0.15, box.height() * 0.2),
-            std::max(box.width(), box.height()) * 0.7);
+                              std::max(box.width(), box.height()) * 0.7);
         light.setColorAt(0.0, QColor(0xFD, 0xF1, 0xE6));
         light.setColorAt(1.0, Skin.darker(104));
         p.fillPath(*bulge, light);
@@ -292,18 +379,16 @@ QImage posteriorEar()
     return image;
 }
 
-QImage bloodPressureGroove()
-{
+QImage bloodPressureGroove() {
     // The upper groove behind the superior crus and the antihelix, where the groove is bled or pressed.
     return markedCourse(openCurve({{574, 148}, {612, 200}, {644, 268}, {668, 350}, {678, 440}}),
-        QColor(200, 30, 40, 150), 18, QColor(150, 0, 20, 220));
+                        QColor(200, 30, 40, 150), 18, QColor(150, 0, 20, 220));
 }
 
-QImage spineZone()
-{
+QImage spineZone() {
     // The ridge of the antihelix body from the antitragus up to the fork, where the spine is palpated.
     return markedCourse(openCurve({{652, 660}, {668, 600}, {682, 530}, {688, 460}, {688, 390}, {678, 326}}),
-        QColor(20, 120, 140, 110), 24, QColor(10, 80, 100, 220));
+                        QColor(20, 120, 140, 110), 24, QColor(10, 80, 100, 220));
 }
 
 } // namespace ContentPicturesParts

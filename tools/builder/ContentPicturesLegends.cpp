@@ -17,8 +17,7 @@ const QColor Heading(34, 119, 34);
 const QColor Text(40, 40, 40);
 const QColor Skin = QColor::fromRgb(SkinColour);
 
-QFont sans(int pixels, bool bold)
-{
+QFont sans(int pixels, bool bold) {
     QFont font(sansFamily());
     font.setPixelSize(pixels);
     font.setBold(bold);
@@ -29,8 +28,7 @@ QString tr(bool spanish, const char* en, const char* es) { return QString::fromU
 
 } // namespace
 
-QImage frequencyLegend(LegendKind kind, bool spanish)
-{
+QImage frequencyLegend(LegendKind kind, bool spanish) {
     // Shown at the top of the narrow description pane, which scales a wider picture down to its own
     // width and the text with it; so the legend is about as narrow as the pane, one zone per row.
     constexpr int Width = 240;
@@ -50,12 +48,18 @@ QImage frequencyLegend(LegendKind kind, bool spanish)
 
     QString heading;
     switch (kind) {
-    case LegendKind::Electrical: heading = tr(spanish, "Zone · frequency", "Zona · frecuencia"); break;
-    case LegendKind::Chromatic: heading = tr(spanish, "Zone · colour of light", "Zona · color de la luz"); break;
-    case LegendKind::Laser: heading = tr(spanish, "Zone · pulse frequency", "Zona · frecuencia de pulso"); break;
+    case LegendKind::Electrical:
+        heading = tr(spanish, "Zone · frequency", "Zona · frecuencia");
+        break;
+    case LegendKind::Chromatic:
+        heading = tr(spanish, "Zone · colour of light", "Zona · color de la luz");
+        break;
+    case LegendKind::Laser:
+        heading = tr(spanish, "Zone · pulse frequency", "Zona · frecuencia de pulso");
+        break;
     }
     const QString note = tr(spanish, "Zones are drawn on the front views. Use the setting of the point's zone.",
-        "Las zonas se ven en las vistas anteriores. Use el ajuste de la zona del punto.");
+                            "Las zonas se ven en las vistas anteriores. Use el ajuste de la zona del punto.");
 
     struct Row {
         const FrequencyZone* zone;
@@ -74,9 +78,15 @@ QImage frequencyLegend(LegendKind kind, bool spanish)
     for (const FrequencyZone& zone : frequencyZoneTable()) {
         Row row{&zone, {}, QString::fromUtf8(spanish ? zone.regionEs : zone.regionEn), 0, 0, 0};
         switch (kind) {
-        case LegendKind::Electrical: row.value = QString::fromLatin1(zone.electrical) + " Hz"; break;
-        case LegendKind::Laser: row.value = QString::fromLatin1(zone.laser) + " Hz"; break;
-        case LegendKind::Chromatic: row.value = QString::fromUtf8(spanish ? zone.treatmentEs : zone.treatmentEn); break;
+        case LegendKind::Electrical:
+            row.value = QString::fromLatin1(zone.electrical) + " Hz";
+            break;
+        case LegendKind::Laser:
+            row.value = QString::fromLatin1(zone.laser) + " Hz";
+            break;
+        case LegendKind::Chromatic:
+            row.value = QString::fromUtf8(spanish ? zone.treatmentEs : zone.treatmentEn);
+            break;
         }
         row.valueHeight = valueMetrics.height();
         row.regionHeight = regionMetrics.boundingRect(column, Qt::AlignLeft | Qt::TextWordWrap, row.region).height();
@@ -137,11 +147,11 @@ QImage frequencyLegend(LegendKind kind, bool spanish)
         p.setFont(valueFont);
         p.setPen(Text);
         p.drawText(QRectF(valueLeft, blockTop, Width - Margin - valueLeft, row.valueHeight),
-            Qt::AlignLeft | Qt::AlignVCenter, row.value);
+                   Qt::AlignLeft | Qt::AlignVCenter, row.value);
         p.setFont(regionFont);
         p.setPen(QColor(85, 85, 85));
         p.drawText(QRectF(TextLeft, blockTop + row.valueHeight, TextWidth, row.regionHeight),
-            Qt::AlignLeft | Qt::TextWordWrap, row.region);
+                   Qt::AlignLeft | Qt::TextWordWrap, row.region);
 
         y += row.height + RowGap;
         if (i + 1 < rows.size()) {
@@ -151,12 +161,12 @@ QImage frequencyLegend(LegendKind kind, bool spanish)
     }
     p.setFont(noteFont);
     p.setPen(QColor(100, 100, 100));
-    p.drawText(QRectF(Margin, y - RowGap / 2.0 + 4, Width - 2 * Margin, noteHeight), Qt::AlignLeft | Qt::TextWordWrap, note);
+    p.drawText(QRectF(Margin, y - RowGap / 2.0 + 4, Width - 2 * Margin, noteHeight), Qt::AlignLeft | Qt::TextWordWrap,
+               note);
     return image;
 }
 
-QImage markerLegend(bool spanish)
-{
+QImage markerLegend(bool spanish) {
     // As wide as a composed entry picture, so it is shown at the same scale.
     QImage image(1333, EarHeight, QImage::Format_RGB32);
     image.fill(Qt::white);
@@ -189,9 +199,15 @@ QImage markerLegend(bool spanish)
         const QColor fill = row.secondary ? QColor(Qt::white) : (row.shape <= 3 ? fills[row.shape - 1] : QColor());
         p.setBrush(fill);
         switch (row.shape) {
-        case 1: p.drawEllipse(c, 26, 26); break;
-        case 2: p.drawPolygon(QPolygonF({c + QPointF(-32, 28), c + QPointF(0, -30), c + QPointF(32, 28)})); break;
-        case 3: p.drawRect(QRectF(c.x() - 26, c.y() - 26, 52, 52)); break;
+        case 1:
+            p.drawEllipse(c, 26, 26);
+            break;
+        case 2:
+            p.drawPolygon(QPolygonF({c + QPointF(-32, 28), c + QPointF(0, -30), c + QPointF(32, 28)}));
+            break;
+        case 3:
+            p.drawRect(QRectF(c.x() - 26, c.y() - 26, 52, 52));
+            break;
         default:
             p.setPen(QPen(QColor(200, 30, 40, 150), 18, Qt::SolidLine, Qt::RoundCap));
             p.drawLine(c + QPointF(-34, 20), c + QPointF(34, -20));
@@ -207,8 +223,8 @@ QImage markerLegend(bool spanish)
     p.setFont(sans(30, false));
     p.setPen(QColor(90, 90, 90));
     p.drawText(QRectF(120, 880, 1093, 80), Qt::AlignCenter | Qt::TextWordWrap,
-        tr(spanish, "Choose an entry in the list to see its points on the ear.",
-            "Elija una entrada de la lista para ver sus puntos en la oreja."));
+               tr(spanish, "Choose an entry in the list to see its points on the ear.",
+                  "Elija una entrada de la lista para ver sus puntos en la oreja."));
     return image;
 }
 

@@ -33,7 +33,7 @@ struct AnteriorRegions {
     QPainterPath crusOfHelix; // the ridge that divides the concha
     QPainterPath tragus;
     QPainterPath antitragus;
-    QPainterPath notch;       // intertragic notch
+    QPainterPath notch; // intertragic notch
     QPainterPath lobe;
     // Where the charts' sub-areas are measured from: the superior crus meets the rim between
     // crusTopFront and crusTopBack; the crura part at fork (fossa side), across from forkBack (scapha

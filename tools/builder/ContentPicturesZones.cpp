@@ -23,8 +23,8 @@ struct BodyZone {
 // The drawn regions leave slopes between them (the rim's inner edge, the walls of the concha and of
 // the crura) that belong to none of them. A chart of zones covers the whole ear, so each zone in
 // turn takes what is left within reach of it: the order decides which side gets a slope.
-std::vector<QPainterPath> tiled(std::vector<QPainterPath> zones, const std::vector<size_t>& order, const QPainterPath& ear)
-{
+std::vector<QPainterPath> tiled(std::vector<QPainterPath> zones, const std::vector<size_t>& order,
+                                const QPainterPath& ear) {
     constexpr double Reach = 40;
     QPainterPath leftover = ear;
     for (const QPainterPath& zone : zones)
@@ -42,29 +42,44 @@ std::vector<QPainterPath> tiled(std::vector<QPainterPath> zones, const std::vect
 
 // Above this line lie the two crura, below it the body of the antihelix: a cut across the body
 // where the inferior crus joins it.
-QPainterPath aboveTheFork()
-{
+QPainterPath aboveTheFork() {
     QPainterPath path;
     path.addPolygon(QPolygonF({{360, 20}, {840, 20}, {840, 290}, {700, 318}, {626, 348}, {560, 352}, {360, 340}}));
     path.closeSubpath();
     return path;
 }
 
-std::vector<BodyZone> makeBodyZones()
-{
+std::vector<BodyZone> makeBodyZones() {
     const AnteriorRegions r = anteriorRegions();
     std::vector<BodyZone> zones = {
         {r.lobe.united(r.antitragus), QColor(90, 140, 230), "Head and face", "Cabeza y cara", {40, 880}, {500, 880}},
-        {r.antihelix.subtracted(aboveTheFork()), QColor(230, 150, 40), "Spine and trunk", "Columna y tronco",
-            {840, 640}, {660, 520}},
-        {r.antihelix.intersected(aboveTheFork()).united(r.fossa), QColor(60, 170, 90), "Lower limb and pelvis",
-            "Miembro inferior y pelvis", {40, 120}, {470, 190}},
+        {r.antihelix.subtracted(aboveTheFork()),
+         QColor(230, 150, 40),
+         "Spine and trunk",
+         "Columna y tronco",
+         {840, 640},
+         {660, 520}},
+        {r.antihelix.intersected(aboveTheFork()).united(r.fossa),
+         QColor(60, 170, 90),
+         "Lower limb and pelvis",
+         "Miembro inferior y pelvis",
+         {40, 120},
+         {470, 190}},
         {r.scapha, QColor(200, 90, 200), "Upper limb", "Miembro superior", {840, 300}, {724, 330}},
         {r.cavum, QColor(220, 70, 70), "Chest organs", "Órganos del tórax", {40, 600}, {500, 580}},
         {r.cymba, QColor(240, 200, 40), "Abdominal organs", "Órganos del abdomen", {840, 190}, {560, 360}},
-        {r.crusOfHelix.subtracted(r.helix), QColor(150, 100, 60), "Digestive tract", "Tubo digestivo", {40, 400}, {450, 420}},
-        {r.tragus.united(r.notch), QColor(40, 180, 190), "Glands, nose and throat", "Glándulas, nariz y garganta",
-            {40, 720}, {330, 640}},
+        {r.crusOfHelix.subtracted(r.helix),
+         QColor(150, 100, 60),
+         "Digestive tract",
+         "Tubo digestivo",
+         {40, 400},
+         {450, 420}},
+        {r.tragus.united(r.notch),
+         QColor(40, 180, 190),
+         "Glands, nose and throat",
+         "Glándulas, nariz y garganta",
+         {40, 720},
+         {330, 640}},
         {r.helix, QColor(150, 150, 150), "Helix: rim points", "Hélix: puntos del borde", {840, 860}, {718, 640}},
     };
     std::vector<QPainterPath> areas;
@@ -83,57 +98,61 @@ std::vector<BodyZone> makeBodyZones()
     return zones;
 }
 
-const std::vector<BodyZone>& bodyZones()
-{
+const std::vector<BodyZone>& bodyZones() {
     static const std::vector<BodyZone> zones = makeBodyZones();
     return zones;
 }
 
 } // namespace
 
-const std::vector<FrequencyZone>& frequencyZoneTable()
-{
+const std::vector<FrequencyZone>& frequencyZoneTable() {
     static const std::vector<FrequencyZone> table = {
         {'A', QColor(255, 150, 30), "Scapha", "Escafa", "2.28", "292", QColor(255, 140, 0), "Orange", "Naranja"},
         {'B', QColor(230, 40, 40), "Concha", "Concha", "4.56", "584", QColor(220, 20, 20), "Red", "Rojo"},
         {'C', QColor(240, 220, 30), "Antihelix and triangular fossa", "Antehélix y fosa triangular", "9.12", "1168",
-            QColor(250, 230, 20), "Yellow", "Amarillo"},
-        {'D', QColor(60, 190, 80), "Tragus and intertragic notch", "Trago y escotadura intertrágica", "18.25",
-            "2336", QColor(40, 180, 60), "Green", "Verde"},
+         QColor(250, 230, 20), "Yellow", "Amarillo"},
+        {'D', QColor(60, 190, 80), "Tragus and intertragic notch", "Trago y escotadura intertrágica", "18.25", "2336",
+         QColor(40, 180, 60), "Green", "Verde"},
         {'E', QColor(60, 150, 240), "Helix", "Hélix", "36.5", "4672", QColor(40, 120, 230), "Blue", "Azul"},
         {'F', QColor(90, 70, 200), "Antitragus and back of the lobe", "Antitrago y parte posterior del lóbulo", "73",
-            "9344", QColor(75, 0, 130), "Indigo", "Índigo"},
+         "9344", QColor(75, 0, 130), "Indigo", "Índigo"},
         {'G', QColor(180, 80, 210), "Front of the lobe", "Parte anterior del lóbulo", "146", "18688",
-            QColor(150, 60, 200), "Violet", "Violeta"},
+         QColor(150, 60, 200), "Violet", "Violeta"},
     };
     return table;
 }
 
 namespace {
 
-QPainterPath drawnFrequencyZoneRegion(const AnteriorRegions& r, char letter)
-{
+QPainterPath drawnFrequencyZoneRegion(const AnteriorRegions& r, char letter) {
     // The lobe is split where a vertical line through the Eye area divides front from back.
     const QRectF lobeFront(0, 0, 530, EarHeight);
     QPainterPath front;
     front.addRect(lobeFront);
     switch (letter) {
-    case 'A': return r.scapha;
+    case 'A':
+        return r.scapha;
     // The crus of helix rises out of the rim; where it lies on the rim, the rim's zone holds.
-    case 'B': return r.cymba.united(r.cavum).united(r.crusOfHelix.subtracted(r.helix));
-    case 'C': return r.antihelix.united(r.fossa);
-    case 'D': return r.tragus.united(r.notch);
-    case 'E': return r.helix;
-    case 'F': return r.antitragus.united(r.lobe.subtracted(front));
-    case 'G': return r.lobe.intersected(front).subtracted(r.antitragus);
-    default: return {};
+    case 'B':
+        return r.cymba.united(r.cavum).united(r.crusOfHelix.subtracted(r.helix));
+    case 'C':
+        return r.antihelix.united(r.fossa);
+    case 'D':
+        return r.tragus.united(r.notch);
+    case 'E':
+        return r.helix;
+    case 'F':
+        return r.antitragus.united(r.lobe.subtracted(front));
+    case 'G':
+        return r.lobe.intersected(front).subtracted(r.antitragus);
+    default:
+        return {};
     }
 }
 
 } // namespace
 
-QPainterPath frequencyZoneRegion(char letter)
-{
+QPainterPath frequencyZoneRegion(char letter) {
     // Built once: growing the zones into the slopes between them is slow work.
     static const std::vector<QPainterPath> zones = [] {
         const AnteriorRegions r = anteriorRegions();
@@ -152,8 +171,7 @@ QPainterPath frequencyZoneRegion(char letter)
     return {};
 }
 
-QImage frequencyZones()
-{
+QImage frequencyZones() {
     QImage image = transparentSheet();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -171,8 +189,7 @@ QImage frequencyZones()
     return image;
 }
 
-QImage anatomicalZones(bool rightEar, bool spanish)
-{
+QImage anatomicalZones(bool rightEar, bool spanish) {
     QImage image = transparentSheet();
     QPainter p(&image);
     p.setRenderHint(QPainter::Antialiasing);
@@ -207,7 +224,8 @@ QImage anatomicalZones(bool rightEar, bool spanish)
         const QRectF box(margin.left(), label.y() - 40, margin.width(), 80);
         QRectF used;
         p.setPen(zone.colour.darker(170));
-        p.drawText(box, (leftColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, text, &used);
+        p.drawText(box, (leftColumn ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter | Qt::TextWordWrap, text,
+                   &used);
         const QPointF start(leftColumn ? used.right() + 6 : used.left() - 6, label.y());
         p.setPen(QPen(zone.colour.darker(150), 2));
         p.drawLine(start, anchor);

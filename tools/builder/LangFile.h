@@ -30,8 +30,8 @@ struct LangParseResult {
 };
 
 // Parses one source text; `baseDir` resolves "KEY < file" lines, `sourceName` only names errors.
-LangParseResult parseLangSource(const std::string& language, const std::string& source,
-                                const std::string& baseDir, const std::string& sourceName);
+LangParseResult parseLangSource(const std::string& language, const std::string& source, const std::string& baseDir,
+                                const std::string& sourceName);
 
 // The XML document (languages in the given order, keys sorted) without any whitespace between
 // elements, so every child node of a language element is an entry.

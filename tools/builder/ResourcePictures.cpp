@@ -22,30 +22,26 @@ const QString kFontFamily = QStringLiteral("Liberation Sans");
 // A symbol is drawn into a 30 x 30 box at the painter's origin.
 using Symbol = std::function<void(QPainter&, const QColor& ink, bool grey)>;
 
-QImage transparentImage(int w, int h)
-{
+QImage transparentImage(int w, int h) {
     QImage img(w, h, QImage::Format_ARGB32);
     img.fill(Qt::transparent);
     return img;
 }
 
-QPen strokePen(const QColor& ink, qreal width = 2.0)
-{
+QPen strokePen(const QColor& ink, qreal width = 2.0) {
     QPen pen(ink, width);
     pen.setCapStyle(Qt::RoundCap);
     pen.setJoinStyle(Qt::RoundJoin);
     return pen;
 }
 
-QColor faded(const QColor& c, int alpha)
-{
+QColor faded(const QColor& c, int alpha) {
     QColor out = c;
     out.setAlpha(alpha);
     return out;
 }
 
-QPainterPath earOutline()
-{
+QPainterPath earOutline() {
     QPainterPath ear;
     ear.moveTo(18, 2);
     ear.cubicTo(8, 1, 4, 11, 7, 18);
@@ -56,8 +52,7 @@ QPainterPath earOutline()
     return ear;
 }
 
-QPainterPath earInner()
-{
+QPainterPath earInner() {
     QPainterPath inner;
     inner.moveTo(19, 7);
     inner.cubicTo(12.5, 6, 11, 13, 14.5, 17);
@@ -66,8 +61,7 @@ QPainterPath earInner()
     return inner;
 }
 
-void drawEar(QPainter& p, const QColor& ink, bool posterior)
-{
+void drawEar(QPainter& p, const QColor& ink, bool posterior) {
     p.save();
     if (posterior) {
         // The back of the ear: the same outline seen from behind, so mirrored and shaded.
@@ -86,14 +80,12 @@ void drawEar(QPainter& p, const QColor& ink, bool posterior)
     p.restore();
 }
 
-void drawStrike(QPainter& p, const QColor& ink)
-{
+void drawStrike(QPainter& p, const QColor& ink) {
     p.setPen(strokePen(ink, 2.5));
     p.drawLine(QPointF(4, 26), QPointF(26, 4));
 }
 
-void drawPage(QPainter& p, const QColor& ink)
-{
+void drawPage(QPainter& p, const QColor& ink) {
     QPainterPath page;
     page.moveTo(7, 3);
     page.lineTo(19, 3);
@@ -111,8 +103,7 @@ void drawPage(QPainter& p, const QColor& ink)
         p.drawLine(QPointF(10, y), QPointF(y == 24 ? 17 : 21, y));
 }
 
-void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& ink)
-{
+void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& ink) {
     p.setPen(strokePen(ink, 2.2));
     p.drawLine(from, to);
     const qreal dir = (to.x() > from.x()) ? -1 : 1;
@@ -120,8 +111,7 @@ void drawArrow(QPainter& p, QPointF from, QPointF to, const QColor& ink)
     p.drawLine(to, QPointF(to.x() + dir * 5, to.y() + 4));
 }
 
-void drawZoneBands(QPainter& p, const QColor& ink, bool grey)
-{
+void drawZoneBands(QPainter& p, const QColor& ink, bool grey) {
     drawEar(p, ink, false);
     const QColor bands[3] = {grey ? kGreyInk : QColor(220, 60, 50), grey ? kGreyInk : QColor(60, 170, 80),
                              grey ? kGreyInk : QColor(60, 100, 210)};
@@ -131,8 +121,7 @@ void drawZoneBands(QPainter& p, const QColor& ink, bool grey)
     }
 }
 
-QImage iconButton(const Symbol& symbol, const QString& caption, State state)
-{
+QImage iconButton(const Symbol& symbol, const QString& caption, State state) {
     QImage img = transparentImage(kIconButtonWidth, kIconButtonHeight);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -165,17 +154,16 @@ QImage iconButton(const Symbol& symbol, const QString& caption, State state)
 }
 
 struct ButtonRecipe {
-    std::string name;       // file name stem of the normal state
-    std::string overName;   // stem of the hover state
-    std::string greyName;   // stem of the disabled state, empty for none
+    std::string name;     // file name stem of the normal state
+    std::string overName; // stem of the hover state
+    std::string greyName; // stem of the disabled state, empty for none
     bool hasSpanish;
     QString caption;
     QString captionEs;
     Symbol symbol;
 };
 
-std::vector<ButtonRecipe> buttonRecipes()
-{
+std::vector<ButtonRecipe> buttonRecipes() {
     auto ear = [](bool posterior) {
         return [posterior](QPainter& p, const QColor& ink, bool) {
             drawEar(p, ink, posterior);
@@ -187,7 +175,12 @@ std::vector<ButtonRecipe> buttonRecipes()
         };
     };
     return {
-        {"pulsenda_icon", "pulsenda_over", "", false, QStringLiteral("Pulsenda Pro"), {},
+        {"pulsenda_icon",
+         "pulsenda_over",
+         "",
+         false,
+         QStringLiteral("Pulsenda Pro"),
+         {},
          [](QPainter& p, const QColor& ink, bool) {
              p.setPen(strokePen(ink, 1.8));
              p.setBrush(faded(ink, 45));
@@ -273,8 +266,7 @@ std::vector<ButtonRecipe> buttonRecipes()
     };
 }
 
-QImage overlayArrow(bool next, bool over)
-{
+QImage overlayArrow(bool next, bool over) {
     QImage img = transparentImage(30, 16);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -286,8 +278,7 @@ QImage overlayArrow(bool next, bool over)
     return img;
 }
 
-QImage clearSearch(bool dark)
-{
+QImage clearSearch(bool dark) {
     QImage img = transparentImage(22, 22);
     QPainter p(&img);
     p.setRenderHint(QPainter::Antialiasing);
@@ -300,16 +291,14 @@ QImage clearSearch(bool dark)
     return img;
 }
 
-QColor mix(const QColor& a, const QColor& b, double t)
-{
+QColor mix(const QColor& a, const QColor& b, double t) {
     return QColor(int(a.red() + (b.red() - a.red()) * t + 0.5), int(a.green() + (b.green() - a.green()) * t + 0.5),
                   int(a.blue() + (b.blue() - a.blue()) * t + 0.5));
 }
 
 // Every row is one colour: the picture is stretched over the window and each icon button draws
 // its own slice of it, which only lines up when nothing varies across a row.
-QImage backgroundFade()
-{
+QImage backgroundFade() {
     const int w = 200;
     const int h = 1000;
     QImage img(w, h, QImage::Format_RGB32);
@@ -326,8 +315,7 @@ QImage backgroundFade()
 
 // The splash and About picture, 320 x 460. The lower band stays plain: the windows put the version,
 // telephone and link labels over it.
-QImage splashPicture()
-{
+QImage splashPicture() {
     const int w = 320;
     const int h = 460;
     QImage img(w, h, QImage::Format_RGB32);
@@ -376,8 +364,7 @@ QImage splashPicture()
 }
 
 // A small handheld stimulator: a body with a display and two keys, and a probe on a cable.
-QImage stimulatorPicture()
-{
+QImage stimulatorPicture() {
     const int w = 240;
     const int h = 180;
     QImage img(w, h, QImage::Format_RGB32);
@@ -443,8 +430,7 @@ QImage stimulatorPicture()
 
 } // namespace
 
-std::vector<ResourcePicture> resourcePictures()
-{
+std::vector<ResourcePicture> resourcePictures() {
     std::vector<ResourcePicture> out;
     auto add = [&](const std::string& stem, QImage image) { out.push_back({stem + ".png", std::move(image)}); };
 

@@ -6,8 +6,7 @@
 #include <algorithm>
 
 std::string runSqlScript(SQLDatabase& db, const std::string& script, const std::string& scriptName,
-                         bool skipTransactionControl)
-{
+                         bool skipTransactionControl) {
     SQLScriptStatement failed;
     const bool ok = db.ExecuteScript(
         script,

@@ -13,8 +13,7 @@
 #include <cstdlib>
 #include <string>
 
-int main(int argc, char** argv)
-{
+int main(int argc, char** argv) {
     BundleInputs inputs;
     std::string englishTexts;
     bool configGiven = false;
@@ -54,7 +53,9 @@ int main(int argc, char** argv)
         return 0;
     }
     if (inputs.sourceDir.empty() || inputs.outputDir.empty()) {
-        std::fprintf(stderr, "usage: conchiva-build --source <dir> (--output <dir> [--config <file>] | --english-texts <file.cpp>)\n");
+        std::fprintf(
+            stderr,
+            "usage: conchiva-build --source <dir> (--output <dir> [--config <file>] | --english-texts <file.cpp>)\n");
         return 2;
     }
     if (!configGiven) {

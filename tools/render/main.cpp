@@ -38,7 +38,8 @@ struct Options {
 };
 
 int usage() {
-    std::fprintf(stderr, "usage: conchiva-render --out DIR [--lang English|Espa\xC3\xB1ol] [--overlay 0|1|2] [--search TEXT]\n");
+    std::fprintf(
+        stderr, "usage: conchiva-render --out DIR [--lang English|Espa\xC3\xB1ol] [--overlay 0|1|2] [--search TEXT]\n");
     return 2;
 }
 
