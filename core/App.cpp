@@ -218,7 +218,7 @@ void App::Event_Open() {
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
     if (m_movedAside) {
-        MsgBox(messageNaming("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT", *m_movedAside));
+        MsgBox(messageNaming(Strings::key("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), *m_movedAside));
         m_movedAside = nullptr;
     }
     // Without its per-user folder the program can keep no notes: the user learns which folder to move.

@@ -522,7 +522,7 @@ void Window1::setup(bool reload) {
                           "[FOLDER]", scratch ? scratch->DisplayPath() : std::string()));
     }
     if (content.keptDamagedNotes)
-        MsgBox(App::messageNaming("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ",
+        MsgBox(App::messageNaming(Strings::key("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ"),
                                   *content.keptDamagedNotes));
 
     if (const char* quit = std::getenv(kQuitAfterMainWindowVariable); !reload && quit && std::string(quit) == "1") {
