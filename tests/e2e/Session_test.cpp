@@ -120,6 +120,34 @@ bool askToComeToTheFront(const std::string& runtimeDir) {
     return answer == "shown\n";
 }
 
+// A loopback server that takes connections and never answers: the statistics send waits for it.
+class SilentServer {
+public:
+    SilentServer() {
+        m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_fd < 0 || ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(m_fd, 16) != 0 || ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return;
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    bool listening() const { return m_port != 0; }
+    std::string hostAndPort() const { return "127.0.0.1:" + std::to_string(m_port); }
+
+private:
+    int m_fd = -1;
+    uint16_t m_port = 0;
+};
+
 // A real copy of the program.
 class Program {
 public:
@@ -299,15 +327,9 @@ TEST_F(Session, EachQuitSignalGoesThroughTheClose) {
 // The Close waits for a statistics server that takes the connection and never answers; a second
 // signal then ends the program at once, as the user asked twice.
 TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 16), 0);
-    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SilentServer server;
+    ASSERT_TRUE(server.listening());
+    const std::string silent = server.hostAndPort();
 
     Program program(log("twice"), withEnv({"CONCHIVA_WEB_HOST=" + silent, "CONCHIVA_SECURE_HOST=" + silent}));
     ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << program.log();
@@ -316,7 +338,6 @@ TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
     ASSERT_TRUE(waitFor([&] { return aRunIsFinished(perUser()); }));
     program.signal(SIGTERM);
     const auto status = program.waitForExit();
-    ::close(server);
     ASSERT_TRUE(status);
     EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGTERM) << program.log();
 }
@@ -324,15 +345,9 @@ TEST_F(Session, ASecondSignalDuringTheCloseEndsAtOnce) {
 // Once its windows are gone a quitting copy only sends its statistics, unseen: a start meanwhile is
 // the user's new session and gets a window of its own instead of a call to the hidden one.
 TEST_F(Session, AStartWhileTheLastCopySendsItsStatisticsUnseenGetsItsOwnWindow) {
-    const int server = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    ASSERT_EQ(::bind(server, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
-    ASSERT_EQ(::listen(server, 16), 0);
-    ASSERT_EQ(::getsockname(server, reinterpret_cast<sockaddr*>(&address), &length), 0);
-    const std::string silent = "127.0.0.1:" + std::to_string(ntohs(address.sin_port));
+    SilentServer server;
+    ASSERT_TRUE(server.listening());
+    const std::string silent = server.hostAndPort();
 
     Program quitting(log("quitting"), withEnv({"CONCHIVA_WEB_HOST=" + silent, "CONCHIVA_SECURE_HOST=" + silent}));
     ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << quitting.log();
@@ -349,7 +364,6 @@ TEST_F(Session, AStartWhileTheLastCopySendsItsStatisticsUnseenGetsItsOwnWindow) 
     EXPECT_EQ(runs->size(), 2u) << "both runs are stored, neither deleted by the other";
     quitting.signal(SIGKILL);
     quitting.waitForExit();
-    ::close(server);
 }
 
 // Standard error closed, or a pipe whose reader is gone: writing there never ends the program, and
