@@ -43,13 +43,8 @@ class NotesEditorTest : public ::testing::Test {
 protected:
     void SetUp() override {
         loadSmallLangTables();
-        db = std::make_shared<SQLDatabase>();
-        db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
-        db->EncryptionKey = "testkey1";
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        ASSERT_TRUE(db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
-                                "item_id INTEGER, value TEXT)",
-                                {}));
+        db = windows_test::newNotesDatabase(dir.file("notes.db"));
+        ASSERT_TRUE(db);
         App::get().notesDB = db;
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
         Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });

@@ -1,11 +1,14 @@
 // Shared set-up of the secondary windows' tests: small language tables and the current language.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/App.h"
 #include "core/Strings.h"
 #include "platform/Color.h"
+#include "platform/FolderItem.h"
+#include "platform/SQLDatabase.h"
 #include "platform/Text.h"
 #include "windows/MainWindowLink.h"
 
@@ -66,5 +69,13 @@ struct MainWindowColourScope {
     }
     ~MainWindowColourScope() { MainWindowLink::get() = saved; }
 };
+
+// A new notes database at `path`, made as the main window's set-up makes it; none when that fails.
+inline std::shared_ptr<SQLDatabase> newNotesDatabase(const std::string& path) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = std::make_shared<FolderItem>(path);
+    db->EncryptionKey = "testkey1";
+    return db->CreateDatabaseFile() && App::prepareNotesDatabase(*db) ? db : nullptr;
+}
 
 } // namespace windows_test

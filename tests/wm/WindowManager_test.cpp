@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "windows/WindowsTestSupport.h"
 #include "core/App.h"
 #include "core/myIconCanvas.h"
 #include "online/UpdateCheck.h"
@@ -117,13 +118,8 @@ protected:
             questions.push_back(q);
             return discardAnswer;
         });
-        db = std::make_shared<SQLDatabase>();
-        db->DatabaseFile = std::make_shared<FolderItem>(dir.file("notes.db"));
-        db->EncryptionKey = "testkey1";
-        ASSERT_TRUE(db->CreateDatabaseFile());
-        ASSERT_TRUE(db->Execute("CREATE TABLE notes (id INTEGER PRIMARY KEY AUTOINCREMENT UNIQUE, item_type TEXT, "
-                                "item_id INTEGER, value TEXT)",
-                                {}));
+        db = windows_test::newNotesDatabase(dir.file("notes.db"));
+        ASSERT_TRUE(db);
         ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'kept')", {}));
         App::get().notesDB = db;
     }
