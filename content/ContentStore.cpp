@@ -3,6 +3,7 @@
 #include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "platform/FolderItem.h"
@@ -176,7 +177,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
         std::string cause;
     };
     auto openNotes = [&]() -> Failure {
-        if (const char* key = App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes))
+        if (const char* key = NotesStore::open(*c.notesDB, c.keptDamagedNotes))
             return {key, c.notesFile ? pathOf(*c.notesDB) + ": " + c.notesDB->ErrorMessage() : "no per-user folder"};
         return {};
     };

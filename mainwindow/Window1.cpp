@@ -11,6 +11,7 @@
 #include "content/ListItem.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
@@ -610,15 +611,8 @@ void Window1::FillNamesListBox(const std::string& s) {
         if (broadFocusedSlider->Value() == 3)
             showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t)), index, "Protocols", "protocol_id");
 
-        auto notes = select(app.notesDB, EntrySearch::notes(t));
-        while (notes && !notes->IsEOF()) {
-            auto type = notes->Field("item_type");
-            auto id = notes->Field("item_id");
-            if (type && id)
-                markVisible(index, type->StringValue(), id->IntegerValue());
-            notes->MoveNext();
-            YieldPoint();
-        }
+        for (const auto& entry : NotesStore::entriesMatching(app.notesDB, "%" + EntrySearch::escapeLike(t) + "%"))
+            markVisible(index, entry.itemType, entry.itemId);
 
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i]->IsVisible)

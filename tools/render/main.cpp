@@ -15,6 +15,7 @@
 #include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "platform/Application.h"
@@ -113,7 +114,7 @@ bool setUp(App& app) {
     app.notesDB->DatabaseFile = perUser ? perUser->Child("notes.db") : nullptr;
     app.notesDB->EncryptionKey = Settings::DatabaseKey();
     std::shared_ptr<FolderItem> keptDamaged;
-    if (App::openNotesDatabase(*app.notesDB, keptDamaged)) {
+    if (NotesStore::open(*app.notesDB, keptDamaged)) {
         complain("cannot make the notes database");
         return false;
     }

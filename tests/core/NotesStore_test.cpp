@@ -16,12 +16,11 @@
 #include <vector>
 
 #include "common/TestSupport.h"
-#include "core/App.h"
+#include "core/NotesStore.h"
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "windows/NotesEditWindow.h"
 
 namespace {
 constexpr const char* kKey = "testkey1";
@@ -40,7 +39,7 @@ mode_t modeOf(const std::string& path) {
 }
 } // namespace
 
-TEST(NotesDatabase, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
+TEST(NotesStore, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
     struct Case {
         const char* what;
         std::function<void(const std::string&)> make;
@@ -74,21 +73,21 @@ TEST(NotesDatabase, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
 
         auto db = notesDatabase(path);
         ASSERT_TRUE(db->Connect());
-        ASSERT_EQ(App::prepareNotesDatabase(*db), c.repaired);
+        ASSERT_EQ(NotesStore::prepare(*db), c.repaired);
         if (!c.repaired)
             continue;
         EXPECT_EQ(modeOf(path), 0600u);
-        EXPECT_TRUE(App::prepareNotesDatabase(*db)) << "a second open finds the table";
-        ASSERT_TRUE(Notes::write(*db, 12, "Points", "typed before the repair was needed"));
+        EXPECT_TRUE(NotesStore::prepare(*db)) << "a second open finds the table";
+        ASSERT_TRUE(NotesStore::write(*db, 12, "Points", "typed before the repair was needed"));
         db->Close();
 
         auto again = notesDatabase(path);
         ASSERT_TRUE(again->Connect());
-        EXPECT_EQ(Notes::read(*again, 12, "Points"), "typed before the repair was needed");
+        EXPECT_EQ(NotesStore::read(*again, 12, "Points"), "typed before the repair was needed");
     }
 
     SQLDatabase unconnected;
-    EXPECT_FALSE(App::prepareNotesDatabase(unconnected));
+    EXPECT_FALSE(NotesStore::prepare(unconnected));
 }
 
 namespace {
@@ -107,32 +106,32 @@ bool wellFormed(const std::string& note) {
 } // namespace
 
 // Run only as the writer process of the test below: saves ever new notes until it is killed.
-TEST(NotesDatabase, WriterProcess) {
+TEST(NotesStore, WriterProcess) {
     const char* path = std::getenv(kWriterVariable);
     if (!path)
         GTEST_SKIP() << "the writer runs inside the kill test";
     auto db = notesDatabase(path);
     ASSERT_TRUE(db->Connect());
     for (int i = 1;; ++i) {
-        ASSERT_TRUE(Notes::write(*db, 1, "Charts", noteNumber(i)));
+        ASSERT_TRUE(NotesStore::write(*db, 1, "Charts", noteNumber(i)));
         if (i == 1)
             writeFile(std::string(path) + ".started", "");
     }
 }
 
-TEST(NotesDatabase, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
+TEST(NotesStore, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
     TempDir dir;
     const std::string path = dir.file("notes.db");
     {
         auto db = notesDatabase(path);
         ASSERT_TRUE(db->CreateDatabaseFile());
-        ASSERT_TRUE(App::prepareNotesDatabase(*db));
-        ASSERT_TRUE(Notes::write(*db, 1, "Charts", "old"));
+        ASSERT_TRUE(NotesStore::prepare(*db));
+        ASSERT_TRUE(NotesStore::write(*db, 1, "Charts", "old"));
     }
     auto self = ExecutableFile();
     ASSERT_TRUE(self);
     const std::string program = self->AbsolutePath();
-    const std::string filter = "--gtest_filter=NotesDatabase.WriterProcess";
+    const std::string filter = "--gtest_filter=NotesStore.WriterProcess";
     int newNotesSeen = 0;
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
@@ -163,7 +162,7 @@ TEST(NotesDatabase, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
         auto check = db->Select("PRAGMA integrity_check", {});
         ASSERT_TRUE(check && !check->IsEOF());
         EXPECT_EQ(check->IdxField(1)->StringValue(), "ok");
-        const auto note = Notes::read(*db, 1, "Charts");
+        const auto note = NotesStore::read(*db, 1, "Charts");
         ASSERT_TRUE(note);
         EXPECT_TRUE(*note == "old" || wellFormed(*note)) << note->substr(0, 20) << " ... " << note->size();
         newNotesSeen += wellFormed(*note) ? 1 : 0;
@@ -178,7 +177,7 @@ namespace {
 std::vector<std::string> makeNotes(const std::string& path, int count) {
     auto db = notesDatabase(path);
     EXPECT_TRUE(db->CreateDatabaseFile());
-    EXPECT_TRUE(App::prepareNotesDatabase(*db));
+    EXPECT_TRUE(NotesStore::prepare(*db));
     std::vector<std::string> notes;
     db->Execute("BEGIN TRANSACTION", {});
     for (int i = 1; i <= count; ++i) {
@@ -210,7 +209,7 @@ std::vector<std::string> filesIn(const std::string& folder) {
 
 // A damaged notes file is found at open, kept beside the new one under a dated name, and the new
 // one holds every note that could still be read, unchanged; a sound file is left as it is.
-TEST(NotesDatabase, ADamagedFileIsKeptAndItsReadableNotesCopied) {
+TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
     struct Case {
         const char* what;
         size_t damagedPage;           // 0: none
@@ -232,7 +231,7 @@ TEST(NotesDatabase, ADamagedFileIsKeptAndItsReadableNotesCopied) {
 
         auto db = notesDatabase(path);
         std::shared_ptr<FolderItem> kept;
-        EXPECT_EQ(App::openNotesDatabase(*db, kept), nullptr);
+        EXPECT_EQ(NotesStore::open(*db, kept), nullptr);
         ASSERT_TRUE(db->IsConnected());
 
         auto rs = db->Select("PRAGMA quick_check", {});
@@ -260,7 +259,7 @@ TEST(NotesDatabase, ADamagedFileIsKeptAndItsReadableNotesCopied) {
 
         // Opened again: sound now, nothing more to keep.
         db->Close();
-        EXPECT_EQ(App::openNotesDatabase(*db, kept), nullptr);
+        EXPECT_EQ(NotesStore::open(*db, kept), nullptr);
         EXPECT_FALSE(kept);
     }
 }
