@@ -120,73 +120,234 @@ std::vector<NoteRow> readableNotes(SQLDatabase& db) {
     return rows;
 }
 
+// A file cut short (a full disk, a broken copy) has fewer pages than its first page counts, and the
+// engine then refuses all of it as malformed. A copy made long enough again, the missing pages reading
+// as zeros, gives up every note on the pages that are left. The damaged file itself is only read.
+constexpr const char* kSalvageName = "notes-salvage.db";
+
+std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
+    const auto& file = damaged.DatabaseFile;
+    auto folder = file->Parent();
+    auto bytes = file->ReadAllText();
+    if (!folder || !bytes || bytes->empty())
+        return {};
+    auto salvage = folder->Child(kSalvageName);
+    salvage->Delete();
+    std::vector<NoteRow> rows;
+    if (salvage->WriteAllText(*bytes)) {
+        // The count the first page holds is not known before the engine accepts it: the copy grows
+        // until it does. A hole costs no room, so even a file cut to a hundredth is read this way.
+        for (int64_t length = int64_t(bytes->size()) * 2; length <= int64_t(bytes->size()) * 4096; length *= 2) {
+            auto copy = notesConnection(salvage);
+            copy->EncryptionKey = damaged.EncryptionKey;
+            if (!salvage->SetLength(length))
+                break;
+            if (copy->Connect()) {
+                rows = readableNotes(*copy);
+                break;
+            }
+            if (!copy->IsDamaged())
+                break;
+        }
+    }
+    salvage->Delete();
+    folder->Child(std::string(kSalvageName) + "-journal")->Delete();
+    return rows;
+}
+
+constexpr const char* kRecoveringName = "notes-recovering.db";
+// A repair the user has not been told of: a row naming the damaged file as it was kept. Written in the
+// transaction that fills the new file, so that the message belongs to the repair on disk and a start
+// cut short before it tells the user leaves it for the next start.
+constexpr const char* kCreateRepairTable = "CREATE TABLE repair (kept text)";
+
+// Why nothing could be made in `folder`: the engine's words, and the system's where it refuses.
+std::string whyNotMade(const SQLDatabase& copy, const FolderItem& folder) {
+    std::string why = copy.ErrorMessage().empty() ? std::string("the file could not be written") : copy.ErrorMessage();
+    if (const std::string refused = folder.Refused(true); !refused.empty())
+        why += " (" + folder.AbsolutePath() + ": " + refused + ")";
+    return why;
+}
+
 // Writes the rows into a new notes database beside `damaged`, which then takes the damaged file's
 // name; the damaged file (and a journal of its own) is kept under a dated name. Nothing is moved
-// before the new file holds every row. The kept file, or none when the new one could not be made.
-std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows) {
+// before the new file holds every row. The kept file, or none (and `why`) when the new one could not
+// be made.
+std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows,
+                                                std::string& why) {
     const auto file = damaged.DatabaseFile;
     auto folder = file ? file->Parent() : nullptr;
     if (!folder)
         return nullptr;
     // Left by a start that was cut short: only ever a copy of notes still in the damaged file.
-    auto fresh = folder->Child("notes-recovering.db");
-    for (const auto& leftover : {fresh, folder->Child("notes-recovering.db-journal")})
+    auto fresh = folder->Child(kRecoveringName);
+    for (const auto& leftover : {fresh, folder->Child(std::string(kRecoveringName) + "-journal")})
         if (leftover->Exists() && !leftover->Directory())
             leftover->Delete();
     auto copy = notesConnection(fresh);
     copy->EncryptionKey = damaged.EncryptionKey;
-    bool ok = copy->CreateDatabaseFile() && prepare(*copy) && copy->Execute("BEGIN TRANSACTION", {});
+    bool ok = copy->CreateDatabaseFile() && prepare(*copy) && copy->Execute("BEGIN TRANSACTION", {}) &&
+              copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {});
     for (const auto& row : rows) {
         ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
                                  {SQLValue(row.id), row.type, row.itemId, row.value});
     }
     ok = ok && copy->Execute("COMMIT", {});
-    copy->Close();
+    if (!ok)
+        why = "no repaired copy could be made: " + whyNotMade(*copy, *folder);
     damaged.Close();
     std::shared_ptr<FolderItem> kept = ok ? file->MoveAside("damaged") : nullptr;
+    if (ok && !kept)
+        why = "the damaged file could not be moved aside" +
+              (folder->Refused(true).empty() ? std::string() : ": " + folder->Refused(true));
     if (kept) {
+        copy->Execute("UPDATE repair SET kept = ?1", {SQLValue(kept->Name())});
+        copy->Close();
         if (auto journal = folder->Child(file->Name() + "-journal"); journal->Exists())
             journal->MoveAside("damaged");
         if (!fresh->Rename(file->Name())) {
             // The damaged file goes back to its name rather than leaving none.
             kept->Rename(file->Name());
             kept = nullptr;
+            why = "the repaired copy could not take the file's name";
         }
     }
+    copy->Close();
     if (!kept)
         fresh->Delete();
     return kept;
 }
+
+// A repair cut short after the damaged file was moved aside: the new file, complete (it holds its
+// repair row, written with its notes), takes the notes file's name.
+void finishCutShortRepair(const SQLDatabase& db) {
+    const FolderItem& file = *db.DatabaseFile;
+    auto folder = file.Parent();
+    auto fresh = folder ? folder->Child(kRecoveringName) : nullptr;
+    if (!fresh || !fresh->Exists() || fresh->Directory())
+        return;
+    auto copy = notesConnection(fresh);
+    copy->EncryptionKey = db.EncryptionKey;
+    const bool complete = copy->Connect() && App::hasTable(*copy, "repair");
+    copy->Close();
+    if (complete)
+        fresh->Rename(file.Name());
+}
+
+// The damaged file of a repair not yet told: as the repair row names it, else (a start cut short
+// between moving it aside and naming it) the newest one kept.
+std::shared_ptr<FolderItem> untoldRepair(SQLDatabase& db) {
+    if (!App::hasTable(db, "repair"))
+        return nullptr;
+    auto rs = db.Select("SELECT kept FROM repair", {});
+    if (!rs || rs->IsEOF())
+        return nullptr;
+    auto folder = db.DatabaseFile ? db.DatabaseFile->Parent() : nullptr;
+    if (!folder)
+        return nullptr;
+    if (auto kept = rs->Field("kept"); kept && !kept->StringValue().empty())
+        return folder->Child(kept->StringValue());
+    std::shared_ptr<FolderItem> newest;
+    for (int i = 1; i <= folder->Count(); ++i)
+        if (auto item = folder->Item(i); item && item->Name().rfind("notes-damaged-", 0) == 0)
+            newest = item;
+    return newest;
+}
+
 } // namespace
 
-const char* open(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged) {
+Inspection inspect(SQLDatabase& db) {
+    using State = Inspection::State;
+    const auto file = db.DatabaseFile;
+    if (!file)
+        return {State::Unusable, "no per-user folder for the notes"};
+    if (!file->Exists()) {
+        // A folder that belongs to someone else hides whether the file is there.
+        if (const std::string refused = file->Refused(false); !refused.empty())
+            return {State::Unusable, databasePath(db) + ": cannot be read: " + refused};
+        return {State::Missing, {}};
+    }
+    // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
+    // searches, and make every save fail. A busy or unreadable file is no damaged one, and neither is
+    // one that the key does not open.
+    if (!db.Connect()) {
+        const std::string engine = db.ErrorMessage();
+        if (db.NotOpenedByKey())
+            return {State::NotOpenedByKey,
+                    databasePath(db) + ": the program's key does not open it (" + engine + "); it was left as it is"};
+        if (db.IsDamaged())
+            return {State::Damaged, databasePath(db) + ": " + engine};
+        const std::string refused = file->Refused(true);
+        return {State::Unusable, databasePath(db) + ": " + engine + (refused.empty() ? "" : " (" + refused + ")")};
+    }
+    auto rs = db.Select("PRAGMA quick_check", {});
+    if (!rs) {
+        const Inspection found{db.IsDamaged() ? State::Damaged : State::Unusable,
+                               databasePath(db) + ": the quick check failed: " + db.ErrorMessage()};
+        if (found.state == State::Unusable)
+            db.Close();
+        return found;
+    }
+    auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
+    if (!result || result->StringValue() != "ok")
+        return {State::Damaged,
+                databasePath(db) + ": quick check: " + (result ? result->StringValue() : std::string())};
+    return {State::Sound, {}};
+}
+
+Opened open(SQLDatabase& db, const Inspection& found) {
+    using State = Inspection::State;
     constexpr const char* kProblem =
         Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
-    keptDamaged = nullptr;
     const auto file = db.DatabaseFile;
-    if (!file || !file->Exists())
-        return file && db.CreateDatabaseFile() && prepare(db)
-                   ? nullptr
-                   : Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_");
-    // The same quick check as the content's: a damaged page would otherwise hide notes from pages
-    // and searches, and make every save fail. A busy or unreadable file is no damaged one.
-    bool damaged = false;
-    if (!db.Connect()) {
-        damaged = db.IsDamaged();
-    } else if (auto rs = db.Select("PRAGMA quick_check", {})) {
-        auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        damaged = !result || result->StringValue() != "ok";
-    } else {
-        damaged = db.IsDamaged();
-        if (!damaged)
+    switch (found.state) {
+    case State::Unusable:
+        db.Close();
+        return {kProblem, found.cause, nullptr};
+    case State::NotOpenedByKey:
+        db.Close();
+        return {Strings::key("SORRY__YOUR_NOTES_COULD_NOT_BE_OPENED_WITH_THIS_PROGRAMS_KEY__NOTHING_WAS_CHANGED"),
+                found.cause, nullptr};
+    case State::Missing:
+        finishCutShortRepair(db);
+        if (file->Exists())
+            return open(db, inspect(db));
+        if (!db.CreateDatabaseFile() || !prepare(db)) {
+            const std::string engine = db.ErrorMessage();
             db.Close();
+            auto folder = file->Parent();
+            const std::string refused = folder ? folder->Refused(true) : std::string();
+            return {Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"),
+                    databasePath(db) + ": could not be created: " + (engine.empty() ? "no table notes" : engine) +
+                        (refused.empty() ? "" : " (" + folder->AbsolutePath() + ": " + refused + ")"),
+                    nullptr};
+        }
+        return {};
+    case State::Damaged: {
+        auto rows = db.IsConnected() ? readableNotes(db) : notesOfShortFile(db);
+        std::string why;
+        if (!replaceDamagedNotes(db, rows, why))
+            return {kProblem, found.cause + "; " + why, nullptr};
+        if (!db.Connect())
+            return {kProblem, databasePath(db) + ": the repaired file cannot be opened: " + db.ErrorMessage(), nullptr};
+        break;
     }
-    if (damaged) {
-        keptDamaged = replaceDamagedNotes(db, readableNotes(db));
-        if (!keptDamaged || !db.Connect())
-            return kProblem;
+    case State::Sound:
+        break;
     }
-    return db.IsConnected() && prepare(db) ? nullptr : kProblem;
+    if (!prepare(db)) {
+        const std::string cause = databasePath(db) + ": no usable table notes: " + db.ErrorMessage();
+        db.Close();
+        return {kProblem, cause, nullptr};
+    }
+    return {nullptr, {}, untoldRepair(db)};
+}
+
+Opened open(SQLDatabase& db) { return open(db, inspect(db)); }
+
+void repairTold(SQLDatabase& db) {
+    if (db.IsConnected() && App::hasTable(db, "repair"))
+        db.Execute("DELETE FROM repair", {});
 }
 
 bool prepare(SQLDatabase& db) {

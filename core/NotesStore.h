@@ -18,11 +18,31 @@ namespace NotesStore {
 // first start leaves a file without it) and makes the file private. True only when the table is
 // there with the columns of a note.
 bool prepare(SQLDatabase& db);
-// Opens the notes database of db.DatabaseFile, making it on the first run, and checks every page of
-// it. A damaged one is replaced by a new database holding every note that can still be read, and kept
-// beside it under a dated name (`keptDamaged`, for the user to be told). The key of the message to
-// give when the notes cannot be used, else none.
-const char* open(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged);
+// What a first look at a notes file found. Looking changes nothing on disk: the program's key is
+// known to be its own only once the content has opened with it, and a file that another key made
+// must stay exactly as it is.
+struct Inspection {
+    enum class State { Missing, Sound, Damaged, NotOpenedByKey, Unusable };
+    State state = State::Missing;
+    std::string cause; // for a file that is not sound: the file and what is wrong with it
+};
+// Connects db to db.DatabaseFile when that exists and checks every page of it.
+Inspection inspect(SQLDatabase& db);
+
+struct Opened {
+    const char* message = nullptr; // the key of the message to give when the notes cannot be used
+    std::string cause;             // then: the file and what went wrong, for standard error
+    // A repair the user has not been told of yet (see repairTold): the damaged file as it was kept.
+    std::shared_ptr<FolderItem> keptDamaged;
+};
+// Finishes opening after inspect: makes the file on the first run, and repairs a damaged one (a new
+// database holding every note that can still be read takes its name, the damaged file is kept beside
+// it under a dated name). A file that the key does not open, or that cannot be read, is left as it is.
+Opened open(SQLDatabase& db, const Inspection& found);
+// Both, for a caller that knows the key to be the program's own.
+Opened open(SQLDatabase& db);
+// The user has been told of the repair that open gave: later opens say nothing of it.
+void repairTold(SQLDatabase& db);
 // Copies into the notes database `into` the notes of `from` for every entry that has no row in
 // `into`; both files stay. True when every such note was copied (or there was none).
 bool merge(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into);

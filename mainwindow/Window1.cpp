@@ -522,9 +522,11 @@ void Window1::setup(bool reload) {
         MsgBox(ReplaceAll(Strings::translate("SORRY__THE_PICTURES_OF_PAGES_AND_PRINTOUTS_COULD_NOT_BE_WRITTEN"),
                           "[FOLDER]", scratch ? scratch->DisplayPath() : std::string()));
     }
-    if (content.keptDamagedNotes)
+    if (content.keptDamagedNotes) {
         MsgBox(App::messageNaming(Strings::key("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ"),
                                   *content.keptDamagedNotes));
+        NotesStore::repairTold(*app.notesDB);
+    }
 
     if (const char* quit = std::getenv(kQuitAfterMainWindowVariable); !reload && quit && std::string(quit) == "1") {
         m_quitTimer.setPeriod(500);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <fcntl.h>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <sys/stat.h>
@@ -218,7 +219,6 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
     const std::vector<Case> cases = {
         {"sound", 0, 200, 200},
         {"a page of notes", 20, 190, 199},
-        {"the first page, so no note at all", 1, 0, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -230,9 +230,10 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         const std::string damagedBytes = readFile(path);
 
         auto db = notesDatabase(path);
-        std::shared_ptr<FolderItem> kept;
-        EXPECT_EQ(NotesStore::open(*db, kept), nullptr);
+        const auto opened = NotesStore::open(*db);
+        EXPECT_EQ(opened.message, nullptr) << opened.cause;
         ASSERT_TRUE(db->IsConnected());
+        auto kept = opened.keptDamaged;
 
         auto rs = db->Select("PRAGMA quick_check", {});
         ASSERT_TRUE(rs && !rs->IsEOF());
@@ -257,9 +258,127 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
         EXPECT_EQ(modeOf(path), 0600u);
 
-        // Opened again: sound now, nothing more to keep.
+        // Opened again before the user was told (a start cut short): the repair is still to be said,
+        // and once said it is not said again.
         db->Close();
-        EXPECT_EQ(NotesStore::open(*db, kept), nullptr);
-        EXPECT_FALSE(kept);
+        const auto again = NotesStore::open(*db);
+        EXPECT_EQ(again.message, nullptr) << again.cause;
+        ASSERT_TRUE(again.keptDamaged);
+        EXPECT_EQ(again.keptDamaged->AbsolutePath(), kept->AbsolutePath());
+        NotesStore::repairTold(*db);
+        db->Close();
+        const auto told = NotesStore::open(*db);
+        EXPECT_EQ(told.message, nullptr) << told.cause;
+        EXPECT_FALSE(told.keptDamaged);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+    }
+}
+
+namespace {
+constexpr size_t kPageSize = 1024;
+
+// The notes that a direct look-up by id finds, by id.
+std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
+    std::map<int64_t, std::string> found;
+    for (int64_t id = 1; id <= lastId; ++id) {
+        auto rs = db.Select("SELECT value FROM notes WHERE id = ?1", {SQLValue(id)});
+        if (rs && !rs->IsEOF())
+            found[id] = rs->Field("value")->StringValue();
+    }
+    return found;
+}
+
+// For each note, the last page that it cannot be read without: found on the sound file by spoiling
+// one page at a time. A note is on the pages a cut keeps when that page is among them.
+std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t lastId) {
+    const std::string sound = readFile(path);
+    std::map<int64_t, size_t> lastPage;
+    for (size_t page = 1; page <= sound.size() / kPageSize; ++page) {
+        std::string spoiled = sound;
+        for (size_t i = (page - 1) * kPageSize; i < page * kPageSize; ++i)
+            spoiled[i] = 0;
+        writeFile(path, spoiled);
+        auto db = notesDatabase(path);
+        const auto readable = db->Connect() ? notesById(*db, lastId) : std::map<int64_t, std::string>();
+        for (int64_t id = 1; id <= lastId; ++id)
+            if (!readable.count(id))
+                lastPage[id] = page;
+    }
+    writeFile(path, sound);
+    return lastPage;
+}
+} // namespace
+
+// A file cut short keeps its first pages intact: every note on them is in the new file, unchanged, and
+// the cut file is kept as it was.
+TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
+    TempDir dir;
+    const std::string path = dir.file("notes.db");
+    const auto notes = makeNotes(path, 300);
+    const std::string sound = readFile(path);
+    const auto lastPage = lastPageOfEachNote(path, 300);
+    ASSERT_EQ(lastPage.size(), 300u);
+
+    for (const double share : {0.75, 0.5, 0.37, 0.1}) {
+        SCOPED_TRACE("cut to " + std::to_string(int(share * 100)) + " %");
+        TempDir cutDir;
+        const std::string cutPath = cutDir.file("notes.db");
+        const std::string cut = sound.substr(0, size_t(double(sound.size()) * share));
+        writeFile(cutPath, cut);
+        std::map<int64_t, std::string> expected;
+        for (const auto& [id, page] : lastPage)
+            if (page <= cut.size() / kPageSize)
+                expected[id] = notes[size_t(id - 1)];
+        ASSERT_FALSE(expected.empty());
+
+        auto db = notesDatabase(cutPath);
+        const auto opened = NotesStore::open(*db);
+        ASSERT_EQ(opened.message, nullptr) << opened.cause;
+        ASSERT_TRUE(opened.keptDamaged);
+        EXPECT_EQ(notesById(*db, 300), expected);
+        EXPECT_EQ(readFile(opened.keptDamaged->AbsolutePath()), cut);
+        EXPECT_EQ(filesIn(cutDir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
+    }
+}
+
+// A file that the program's key does not open (another key made it, or its first page, on which the
+// key is checked, cannot be read) is never taken for a damaged one: it stays exactly as it is, nothing
+// is made beside it, and the message says that the key does not open it, without the key.
+TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"made with another key",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             auto other = notesDatabase(p);
+             other->EncryptionKey = "otherkey";
+             ASSERT_TRUE(other->CreateDatabaseFile());
+             ASSERT_TRUE(NotesStore::prepare(*other));
+             ASSERT_TRUE(NotesStore::write(*other, 12, "Points", "written under another key"));
+         }},
+        {"its first page damaged", [](const std::string& p) { damagePage(p, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        makeNotes(path, 300);
+        c.spoil(path);
+        const std::string before = readFile(path);
+
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        EXPECT_STREQ(opened.message,
+                     "SORRY__YOUR_NOTES_COULD_NOT_BE_OPENED_WITH_THIS_PROGRAMS_KEY__NOTHING_WAS_CHANGED");
+        EXPECT_FALSE(opened.keptDamaged);
+        EXPECT_FALSE(db->IsConnected());
+        EXPECT_EQ(opened.cause.rfind(path + ": the program's key does not open it", 0), 0u) << opened.cause;
+        EXPECT_EQ(opened.cause.find(kKey), std::string::npos);
+        EXPECT_EQ(opened.cause.find("otherkey"), std::string::npos);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+        EXPECT_EQ(readFile(path), before);
     }
 }
