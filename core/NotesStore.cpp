@@ -32,6 +32,13 @@ std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) 
     return db->Connect() ? db : nullptr;
 }
 
+// The engine's report on one line, its first findings only: the line on standard error is one line.
+std::string oneLine(const std::string& report) {
+    constexpr size_t kLongest = 200;
+    std::string line = ReplaceAllB(report, "\n", "; ");
+    return line.size() > kLongest ? line.substr(0, kLongest) + "..." : line;
+}
+
 std::string databasePath(const SQLDatabase& db) {
     return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
 }
@@ -290,8 +297,7 @@ Inspection inspect(SQLDatabase& db) {
     }
     auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
     if (!result || result->StringValue() != "ok")
-        return {State::Damaged,
-                databasePath(db) + ": quick check: " + (result ? result->StringValue() : std::string())};
+        return {State::Damaged, databasePath(db) + ": quick check: " + oneLine(result ? result->StringValue() : "")};
     return {State::Sound, {}};
 }
 

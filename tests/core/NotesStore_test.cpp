@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
@@ -380,5 +381,114 @@ TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
         EXPECT_EQ(opened.cause.find("otherkey"), std::string::npos);
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
         EXPECT_EQ(readFile(path), before);
+    }
+}
+
+namespace {
+// A small file system of its own for a test's life (root only): full at `size`, or made read-only.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& at, const std::string& size) : m_at(at) {
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0700").c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount(m_at.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return m_mounted; }
+    bool makeReadOnly() const { return ::mount("tmpfs", m_at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+// What NotesStore::open says of the notes file at `path`, opened by the user `uid` in a process of its own.
+NotesStore::Opened openAs(uid_t uid, const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(1);
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        const std::string said = std::string(opened.message ? opened.message : "") + "\n" + opened.cause;
+        const bool written = ::write(fds[1], said.data(), said.size()) == ssize_t(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(got));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    static std::string message;
+    message = said.substr(0, said.find('\n'));
+    return {message.empty() ? nullptr : message.c_str(), said.substr(said.find('\n') + 1), nullptr};
+}
+} // namespace
+
+// When the notes cannot be used, the line for standard error says why: a read-only folder or a full
+// disk that takes no repaired copy of a damaged file, another user's folder that hides the file. The
+// file stays as it was, and nothing is left beside it.
+TEST(NotesStore, AFailureNamesItsCauseAndChangesNothing) {
+    const bool root = ::geteuid() == 0;
+    constexpr const char* kProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    struct Case {
+        const char* what;
+        std::vector<std::string> causes; // each in the line, after the file's path
+    };
+    const std::vector<Case> cases = {
+        {"a damaged file in a read-only folder",
+         {": quick check: ", "no repaired copy could be made: ", root ? "Read-only file system" : "Permission denied"}},
+        {"a damaged file on a full disk", {": quick check: ", "no repaired copy could be made: ", "full"}},
+        {"another user's folder", {": cannot be read: Permission denied"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        TempDir dir;
+        const std::string folder = dir.file("Conchiva PC");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        std::unique_ptr<SmallFileSystem> fileSystem;
+        if (root) {
+            fileSystem =
+                std::make_unique<SmallFileSystem>(folder, what.find("full") != std::string::npos ? "76k" : "1m");
+            ASSERT_TRUE(fileSystem->mounted());
+        } else if (what.find("full") != std::string::npos) {
+            continue; // only root can make a small file system here
+        }
+        const std::string path = folder + "/notes.db";
+        makeNotes(path, 300);
+        damagePage(path, 20);
+        const std::string before = readFile(path);
+
+        NotesStore::Opened opened;
+        if (what.find("read-only") != std::string::npos) {
+            if (root)
+                ASSERT_TRUE(fileSystem->makeReadOnly());
+            else
+                ::chmod(folder.c_str(), 0500);
+            opened = NotesStore::open(*notesDatabase(path));
+        } else if (what.find("another user") != std::string::npos) {
+            opened = root ? openAs(65534, path) : (::chmod(folder.c_str(), 0), NotesStore::open(*notesDatabase(path)));
+        } else {
+            opened = NotesStore::open(*notesDatabase(path));
+        }
+        ::chmod(folder.c_str(), 0700);
+
+        EXPECT_STREQ(opened.message, kProblem);
+        EXPECT_EQ(opened.cause.rfind(path, 0), 0u) << opened.cause;
+        EXPECT_EQ(opened.cause.find('\n'), std::string::npos) << "one line: " << opened.cause;
+        for (const auto& cause : c.causes)
+            EXPECT_NE(opened.cause.find(cause), std::string::npos) << cause << " in " << opened.cause;
+        EXPECT_EQ(readFile(path), before);
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.db"});
     }
 }
