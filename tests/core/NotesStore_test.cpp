@@ -337,7 +337,7 @@ TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
         ASSERT_EQ(opened.message, nullptr) << opened.cause;
         ASSERT_TRUE(opened.keptDamaged);
         EXPECT_EQ(notesById(*db, 300), expected);
-        EXPECT_EQ(readFile(opened.keptDamaged->AbsolutePath()), cut);
+        EXPECT_TRUE(readFile(opened.keptDamaged->AbsolutePath()) == cut) << "the cut file was changed";
         EXPECT_EQ(filesIn(cutDir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
     }
 }
@@ -380,7 +380,7 @@ TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
         EXPECT_EQ(opened.cause.find(kKey), std::string::npos);
         EXPECT_EQ(opened.cause.find("otherkey"), std::string::npos);
         EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
-        EXPECT_EQ(readFile(path), before);
+        EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
     }
 }
 
@@ -488,7 +488,7 @@ TEST(NotesStore, AFailureNamesItsCauseAndChangesNothing) {
         EXPECT_EQ(opened.cause.find('\n'), std::string::npos) << "one line: " << opened.cause;
         for (const auto& cause : c.causes)
             EXPECT_NE(opened.cause.find(cause), std::string::npos) << cause << " in " << opened.cause;
-        EXPECT_EQ(readFile(path), before);
+        EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
         EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.db"});
     }
 }

@@ -138,7 +138,7 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
         const std::string log = readFile(logFile());
         EXPECT_NE(log.find(c.causeInLine), std::string::npos) << log;
         EXPECT_EQ(log.find(c.programKey), std::string::npos) << "the key never shows";
-        EXPECT_EQ(readFile(notes), before);
+        EXPECT_TRUE(readFile(notes) == before) << "the notes file changed";
         for (const auto& name : namesIn(perUser()))
             EXPECT_EQ(name.rfind("notes", 0) == 0, name == "notes.db") << name;
         EXPECT_EQ(notesIn(notes, c.fileKey), 300);
@@ -199,7 +199,7 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
     ASSERT_EQ(said.size(), 1u) << readFile(messagesFile());
     EXPECT_NE(said[0].find("Your notes database was damaged"), std::string::npos) << said[0];
     EXPECT_NE(said[0].find(keptName), std::string::npos) << said[0];
-    EXPECT_EQ(readFile(perUser() + "/" + keptName), bytes);
+    EXPECT_TRUE(readFile(perUser() + "/" + keptName) == bytes) << "the damaged file was changed";
     const int64_t recovered = notesIn(notes, key);
     EXPECT_GE(recovered, 290);
     EXPECT_LT(recovered, 300);
