@@ -249,6 +249,7 @@ TEST_F(UpdateCheckRun, OnlyASuccessStatusAnswers) {
     UpdateCheck& w = UpdateCheck::instance();
     for (int status : {200, 301, 404, 500, 503}) {
         SCOPED_TRACE(status);
+        w.newVersionURL.clear();
         LoopbackHttpServer::Reply reply;
         reply.status = status;
         reply.body = offer("/download", "9");
