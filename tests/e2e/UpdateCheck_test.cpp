@@ -101,8 +101,8 @@ TEST_F(AutomaticUpdateCheck, TheFirstActivationAsksOnceFiveSecondsLater) {
     const auto started = std::chrono::steady_clock::now();
     RunningProgram program(CONCHIVA_PROGRAM, xdg.root().file("program.log"));
     ASSERT_TRUE(program.running());
-    ASSERT_TRUE(Runtime::processEventsUntil([&] { return server.requestCount(kUpdatePath) > 0 || !program.running(); },
-                                            60000))
+    ASSERT_TRUE(
+        Runtime::processEventsUntil([&] { return server.requestCount(kUpdatePath) > 0 || !program.running(); }, 60000))
         << program.log();
     ASSERT_EQ(server.requestCount(kUpdatePath), 1) << program.log();
     EXPECT_GE(secondsSince(started), 5.0) << "the timer's five seconds come after the window";

@@ -4,53 +4,19 @@
 // program's own picture lookup.
 #include <gtest/gtest.h>
 
-#include <QImage>
-#include <QPixmap>
-#include <QWidget>
-
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "common/ShownPixels.h"
 #include "core/Pictures.h"
-#include "platform/FolderItem.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
 using namespace mainwindow_test;
 
 namespace {
-
-// The window's content as the user sees it, without the menu bar above it.
-QImage shownContent(Window1& w) {
-    const QImage all = w.widget()->grab().toImage().convertToFormat(QImage::Format_ARGB32);
-    return all.copy(0, all.height() - w.Height(), w.Width(), w.Height());
-}
-
-// The same colour to within rounding.
-bool near(QRgb shown, uint32_t expected) {
-    auto channel = [](uint32_t c, int shift) { return int((c >> shift) & 0xFF); };
-    for (int shift : {0, 8, 16}) {
-        if (std::abs(channel(shown, shift) - channel(expected, shift)) > 2)
-            return false;
-    }
-    return true;
-}
-
-PicturePtr bundlePicture(const std::string& name) {
-    return Picture::Open(FolderItem(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/" + name + ".png"));
-}
-
-bool transparent(uint32_t argb) { return (argb >> 24) == 0; }
-
-// The faded background as the window draws it: stretched over the whole window.
-PicturePtr backgroundOf(const Window1& w, const Picture& fade) {
-    auto p = Picture::New(w.Width(), w.Height());
-    p->graphics().DrawPicture(fade, 0, 0, w.Width(), w.Height(), 0, 0, fade.Width(), fade.Height());
-    return p;
-}
 
 // A button as it should look with `picture`: the band of the window's background behind it, the
 // picture over that.
@@ -61,60 +27,26 @@ PicturePtr buttonWith(const Control& c, const Picture& background, const Picture
     return p;
 }
 
-struct Count {
-    int same = 0, all = 0;
-};
-
 } // namespace
 
 // The background is the faded picture stretched over the whole window. Every pixel that no control
 // covers shows it, and so does every pixel of an icon button that its picture leaves clear: the
 // button draws the band of the window's background that lies behind it, not another one.
 TEST_F(MainWindowTest, TheFadedBackgroundShowsEverywhereNothingIsDrawnOverIt) {
-    const PicturePtr fade = bundlePicture("BkgFade");
+    const PicturePtr fade = shown::bundlePicture("BkgFade");
     ASSERT_TRUE(fade);
     // A fade: the top and the bottom differ, so a band from elsewhere shows.
-    ASSERT_FALSE(near(fade->pixel(0, 0), fade->pixel(0, fade->Height() - 1)));
+    ASSERT_FALSE(shown::near(fade->pixel(0, 0), fade->pixel(0, fade->Height() - 1)));
     const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
     ASSERT_GE(row, 0);
     selectRow(row);
 
-    const QImage content = shownContent(*w);
-    const PicturePtr expected = backgroundOf(*w, *fade);
-
-    Count open, behindIcons;
-    std::vector<std::string> wrong;
-    for (int y = 0; y < w->Height(); ++y)
-        for (int x = 0; x < w->Width(); ++x) {
-            Count* count = &open;
-            bool covered = false;
-            for (const auto& c : w->controls()) {
-                if (!c->Visible() || x < c->Left() || y < c->Top() || x >= c->Left() + c->Width() ||
-                    y >= c->Top() + c->Height())
-                    continue;
-                const auto* icon = dynamic_cast<const myIconCanvas*>(c.get());
-                const int ix = x - c->Left(), iy = y - c->Top();
-                if (icon && icon->currImage &&
-                    (ix >= icon->currImage->Width() || iy >= icon->currImage->Height() ||
-                     transparent(icon->currImage->pixel(ix, iy))))
-                    count = &behindIcons;
-                else
-                    covered = true;
-            }
-            if (covered)
-                continue;
-            ++count->all;
-            if (near(content.pixel(x, y), expected->pixel(x, y))) {
-                ++count->same;
-            } else if (wrong.size() < 5) {
-                wrong.push_back(std::to_string(x) + "," + std::to_string(y));
-            }
-        }
-    EXPECT_GT(open.all, 20000) << "the window shows its background between the controls";
-    EXPECT_GT(behindIcons.all, 5000) << "the buttons' pictures leave their background clear around them";
-    EXPECT_EQ(open.same, open.all) << "between the controls, first at " << (wrong.empty() ? "" : wrong.front());
-    EXPECT_EQ(behindIcons.same, behindIcons.all)
-        << "behind the icon buttons, first at " << (wrong.empty() ? "" : wrong.front());
+    const auto n = shown::compareBackground(*w, shown::content(*w), *shown::stretched(*fade, w->Width(), w->Height()));
+    EXPECT_GT(n.open.all, 20000) << "the window shows its background between the controls";
+    EXPECT_GT(n.behindIcons.all, 5000) << "the buttons' pictures leave their background clear around them";
+    EXPECT_EQ(n.open.same, n.open.all) << "between the controls, first at " << n.open.firstWrong;
+    EXPECT_EQ(n.behindIcons.same, n.behindIcons.all)
+        << "behind the icon buttons, first at " << n.behindIcons.firstWrong;
 }
 
 // In Spanish every button under the picture shows its Spanish picture, in each of its states: the
@@ -126,9 +58,9 @@ TEST_F(MainWindowTest, InSpanishTheButtonsShowTheirSpanishPictures) {
     ASSERT_GE(row, 0);
     selectRow(row);
     ASSERT_TRUE(w->AntPostIcon->Visible());
-    const PicturePtr fade = bundlePicture("BkgFade");
+    const PicturePtr fade = shown::bundlePicture("BkgFade");
     ASSERT_TRUE(fade);
-    const PicturePtr background = backgroundOf(*w, *fade);
+    const PicturePtr background = shown::stretched(*fade, w->Width(), w->Height());
 
     auto press = [&](myIconCanvas& button) {
         const int before = w->webViewer->loadsFinished();
@@ -163,26 +95,24 @@ TEST_F(MainWindowTest, InSpanishTheButtonsShowTheirSpanishPictures) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.state);
         c.before();
-        const PicturePtr spanish = bundlePicture(c.picture + "_es");
-        const PicturePtr english = bundlePicture(c.picture);
+        const PicturePtr spanish = shown::bundlePicture(c.picture + "_es");
+        const PicturePtr english = shown::bundlePicture(c.picture);
         ASSERT_TRUE(spanish && english);
         const PicturePtr es = buttonWith(*c.button, *background, *spanish);
         const PicturePtr en = buttonWith(*c.button, *background, *english);
-        const QImage content = shownContent(*w);
-        Count shown, telling;
+        const QImage content = shown::content(*w);
+        shown::Count all, telling;
         for (int y = 0; y < c.button->Height(); ++y)
             for (int x = 0; x < c.button->Width(); ++x) {
-                const bool same = near(content.pixel(c.button->Left() + x, c.button->Top() + y), es->pixel(x, y));
-                ++shown.all;
-                shown.same += same ? 1 : 0;
-                if (!near(en->pixel(x, y), es->pixel(x, y))) {
-                    ++telling.all;
-                    telling.same += same ? 1 : 0;
-                }
+                const bool same =
+                    shown::near(content.pixel(c.button->Left() + x, c.button->Top() + y), es->pixel(x, y));
+                all.add(same, x, y);
+                if (!shown::near(en->pixel(x, y), es->pixel(x, y)))
+                    telling.add(same, x, y);
             }
         ASSERT_GT(telling.all, 10) << "the pictures of the two languages differ";
         EXPECT_EQ(telling.same, telling.all) << "where the languages differ, the Spanish picture shows";
-        EXPECT_EQ(shown.same, shown.all) << "the button shows its Spanish picture over its band of the background";
+        EXPECT_EQ(all.same, all.all) << "the button shows its Spanish picture over its band of the background";
     }
     w->AntPostIcon->Event_MouseExit();
 }

@@ -84,7 +84,7 @@ TEST(HTTPSocket, AReplyWhoseStatusIsNotASuccessIsAFailedRequest) {
         int status;
         bool answer;
     };
-    const std::vector<Case> cases = {{200, true}, {201, true}, {203, true}, {301, false}, {302, false}, {400, false},
+    const std::vector<Case> cases = {{200, true},  {201, true},  {203, true},  {301, false}, {302, false}, {400, false},
                                      {404, false}, {500, false}, {503, false}, {599, false}, {999, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.status);
