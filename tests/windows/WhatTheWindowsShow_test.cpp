@@ -84,6 +84,7 @@ TEST(WhatTheWindowsShow, TheNotesEditorShowsTheFadedBackground) {
     EXPECT_GT(n.open.all, 20000);
     EXPECT_GT(n.behindIcons.all, 1000);
     EXPECT_EQ(n.open.same, n.open.all) << "between the controls, first wrong at " << n.open.firstWrong;
-    EXPECT_EQ(n.behindIcons.same, n.behindIcons.all) << "behind the buttons, first wrong at " << n.behindIcons.firstWrong;
+    EXPECT_EQ(n.behindIcons.same, n.behindIcons.all)
+        << "behind the buttons, first wrong at " << n.behindIcons.firstWrong;
     editor.Hide();
 }
