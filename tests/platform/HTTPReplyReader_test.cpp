@@ -46,8 +46,8 @@ TEST(HTTPReplyReader, AReplyCountsOnlyWhenItsAnnouncedEndIsReached) {
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;x=y\r\nO\r\n1\r\nK\r\n0\r\nT: v\r\n\r\n",
          State::Complete, Fault::None, "OK"},
         {"chunk sizes in hex of either case",
-         "HTTP/1.1 200 OK\r\nTransfer-Encoding: "
-         "chunked\r\n\r\nA\r\n0123456789\r\n1b\r\nabcdefghijklmnopqrstuvwxyz!\r\n0\r\n\r\n",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "A\r\n0123456789\r\n1b\r\nabcdefghijklmnopqrstuvwxyz!\r\n0\r\n\r\n",
          State::Complete, Fault::None, "0123456789abcdefghijklmnopqrstuvwxyz!"},
         {"interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK",
          State::Complete, Fault::None, "OK"},
