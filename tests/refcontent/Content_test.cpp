@@ -581,18 +581,27 @@ TEST_F(Content, NamesPractitionersTypeAreFoundAtTheStartingBreadth) {
         const char* word;
         const char* entry;
     };
-    const std::vector<Case> cases = {
-        {"tu.dat", "hypertension", "Protocols 235"},   {"tu.dat", "Shenmen", "Points 429"},
-        {"tu.dat", "Sanjiao", "Points 479"},           {"tu.dat", "stop smoking", "Protocols 222"},
-        {"tu.dat", "quit smoking", "Protocols 222"},   {"tu.dat", "tennis elbow", "Points 418"},
-        {"tu.dat", "stuttering", "Points 456"},        {"tu.dat", "gray matter", "Points 446"},
-        {"tu.dat", "TG21i", "Points 449"},             {"tu.dat", "AT11i", "Points 450"},
-        {"tu.dat", "NADA", "Protocols 221"},           {"tu-es.dat", "hipertensión", "Protocols 235"},
-        {"tu-es.dat", "Shenmen", "Points 429"},        {"tu-es.dat", "Sanjiao", "Points 479"},
-        {"tu-es.dat", "dejar de fumar", "Protocols 222"}, {"tu-es.dat", "codo de tenista", "Points 418"},
-        {"tu-es.dat", "tartamudez", "Points 456"},     {"tu-es.dat", "materia gris", "Points 446"},
-        {"tu-es.dat", "TG21i", "Points 449"},          {"tu-es.dat", "AT11i", "Points 450"},
-        {"tu-es.dat", "NADA", "Protocols 221"}};
+    const std::vector<Case> cases = {{"tu.dat", "hypertension", "Protocols 235"},
+                                     {"tu.dat", "Shenmen", "Points 429"},
+                                     {"tu.dat", "Sanjiao", "Points 479"},
+                                     {"tu.dat", "stop smoking", "Protocols 222"},
+                                     {"tu.dat", "quit smoking", "Protocols 222"},
+                                     {"tu.dat", "tennis elbow", "Points 418"},
+                                     {"tu.dat", "stuttering", "Points 456"},
+                                     {"tu.dat", "gray matter", "Points 446"},
+                                     {"tu.dat", "TG21i", "Points 449"},
+                                     {"tu.dat", "AT11i", "Points 450"},
+                                     {"tu.dat", "NADA", "Protocols 221"},
+                                     {"tu-es.dat", "hipertensión", "Protocols 235"},
+                                     {"tu-es.dat", "Shenmen", "Points 429"},
+                                     {"tu-es.dat", "Sanjiao", "Points 479"},
+                                     {"tu-es.dat", "dejar de fumar", "Protocols 222"},
+                                     {"tu-es.dat", "codo de tenista", "Points 418"},
+                                     {"tu-es.dat", "tartamudez", "Points 456"},
+                                     {"tu-es.dat", "materia gris", "Points 446"},
+                                     {"tu-es.dat", "TG21i", "Points 449"},
+                                     {"tu-es.dat", "AT11i", "Points 450"},
+                                     {"tu-es.dat", "NADA", "Protocols 221"}};
     for (const Case& c : cases) {
         const std::set<std::string> hits = searchHits(db(c.text), c.word, kStartingBreadth);
         EXPECT_TRUE(hits.count(c.entry)) << c.text << ": \"" << c.word << "\" misses " << c.entry;
@@ -605,9 +614,11 @@ TEST_F(Content, NamesPractitionersTypeAreFoundAtTheStartingBreadth) {
 TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
     const auto icase = std::regex::ECMAScript | std::regex::icase;
     const std::vector<std::tuple<std::string, std::regex, std::vector<std::string>>> languages = {
-        {"tu.dat", std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase),
+        {"tu.dat",
+         std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase),
          {"anticoagulant", "pregnan", "anaemic", "exhausted", "sterile", "gloves"}},
-        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
+        {"tu-es.dat",
+         std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
          {"anticoagulantes", "embarazo", "anemia", "agotado", "estéril", "guantes"}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
         {"PointInfo", {"description", "tcm", "emotions"}},
@@ -627,8 +638,8 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
                     for (const std::string& caution : cautions)
                         if (r.at(c).find(caution) == std::string::npos)
                             missing += " \"" + caution + "\"";
-                    EXPECT_TRUE(missing.empty()) << text << " " << table << " " << r.at("name") << " " << c << " lacks"
-                                                 << missing;
+                    EXPECT_TRUE(missing.empty())
+                        << text << " " << table << " " << r.at("name") << " " << c << " lacks" << missing;
                 }
             }
         }
@@ -648,7 +659,8 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         const char* hedge;
     };
     const std::vector<Case> cases = {
-        {"tu.dat", false, "chest pain|oppression in the chest", "heart.{0,80}(excluded|ruled out)|emergency|\\bat once\\b"},
+        {"tu.dat", false, "chest pain|oppression in the chest",
+         "heart.{0,80}(excluded|ruled out)|emergency|\\bat once\\b"},
         {"tu.dat", false, "urinary retention|retention of urine", "retention.{0,60}(medical care|emergency)"},
         {"tu.dat", false, "biliary colic", "medical"},
         {"tu.dat", false, "ulcer pain", "medical|doctor"},
@@ -695,17 +707,18 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
 // all three.
 TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> languages = {
-        {"tu.dat", {"pregnan", "Uterus", "Endocrine", "Ovary"}}, {"tu-es.dat", {"embaraz", "Útero", "Endocrino", "Ovario"}}};
+        {"tu.dat", {"pregnan", "Uterus", "Endocrine", "Ovary"}},
+        {"tu-es.dat", {"embaraz", "Útero", "Endocrino", "Ovario"}}};
     const std::string avoided = "(431, 448, 451)";
     for (const auto& [text, words] : languages) {
-        for (const auto& p : rows(db(text), "SELECT name, description FROM PointInfo WHERE id IN " + avoided,
-                                  {"name", "description"}))
+        for (const auto& p :
+             rows(db(text), "SELECT name, description FROM PointInfo WHERE id IN " + avoided, {"name", "description"}))
             EXPECT_NE(p.at("description").find(words[0]), std::string::npos) << text << " " << p.at("name");
         const auto protocols =
             rows(db(text),
                  "SELECT name, complications FROM ProtocolInfo WHERE id IN (SELECT protocol_id FROM ProtocolToPoint "
-                 "WHERE point_id IN " + avoided + ") OR description || causes LIKE '%" +
-                     words[0] + "%'",
+                 "WHERE point_id IN " +
+                     avoided + ") OR description || causes LIKE '%" + words[0] + "%'",
                  {"name", "complications"});
         EXPECT_GE(protocols.size(), 9u) << text;
         for (const auto& r : protocols) {
@@ -715,6 +728,43 @@ TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
                     missing += " \"" + word + "\"";
             EXPECT_TRUE(missing.empty()) << text << " " << r.at("name") << ": the cautions lack" << missing;
         }
+    }
+}
+
+// Wordings that a teacher struck out: the vagus calmed instead of supported, points named as if they
+// were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
+TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
+        {"tu.dat",
+         {"calm the parasympathetic", "Aggressivity for", "and Aggressivity more", "add Nervousness for",
+          "Posterior back and root points"}},
+        {"tu-es.dat",
+         {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
+          "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
+          "'Maestro sensorial'"}}};
+    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
+        {"PointInfo", {"name", "description", "tcm", "emotions"}},
+        {"ChartInfo", {"name", "description"}},
+        {"ProtocolInfo", {"name", "description", "causes", "treatment", "complications"}}};
+    for (const auto& [text, wordings] : struck) {
+        for (const auto& [table, columns] : tables) {
+            for (const auto& r : rows(db(text), "SELECT * FROM " + table, columns)) {
+                for (const auto& c : columns) {
+                    // Quoted so that a whole name can be matched: 'Maestro cerebral' but not its other names.
+                    const std::string quoted = c == "name" ? "'" + r.at(c) + "'" : r.at(c);
+                    for (const std::string& wording : wordings)
+                        EXPECT_EQ(quoted.find(wording), std::string::npos)
+                            << text << " " << table << " " << r.at("name") << " " << c << ": \"" << wording << "\"";
+                }
+            }
+        }
+    }
+    // The vagus point supports the parasympathetic side, which eases palpitations and anxiety.
+    for (const auto& [text, wording] : std::vector<std::pair<std::string, std::string>>{
+             {"tu.dat", "support the parasympathetic"}, {"tu-es.dat", "reforzar el lado parasimpático"}}) {
+        const auto vagus = rows(db(text), "SELECT description FROM PointInfo WHERE id = 480", {"description"});
+        ASSERT_EQ(vagus.size(), 1u) << text;
+        EXPECT_NE(vagus[0].at("description").find(wording), std::string::npos) << text;
     }
 }
 
