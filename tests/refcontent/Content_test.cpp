@@ -741,7 +741,7 @@ TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
         {"tu-es.dat",
          {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
           "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
-          "'Maestro sensorial'"}}};
+          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'"}}};
     const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
         {"PointInfo", {"name", "description", "tcm", "emotions"}},
         {"ChartInfo", {"name", "description"}},
