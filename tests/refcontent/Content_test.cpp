@@ -611,6 +611,12 @@ TEST_F(Content, NamesPractitionersTypeAreFoundAtTheStartingBreadth) {
     }
 }
 
+// The columns of each table that hold the content's texts.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kTextColumns = {
+    {"PointInfo", {"description", "tcm", "emotions"}},
+    {"ChartInfo", {"description"}},
+    {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+
 // Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, in pregnancy and
 // for an anaemic or exhausted patient, and needs a sterile lancet and gloves: wherever a text advises
 // it, the same text says all of that.
@@ -623,10 +629,7 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
         {"tu-es.dat",
          std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
          {"anticoagulantes", "embarazo", "anemia", "agotado", "estéril", "guantes"}}};
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"PointInfo", {"description", "tcm", "emotions"}},
-        {"ChartInfo", {"description"}},
-        {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+    const auto& tables = kTextColumns;
     for (const auto& [text, bloodletting, cautions] : languages) {
         int advised = 0;
         for (const auto& [table, columns] : tables) {
@@ -676,10 +679,7 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu-es.dat", false, "úlcera duodenal", "médic"},
         {"tu-es.dat", false, "ojos rojos", "oftalmólogo|médic"},
         {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"PointInfo", {"description", "tcm", "emotions"}},
-        {"ChartInfo", {"description"}},
-        {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+    const auto& tables = kTextColumns;
     const auto icase = std::regex::ECMAScript | std::regex::icase;
     for (const Case& c : cases) {
         const std::regex symptom(c.symptom, icase), hedge(c.hedge, icase);
@@ -745,12 +745,9 @@ TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
          {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
           "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
           "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'"}}};
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"PointInfo", {"name", "description", "tcm", "emotions"}},
-        {"ChartInfo", {"name", "description"}},
-        {"ProtocolInfo", {"name", "description", "causes", "treatment", "complications"}}};
     for (const auto& [text, wordings] : struck) {
-        for (const auto& [table, columns] : tables) {
+        for (auto [table, columns] : kTextColumns) {
+            columns.insert(columns.begin(), "name");
             for (const auto& r : rows(db(text), "SELECT * FROM " + table, columns)) {
                 for (const auto& c : columns) {
                     // Quoted so that a whole name can be matched: 'Maestro cerebral' but not its other names.
