@@ -353,6 +353,9 @@ void Window1::TranslateUI() {
         if (item)
             item->Text = Strings::translate(key);
     RefreshMenuTexts();
+    webViewer->setMenuTexts(Strings::translate("COPY"), Strings::translate("SELECT_ALL"));
+    // The toolkit's own texts (the print dialog, the search box's menu) follow the program's language.
+    Desktop::setToolkitLanguage(isSpanish() ? "es" : "en");
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -88,6 +88,9 @@ public:
     // program's own Close (and so quitting) does not ask.
     virtual bool Event_CancelClose() { return false; }
     virtual void Event_Activate() {}
+    // Each time the hidden window has just been shown (Show, ShowModalWithin, Visible = True),
+    // before it is active: the place to put the focus where a new showing starts.
+    virtual void Event_Shown() {}
     // Painted over the background; a window that does not override it paints only its background.
     virtual void Event_Paint(Graphics& g);
     virtual bool Event_KeyDown(const std::string& key) {

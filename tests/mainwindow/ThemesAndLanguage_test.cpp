@@ -10,7 +10,15 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QProcess>
+#include <QLineEdit>
 #include <QPalette>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -23,6 +31,7 @@
 #include "platform/Label.h"
 #include "platform/Picture.h"
 #include "platform/PopupMenu.h"
+#include "platform/Printing.h"
 
 using namespace mainwindow_test;
 
@@ -55,6 +64,48 @@ QPalette darkPalette() {
     p.setColor(QPalette::Highlight, QColor(40, 90, 160));
     p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     return p;
+}
+
+// A text as the user reads it: without the "&" of its access key and the shortcut after a tab.
+std::string shownText(const QString& text) {
+    QString shown = text.section(QLatin1Char('\t'), 0, 0);
+    shown.remove(QLatin1Char('&'));
+    return shown.toStdString();
+}
+
+// What the menu that a right click on `w` opens offers. The menu runs a loop of its own: it is read
+// and closed from inside that loop. The click is a mouse click, or (for a widget of a window that
+// the offscreen platform does not show) the context-menu event that such a click gives.
+std::vector<std::string> rightClickMenu(QWidget* w, bool byMouse = true) {
+    std::vector<std::string> offered;
+    bool seen = false;
+    QTimer reader;
+    QObject::connect(&reader, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu || seen)
+            return;
+        for (QAction* action : menu->actions())
+            if (!action->isSeparator() && action->isVisible())
+                offered.push_back(shownText(action->text()));
+        seen = true;
+        menu->close();
+    });
+    reader.start(10);
+    int clicks = 0;
+    Runtime::processEventsUntil(
+        [&] {
+            if (!seen && clicks++ % 50 == 0) {
+                if (byMouse) {
+                    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
+                } else {
+                    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), w->mapToGlobal(QPoint(10, 10)));
+                    QApplication::sendEvent(w, &e);
+                }
+            }
+            return seen;
+        },
+        30000);
+    return offered;
 }
 
 std::vector<std::string> menuTexts(Window1& w) {
@@ -157,5 +208,82 @@ TEST_F(MainWindowTest, GroupHeadersAndTheFileMenuAreInTheCurrentLanguage) {
         }
         EXPECT_EQ(headers, language.headers);
         EXPECT_EQ(menuTexts(*w), language.menu);
+    }
+}
+
+// In a Spanish session the toolkit's own texts are Spanish too (the print dialog, the search box's
+// menu), and so is the description pane's menu, which the program words itself; switching back
+// brings English back. A printout is named as the list shows the entry, and the print dialog
+// proposes its file name from that.
+TEST_F(MainWindowTest, TheToolkitsOwnTextsFollowTheLanguage) {
+    struct Language {
+        int popupRow;
+        std::vector<std::string> searchMenu;
+        std::vector<std::string> paneMenu;
+        std::vector<std::string> printButtons;
+        std::string toFile;
+        std::string jobName;
+    };
+    const std::vector<Language> languages = {
+        {1,
+         {"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar", "Borrar", "Seleccionar todo"},
+         {"Copiar", "Seleccionar todo"},
+         {"Imprimir", "Cancelar"},
+         "Imprimir a archivo (PDF)",
+         "Informaci\xC3\xB3n"},
+        {0,
+         {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"},
+         {"Copy", "Select all"},
+         {"Print", "Cancel"},
+         "Print to File (PDF)",
+         "Information"},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.jobName);
+        const int before = w->webViewer->loadsFinished();
+        w->PopupMenu1->setListIndex(language.popupRow);
+        waitForPage(before);
+        ASSERT_EQ(w->itemOfRow(w->namesListbox->ListIndex())->Name, "Information");
+
+        EXPECT_EQ(rightClickMenu(w->SearchBox->widget(), false), language.searchMenu);
+        QWidget* view = w->webViewer->widget();
+        QWidget* surface = nullptr;
+        ASSERT_TRUE(Runtime::processEventsUntil([&] { return (surface = view->focusProxy()) != nullptr; }, 30000));
+        EXPECT_EQ(rightClickMenu(surface), language.paneMenu);
+
+        // The real print dialog, read while it shows and then cancelled.
+        std::vector<std::string> buttons;
+        std::string printers;
+        bool seen = false;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("QPrintDialog") || seen)
+                return;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisible())
+                    buttons.push_back(shownText(button->text()));
+            if (auto* field = dialog->findChild<QComboBox*>("printers"))
+                printers = field->itemText(field->count() - 1).toStdString();
+            seen = true;
+            dialog->reject();
+        });
+        reader.start(10);
+        w->DoPrinting();
+        ASSERT_TRUE(seen);
+        for (const std::string& button : language.printButtons)
+            EXPECT_NE(std::find(buttons.begin(), buttons.end(), button), buttons.end())
+                << button << " is not among the print dialog's buttons";
+        EXPECT_EQ(printers, language.toFile);
+
+        // The job's name, from which the dialog makes the file name it proposes: the name the list shows.
+        TempDir dir;
+        Printing::setPrintToPDF(dir.file("information.pdf"));
+        w->DoPrinting();
+        QProcess info;
+        info.start("pdfinfo", {QString::fromStdString(dir.file("information.pdf"))});
+        info.waitForFinished(10000);
+        const std::string said = info.readAllStandardOutput().toStdString();
+        EXPECT_NE(said.find("Title:           " + language.jobName + "\n"), std::string::npos) << said;
     }
 }
