@@ -363,9 +363,13 @@ bool WindowWidget::event(QEvent* e) {
         }
     }
     const bool handled = QWidget::event(e);
-    // A new desktop font changes the menu bar's height: the content goes below it again.
-    if (e->type() == QEvent::FontChange)
+    // A new desktop font changes the menu bar's height: the content goes below it again. The
+    // controls have taken the new font before their window hears of it.
+    if (e->type() == QEvent::FontChange) {
         window->m_impl->sizeChanged();
+        if (window->m_impl->constructed)
+            window->Event_DesktopFontChanged();
+    }
     return handled;
 }
 

@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDialog>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QLineEdit>
 #include <QPalette>
@@ -64,6 +65,20 @@ QPalette darkPalette() {
     p.setColor(QPalette::Highlight, QColor(40, 90, 160));
     p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
     return p;
+}
+
+// How many rows of `area` hold a dark pixel: the height of the text drawn there, frames and
+// backgrounds being lighter.
+int darkRows(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool dark = false;
+        for (int x = area.left(); x <= area.right() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 110;
+        rows += dark ? 1 : 0;
+    }
+    return rows;
 }
 
 // A text as the user reads it: without the "&" of its access key and the shortcut after a tab.
@@ -174,6 +189,57 @@ TEST_F(MainWindowTest, TheLanguageLabelShowsItsWholeTextInALargerDesktopFont) {
     App::get().currLang = Strings::kEnglish;
     QApplication::setFont(saved);
     w->TranslateUI();
+}
+
+// The desktop's font at 10, 12 and 14 points, in both languages: the search box and the language
+// menu grow to show their text whole (an accent above, a "g" below), and the window is laid out
+// around them: nothing under the search box is covered, and the menu stays above the picture.
+TEST_F(MainWindowTest, TheSearchBoxAndTheLanguageMenuShowTheirTextWholeInALargerDesktopFont) {
+    const QFont saved = QApplication::font();
+    TextField& search = *w->SearchBox;
+    PopupMenu& menu = *w->PopupMenu1;
+    const QString typed = QStringLiteral("\u00C1g gy");
+    for (int points : {10, 12, 14}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (int row : {1, 0}) {
+            SCOPED_TRACE(std::to_string(points) + " pt, language row " + std::to_string(row));
+            const int before = w->webViewer->loadsFinished();
+            menu.setListIndex(row);
+            waitForPage(before);
+            w->SearchBox_GotFocus(search);
+            search.setText(typed.toStdString());
+            Runtime::processEventsUntil([] { return false; }, 50);
+
+            const QImage field = search.widget()->grab().toImage();
+            const int needed = QFontMetrics(search.widget()->font()).tightBoundingRect(typed).height();
+            EXPECT_GE(darkRows(field, field.rect().adjusted(3, 2, -3, -2)), needed - 2)
+                << "the typed text is cut: the field is " << search.Height() << " high";
+            const QImage shown = menu.widget()->grab().toImage();
+            const QString choice = QString::fromStdString(menu.Text());
+            const int menuNeeded = QFontMetrics(menu.widget()->font()).tightBoundingRect(choice).height();
+            EXPECT_GE(darkRows(shown, QRect(3, 2, shown.width() * 3 / 5, shown.height() - 4)), menuNeeded - 2)
+                << menu.Text() << " is cut: the menu is " << menu.Height() << " high";
+
+            const int searchBottom = search.Top() + search.Height();
+            for (Control* below :
+                 {static_cast<Control*>(w->focusedLabel.get()), static_cast<Control*>(w->broadLabel.get()),
+                  static_cast<Control*>(w->broadFocusedSlider.get()),
+                  static_cast<Control*>(w->ListItemsCountText.get())}) {
+                EXPECT_LE(searchBottom, below->Top()) << below->Name();
+                EXPECT_LE(below->Top() + below->Height(), w->namesListbox->Top()) << below->Name();
+            }
+            EXPECT_GE(menu.Top(), 0);
+            EXPECT_LE(menu.Top() + menu.Height(), w->webViewer->Top());
+            EXPECT_LE(w->LanguageSelectorLabel->Top() + w->LanguageSelectorLabel->Height(), w->Canvas1->Top());
+            search.setText("");
+            w->SearchBox_LostFocus(search);
+        }
+        if (points == 14)
+            shoot(*w, "desktop-font-14pt");
+    }
+    QApplication::setFont(saved);
 }
 
 // The group headers and the File menu follow the interface language; the stored item types and
