@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPalette>
@@ -91,6 +92,9 @@ void expectReadable(Window& w, const std::string& name) {
     w.Show();
     Runtime::processEventsUntil([] { return false; }, 200);
     const QImage shot = w.widget()->grab().toImage();
+    // For review beside the other windows' pictures.
+    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
+    shot.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/dark-" + name + ".png"));
     int texts = 0;
     for (const auto& control : w.controls()) {
         std::string text;
@@ -123,7 +127,7 @@ TEST(DarkDesktop, EveryTextOfTheSecondaryWindowsKeepsItsContrast) {
     std::unique_ptr<AboutBox> about;
     AboutBox& box = Window::create(about);
     box.TranslateUI();
-    expectReadable(box, "About box");
+    expectReadable(box, "about");
     // The links keep a link's colour: blue stands out in them.
     box.Show();
     Runtime::processEventsUntil([] { return false; }, 200);
@@ -144,14 +148,14 @@ TEST(DarkDesktop, EveryTextOfTheSecondaryWindowsKeepsItsContrast) {
     NotesEditWindow& n = Window::create(notes);
     n.TranslateUI();
     n.NotesTextArea->setText("Needle Shen Men first.");
-    expectReadable(n, "notes editor");
+    expectReadable(n, "notes");
 
     // The update window with a failed check: its message and the explanation under it.
     UpdateCheck& update = UpdateCheck::instance();
     update.showFailure();
     update.statusLabel->setText("The update check failed.");
     update.subStatusLabel->setText("No usable answer came from the update service.");
-    expectReadable(update, "update window");
+    expectReadable(update, "update-failed");
     update.button2->Push();
 
     QApplication::setPalette(saved);
