@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "common/DesktopLook.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
 #include "platform/Label.h"
@@ -35,6 +36,9 @@
 #include "platform/Printing.h"
 
 using namespace mainwindow_test;
+using desktop_look::darkPalette;
+using desktop_look::rightClickMenu;
+using desktop_look::shownText;
 
 namespace {
 void shoot(Window1& w, const std::string& name) {
@@ -54,18 +58,6 @@ int darkestIn(const QImage& image, QRect area) {
     return darkest;
 }
 
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(40, 40, 40));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(25, 25, 25));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(50, 50, 50));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(40, 90, 160));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    return p;
-}
 
 // How many rows of `area` hold a dark pixel: the height of the text drawn there, frames and
 // backgrounds being lighter.
@@ -79,48 +71,6 @@ int darkRows(const QImage& image, QRect area) {
         rows += dark ? 1 : 0;
     }
     return rows;
-}
-
-// A text as the user reads it: without the "&" of its access key and the shortcut after a tab.
-std::string shownText(const QString& text) {
-    QString shown = text.section(QLatin1Char('\t'), 0, 0);
-    shown.remove(QLatin1Char('&'));
-    return shown.toStdString();
-}
-
-// What the menu that a right click on `w` opens offers. The menu runs a loop of its own: it is read
-// and closed from inside that loop. The click is a mouse click, or (for a widget of a window that
-// the offscreen platform does not show) the context-menu event that such a click gives.
-std::vector<std::string> rightClickMenu(QWidget* w, bool byMouse = true) {
-    std::vector<std::string> offered;
-    bool seen = false;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || seen)
-            return;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->isVisible())
-                offered.push_back(shownText(action->text()));
-        seen = true;
-        menu->close();
-    });
-    reader.start(10);
-    int clicks = 0;
-    Runtime::processEventsUntil(
-        [&] {
-            if (!seen && clicks++ % 50 == 0) {
-                if (byMouse) {
-                    QTest::mouseClick(w, Qt::RightButton, Qt::NoModifier, QPoint(10, 10));
-                } else {
-                    QContextMenuEvent e(QContextMenuEvent::Mouse, QPoint(10, 10), w->mapToGlobal(QPoint(10, 10)));
-                    QApplication::sendEvent(w, &e);
-                }
-            }
-            return seen;
-        },
-        30000);
-    return offered;
 }
 
 std::vector<std::string> menuTexts(Window1& w) {

@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/DesktopLook.h"
 #include "common/TestSupport.h"
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
@@ -161,45 +162,11 @@ TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnlyInTheProgramsWords) {
     auto* view = static_cast<QWebEngineView*>(v.widget());
     QWidget* surface = nullptr;
     ASSERT_TRUE(Runtime::processEventsUntil([&] { return (surface = view->focusProxy()) != nullptr; }, 30000));
-    // The menu runs a loop of its own: it is read, and one of its items chosen, from inside that loop.
-    auto rightClick = [&](const QString& choose) {
-        std::vector<std::string> offered;
-        bool seen = false;
-        QTimer reader;
-        QObject::connect(&reader, &QTimer::timeout, [&] {
-            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-            if (!menu || seen)
-                return;
-            QAction* chosen = nullptr;
-            for (QAction* action : menu->actions()) {
-                if (action->isSeparator() || !action->isVisible())
-                    continue;
-                offered.push_back(action->text().toStdString());
-                if (action->text() == choose)
-                    chosen = action;
-            }
-            seen = true;
-            if (chosen)
-                menu->setActiveAction(chosen);
-            menu->close();
-            if (chosen)
-                chosen->trigger();
-        });
-        reader.start(10);
-        int clicks = 0;
-        EXPECT_TRUE(Runtime::processEventsUntil(
-            [&] {
-                if (!seen && clicks++ % 50 == 0)
-                    QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-                return seen;
-            },
-            30000));
-        return offered;
-    };
-    EXPECT_EQ(rightClick({}), (std::vector<std::string>{"Copy", "Select all"}));
+    EXPECT_EQ(desktop_look::rightClickMenu(surface), (std::vector<std::string>{"Copy", "Select all"}));
 
     v.setMenuTexts("Copiar", "Seleccionar todo");
-    EXPECT_EQ(rightClick("Seleccionar todo"), (std::vector<std::string>{"Copiar", "Seleccionar todo"}));
+    EXPECT_EQ(desktop_look::rightClickMenu(surface, true, "Seleccionar todo"),
+              (std::vector<std::string>{"Copiar", "Seleccionar todo"}));
     EXPECT_TRUE(Runtime::processEventsUntil([&] { return view->page()->selectedText().contains("Shen Men"); }, 5000))
         << "the menu's Select All selected nothing";
 }

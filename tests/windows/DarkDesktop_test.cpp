@@ -15,6 +15,7 @@
 #include <string>
 
 #include "WindowsTestSupport.h"
+#include "common/DesktopLook.h"
 #include "common/TestSupport.h"
 #include "core/mousyText.h"
 #include "online/UpdateCheck.h"
@@ -30,19 +31,6 @@
 using namespace windows_test;
 
 namespace {
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(40, 40, 40));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(25, 25, 25));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(50, 50, 50));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(40, 90, 160));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    p.setColor(QPalette::Link, QColor(120, 170, 255));
-    return p;
-}
 
 // The relative luminance and contrast ratio of the web's accessibility guidelines.
 double luminance(QRgb c) {
@@ -122,7 +110,7 @@ TEST(DarkDesktop, EveryTextOfTheSecondaryWindowsKeepsItsContrast) {
     loadSmallLangTables();
     MainWindowColourScope link;
     const QPalette saved = QApplication::palette();
-    QApplication::setPalette(darkPalette());
+    QApplication::setPalette(desktop_look::darkPalette());
 
     std::unique_ptr<AboutBox> about;
     AboutBox& box = Window::create(about);
