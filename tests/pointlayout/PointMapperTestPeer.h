@@ -1,6 +1,7 @@
 // Reaches the mapper's private layout steps, so that each can be tested on its own.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,6 +17,11 @@ struct PointMapperTestPeer {
     static QuadList labelCoords(PointMapper& m, QuadList list, int32_t quadrant, int32_t boxX) {
         return m.CalculateLabelCoords(std::move(list), quadrant, boxX, 0);
     }
+    static int32_t slotY(int32_t k, int32_t n, int32_t quadrant, int32_t originY, int32_t height) {
+        return PointMapper::slotY(k, n, quadrant, originY, height);
+    }
+    // The labels in each quadrant of the layout being made, quadrant 1 first.
+    static void setQuadrantSizes(PointMapper& m, std::array<int32_t, 4> sizes) { m.quadrantSizes = sizes; }
     static int32_t intersect(PointMapper& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                              int32_t x4, int32_t y4, int32_t& ix, int32_t& iy) {
         return m.DetectSegmentIntersection(x1, y1, x2, y2, x3, y3, x4, y4, ix, iy);
