@@ -9,7 +9,6 @@
 
 #include "PointMapperTestPeer.h"
 #include "platform/Fonts.h"
-#include "platform/Graphics.h"
 #include "platform/Picture.h"
 
 using Peer = PointMapperTestPeer;
@@ -86,8 +85,7 @@ int32_t quadrantOf(const PointMapper& m, const PointInfo& p) {
     return dy >= 0 ? 2 : 3;
 }
 
-// The rows a label's text takes, from the drawing's own placement: the first line's top to the last
-// line's bottom.
+// The rows a label's text takes in its column.
 struct TextBox {
     const PointInfo* point;
     bool right;
@@ -98,11 +96,8 @@ struct TextBox {
 TextBox textBox(PointMapper& m, const PointInfo& p, int32_t quadrant, int32_t labelY) {
     PointInfo at = p;
     at.labelY = labelY;
-    const auto place = Peer::textPlacement(m, at, quadrant, int32_t(m.myImage->Width() / 4.0));
-    Graphics& g = m.myImage->graphics();
-    const size_t lines = place.lines.empty() ? g.WrappedLines(p.pointLabel, place.wrapWidth).size() : place.lines.size();
-    const double top = place.baseline - g.TextAscent();
-    return {&p, quadrant == 1 || quadrant == 4, top, top + double(lines) * g.TextHeight()};
+    const auto [top, bottom] = Peer::textRows(m, at, quadrant, int32_t(m.myImage->Width() / 4.0));
+    return {&p, quadrant == 1 || quadrant == 4, top, bottom};
 }
 
 // Every label's text as drawn, and as it would stand in the plain slot of its place in its quadrant's
@@ -124,8 +119,7 @@ Boxes boxesOf(PointMapper& m) {
         for (int32_t k = 0; k < n; ++k) {
             const PointInfo& p = *list[size_t(k)];
             boxes.drawn.push_back(textBox(m, p, quadrant, p.labelY));
-            boxes.slots.push_back(
-                textBox(m, p, quadrant, Peer::slotY(k, n, quadrant, m.originY, m.myImage->Height())));
+            boxes.slots.push_back(textBox(m, p, quadrant, Peer::slotY(k, n, quadrant, m.originY, m.myImage->Height())));
         }
     }
     return boxes;

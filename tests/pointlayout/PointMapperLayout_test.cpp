@@ -117,14 +117,6 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
 
 namespace {
 
-// The rows a label's text takes as drawn: its first line's top and its last line's bottom.
-std::pair<double, double> textRows(PointMapper& m, const PointInfo& p, int32_t quadrant, int32_t boxX) {
-    Graphics& g = m.myImage->graphics();
-    const auto place = Peer::textPlacement(m, p, quadrant, boxX);
-    const double top = place.baseline - g.TextAscent();
-    return {top, top + g.StringHeight(p.pointLabel, place.wrapWidth)};
-}
-
 QuadList named(const std::vector<std::string>& names) {
     QuadList list;
     for (const std::string& name : names)
@@ -167,8 +159,8 @@ TEST(LabelSlots, AnUpperQuadrantEndsAboveTheLowerQuadrantsFirstLabel) {
         EXPECT_EQ(list[0]->labelY, slots[0]);
         const auto firstBelow = makePoint(600, 700, "Knee");
         firstBelow->labelY = Peer::slotY(0, row.below, 4, row.originY, 1000);
-        const double end = textRows(*m, *firstBelow, 4, 250).first - gap;
-        const double bottom = textRows(*m, *list[1], 1, 250).second;
+        const double end = Peer::textRows(*m, *firstBelow, 4, 250).first - gap;
+        const double bottom = Peer::textRows(*m, *list[1], 1, 250).second;
         EXPECT_LE(bottom, end);
         EXPECT_GT(bottom, end - 1);
     }
@@ -186,9 +178,9 @@ TEST(LabelSlots, ATightBandSharesOutItsRoom) {
     const QuadList list = Peer::labelCoords(*m, named({"Small intestine", "Small intestine"}), 1, 250);
     const auto firstBelow = makePoint(600, 700, "Knee");
     firstBelow->labelY = Peer::slotY(0, 3, 4, 270, 1000);
-    const auto [top, end] = textRows(*m, *list[0], 1, 250);
-    const auto [nextTop, nextEnd] = textRows(*m, *list[1], 1, 250);
-    const double lowerTop = textRows(*m, *firstBelow, 4, 250).first;
+    const auto [top, end] = Peer::textRows(*m, *list[0], 1, 250);
+    const auto [nextTop, nextEnd] = Peer::textRows(*m, *list[1], 1, 250);
+    const double lowerTop = Peer::textRows(*m, *firstBelow, 4, 250).first;
     EXPECT_GE(top, 0);
     for (const double gap : {nextTop - end, lowerTop - nextEnd}) {
         EXPECT_GT(gap, 0);
@@ -222,11 +214,11 @@ TEST(LabelSlots, ALowerQuadrantStartsBelowTheUpperQuadrantsText) {
         double upperEnd = 0;
         if (!row.upper.empty()) {
             const QuadList upper = Peer::labelCoords(*m, named(row.upper), 1, 250);
-            upperEnd = textRows(*m, *upper.back(), 1, 250).second + gap;
+            upperEnd = Peer::textRows(*m, *upper.back(), 1, 250).second + gap;
         }
         // Four lines whose slot, halfway down the band below the origin, runs off the picture.
         const QuadList lower = Peer::labelCoords(*m, named({"Posterior groove of the antitragus"}), 4, 250);
-        const auto [top, bottom] = textRows(*m, *lower[0], 4, 250);
+        const auto [top, bottom] = Peer::textRows(*m, *lower[0], 4, 250);
         if (row.keepsSlot) {
             EXPECT_EQ(lower[0]->labelY, Peer::slotY(0, 1, 4, row.originY, 1000));
             continue;

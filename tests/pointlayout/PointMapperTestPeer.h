@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "pointlayout/PointMapper.h"
 
 struct PointMapperTestPeer {
@@ -50,6 +51,15 @@ struct PointMapperTestPeer {
         return m.labelTextPlacement(p, quadrant, boxX);
     }
     static int32_t leftLabelX(int32_t lx, double width) { return PointMapper::leftLabelX(lx, width); }
+    // The rows a label's text takes as drawn: its first line's top and its last line's bottom.
+    static std::pair<double, double> textRows(PointMapper& m, const PointInfo& p, int32_t quadrant, int32_t boxX) {
+        const PointMapper::TextPlacement place = m.labelTextPlacement(p, quadrant, boxX);
+        Graphics& g = m.myImage->graphics();
+        const size_t lines =
+            place.lines.empty() ? g.WrappedLines(p.pointLabel, place.wrapWidth).size() : place.lines.size();
+        const double top = place.baseline - g.TextAscent();
+        return {top, top + double(lines) * g.TextHeight()};
+    }
     static PointMapper::RadialEnd radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX, int32_t boxY,
                                             int32_t boxW, int32_t boxH) {
         return PointMapper::radialEnd(x, y, cx, cy, boxX, boxY, boxW, boxH);
