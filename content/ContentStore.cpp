@@ -3,6 +3,7 @@
 #include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "platform/FolderItem.h"
@@ -171,22 +172,14 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
 // Opening a database derives its key from the file's own salt and reads every page, most of the
 // set-up's time; each connection is used by one thread at a time.
 void ContentStore::openContent(OpenedContent& c, bool withLegend) {
-    struct Failure {
-        const char* key = nullptr;
-        std::string cause;
-    };
-    auto openNotes = [&]() -> Failure {
-        if (const char* key = App::openNotesDatabase(*c.notesDB, c.keptDamagedNotes))
-            return {key, c.notesFile ? pathOf(*c.notesDB) + ": " + c.notesDB->ErrorMessage() : "no per-user folder"};
-        return {};
-    };
     BackgroundTask<std::string> localizedOpen([&] { return connectContent(*c.imgDBLocalized, kImageTables); });
     BackgroundTask<std::string> textOpen([&] { return connectContent(*c.txtDB, kTextTables); });
-    BackgroundTask<Failure> notesOpen(openNotes);
+    // The notes are only looked at meanwhile: whether the key is the program's own shows on the content.
+    BackgroundTask<NotesStore::Inspection> notesLook([&] { return NotesStore::inspect(*c.notesDB); });
     const std::string commonFault = connectContent(*c.imgDB, kImageTables);
     const std::string localizedFault = localizedOpen.get();
     const std::string textFault = textOpen.get();
-    const Failure notes = notesOpen.get();
+    const NotesStore::Inspection notesFound = notesLook.get();
     // The first failure in file order is the one the user is told about.
     if (!commonFault.empty() || !localizedFault.empty()) {
         c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE");
@@ -194,12 +187,20 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
     } else if (!textFault.empty()) {
         c.error = Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
         c.cause = textFault;
-    } else {
-        c.error = notes.key;
-        c.cause = notes.cause;
     }
-    if (c.error)
+    if (c.error) {
+        c.notesDB->Close();
         return;
+    }
+    // The key opened the content, so a notes file that it does not open was made with another key:
+    // it is left as it is. Only now may the notes file be made or repaired.
+    const NotesStore::Opened notes = NotesStore::open(*c.notesDB, notesFound);
+    if (notes.message) {
+        c.error = notes.message;
+        c.cause = notes.cause;
+        return;
+    }
+    c.keptDamagedNotes = notes.keptDamaged;
     if (withLegend)
         c.legend = App::decodeImageAsync("Legend", c.imgDB, c.imgDBLocalized);
     auto scratchWrites = startWriting(c.scratch, c.imgDB, c.imgDBLocalized);

@@ -30,7 +30,8 @@ struct OpenedContent {
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
     const char* error = nullptr; // the message of the first database that failed, in file order
     std::string cause;           // why it failed: the file and the SQL error, table or check result
-    // A damaged notes file, kept under this name; a new one holds the notes that could be read.
+    // A damaged notes file, kept under this name; a new one holds the notes that could be read. Set
+    // until the user has been told (NotesStore::repairTold).
     std::shared_ptr<FolderItem> keptDamagedNotes;
     std::vector<std::shared_ptr<ListItem>> items;
     BackgroundTask<std::shared_ptr<Picture>> legend; // when asked for

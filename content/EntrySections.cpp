@@ -1,5 +1,6 @@
 #include "content/EntrySections.h"
 
+#include "core/NotesStore.h"
 #include "core/Strings.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
@@ -136,19 +137,6 @@ int32_t integer(const RecordSet& rs, const std::string& column) {
     return field ? static_cast<int32_t>(field->IntegerValue()) : 0;
 }
 
-std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType,
-                                  int32_t id) {
-    if (!notesDB)
-        return std::nullopt;
-    auto rs = notesDB->Select("select value from notes where item_id = ?1 and item_type = ?2", {int64_t(id), itemType});
-    if (!rs || rs->IsEOF())
-        return std::nullopt;
-    auto field = rs->Field("value");
-    if (!field || Trim(field->StringValue()).empty())
-        return std::nullopt;
-    return ReadableText(field->StringValue());
-}
-
 std::vector<Section> typeSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::string& itemType, int32_t id,
                                   PointOrder order) {
     std::vector<Section> out;
@@ -164,7 +152,7 @@ std::vector<Section> typeSections(const std::shared_ptr<SQLDatabase>& txtDB, con
 std::vector<Section> allSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::shared_ptr<SQLDatabase>& notesDB,
                                  const std::string& itemType, int32_t id, PointOrder order) {
     std::vector<Section> out;
-    if (auto note = noteOf(notesDB, itemType, id))
+    if (auto note = NotesStore::noteToShow(notesDB, itemType, id))
         out.push_back({Kind::Note, Strings::translate("NOTES"), std::move(*note)});
     auto rest = typeSections(txtDB, itemType, id, order);
     out.insert(out.end(), std::make_move_iterator(rest.begin()), std::make_move_iterator(rest.end()));

@@ -38,9 +38,6 @@ bool isGroupHeading(Kind kind);
 
 enum class PointOrder { ByName, AsStored };
 
-// The note stored for the entry, when there is one and it is not blank once trimmed; the first row
-// counts. Untrimmed.
-std::optional<std::string> noteOf(const std::shared_ptr<SQLDatabase>& notesDB, const std::string& itemType, int32_t id);
 // The sections of a chart, protocol or point; none for any other item type. A chart shows either
 // its own description or the list of its points, never both.
 std::vector<Section> typeSections(const std::shared_ptr<SQLDatabase>& txtDB, const std::string& itemType, int32_t id,

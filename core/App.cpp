@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "core/MyMutex.h"
+#include "core/NotesStore.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
 #include "platform/CriticalSection.h"
@@ -53,23 +54,6 @@ std::shared_ptr<Picture> lookUpImage(App& app, const std::string& column, const 
     return bytes ? Picture::FromPNGData(*bytes) : nullptr;
 }
 
-// The one statement that makes the notes table, as the first start always has.
-constexpr const char* kCreateNotesTable = "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
-                                          "text, item_id integer, value text)";
-
-std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& file) {
-    auto db = std::make_shared<SQLDatabase>();
-    db->DatabaseFile = file;
-    db->EncryptionKey = Settings::DatabaseKey();
-    return db;
-}
-
-std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
-    if (Settings::DatabaseKey().empty())
-        return nullptr;
-    auto db = notesConnection(file);
-    return db->Connect() ? db : nullptr;
-}
 } // namespace
 
 App::App() {
@@ -378,7 +362,7 @@ std::shared_ptr<FolderItem> App::migrateFolder(const std::shared_ptr<FolderItem>
     // shows in the new one. Done at every start, which adds nothing once merged.
     auto oldNotes = source->Child("notes.db");
     if (oldNotes->Exists() && !oldNotes->IsSymbolicLink())
-        mergeNotes(oldNotes, target->Child("notes.db"));
+        NotesStore::merge(oldNotes, target->Child("notes.db"));
     // Only an emptied folder goes, and a link in the old place with the folder it led to.
     if (source->Delete()) {
         if (source != oldFolder)
@@ -390,171 +374,6 @@ std::shared_ptr<FolderItem> App::migrateFolder(const std::shared_ptr<FolderItem>
     for (const auto& item : items)
         item->MakePrivate();
     return movedAside;
-}
-
-bool App::mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into) {
-    auto source = from ? openNotes(from) : nullptr;
-    auto target = into ? openNotes(into) : nullptr;
-    if (!source || !target || !prepareNotesDatabase(*target))
-        return false;
-    auto rows = source->Select("SELECT item_type, item_id, value FROM notes ORDER BY id", {});
-    if (!rows)
-        return false;
-    if (!target->Execute("BEGIN TRANSACTION", {}))
-        return false;
-    bool ok = true;
-    for (; ok && !rows->IsEOF(); rows->MoveNext()) {
-        auto type = rows->Field("item_type");
-        auto id = rows->Field("item_id");
-        auto value = rows->Field("value");
-        if (!type || !id || !value || value->StringValue().empty())
-            continue;
-        // An entry with a row of its own keeps it, even an emptied note: a note cleared by the user
-        // does not come back.
-        ok = target->Execute(
-            "INSERT INTO notes (item_id, item_type, value) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
-            "(SELECT 1 FROM notes WHERE item_id = ?1 AND item_type = ?2)",
-            {SQLValue(id->IntegerValue()), SQLValue(type->StringValue()), SQLValue(value->StringValue())});
-        YieldPoint();
-    }
-    if (ok && target->Execute("COMMIT", {}))
-        return true;
-    target->Execute("ROLLBACK", {});
-    return false;
-}
-
-namespace {
-// A field read back as the value it was stored as, so that a copied note keeps its type.
-SQLValue storedValue(const RecordSet& rs, int column, const std::string& kind) {
-    auto field = rs.IdxField(column);
-    if (!field || kind == "null")
-        return nullptr;
-    if (kind == "integer")
-        return field->IntegerValue();
-    if (kind == "real")
-        return field->DoubleValue();
-    if (kind == "blob")
-        return SQLBlob{field->StringValue()};
-    return field->StringValue();
-}
-
-struct NoteRow {
-    int64_t id;
-    SQLValue type, itemId, value;
-};
-
-// Every note that can still be read, one row at a time, so that a damaged page costs only the rows
-// on it. The last id comes from the table's counter or its largest id when either can be read;
-// else the search goes on until this many ids in a row gave nothing.
-constexpr int64_t kIdsPastTheLastNote = 10000;
-
-std::vector<NoteRow> readableNotes(SQLDatabase& db) {
-    std::vector<NoteRow> rows;
-    if (!db.IsConnected())
-        return rows;
-    int64_t last = 0;
-    for (const char* statement :
-         {"SELECT seq AS n FROM sqlite_sequence WHERE name = 'notes'", "SELECT max(id) AS n FROM notes"}) {
-        auto rs = db.Select(statement, {});
-        auto n = rs && !rs->IsEOF() ? rs->Field("n") : nullptr;
-        if (n && !n->IsNull())
-            last = std::max(last, n->IntegerValue());
-    }
-    int64_t lastRead = 0;
-    for (int64_t id = 1; id <= std::max(last, lastRead + kIdsPastTheLastNote); ++id) {
-        auto rs = db.Select("SELECT item_type, item_id, value, typeof(item_type) AS t1, typeof(item_id) AS t2, "
-                            "typeof(value) AS t3 FROM notes WHERE id = ?1",
-                            {SQLValue(id)});
-        if (!rs || rs->IsEOF())
-            continue;
-        lastRead = id;
-        rows.push_back({id, storedValue(*rs, 1, rs->IdxField(4)->StringValue()),
-                        storedValue(*rs, 2, rs->IdxField(5)->StringValue()),
-                        storedValue(*rs, 3, rs->IdxField(6)->StringValue())});
-    }
-    return rows;
-}
-
-// Writes the rows into a new notes database beside `damaged`, which then takes the damaged file's
-// name; the damaged file (and a journal of its own) is kept under a dated name. Nothing is moved
-// before the new file holds every row. The kept file, or none when the new one could not be made.
-std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows) {
-    const auto file = damaged.DatabaseFile;
-    auto folder = file ? file->Parent() : nullptr;
-    if (!folder)
-        return nullptr;
-    // Left by a start that was cut short: only ever a copy of notes still in the damaged file.
-    auto fresh = folder->Child("notes-recovering.db");
-    for (const auto& leftover : {fresh, folder->Child("notes-recovering.db-journal")})
-        if (leftover->Exists() && !leftover->Directory())
-            leftover->Delete();
-    auto copy = notesConnection(fresh);
-    copy->EncryptionKey = damaged.EncryptionKey;
-    bool ok = copy->CreateDatabaseFile() && App::prepareNotesDatabase(*copy) && copy->Execute("BEGIN TRANSACTION", {});
-    for (const auto& row : rows) {
-        ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
-                                 {SQLValue(row.id), row.type, row.itemId, row.value});
-    }
-    ok = ok && copy->Execute("COMMIT", {});
-    copy->Close();
-    damaged.Close();
-    std::shared_ptr<FolderItem> kept = ok ? file->MoveAside("damaged") : nullptr;
-    if (kept) {
-        if (auto journal = folder->Child(file->Name() + "-journal"); journal->Exists())
-            journal->MoveAside("damaged");
-        if (!fresh->Rename(file->Name())) {
-            // The damaged file goes back to its name rather than leaving none.
-            kept->Rename(file->Name());
-            kept = nullptr;
-        }
-    }
-    if (!kept)
-        fresh->Delete();
-    return kept;
-}
-} // namespace
-
-const char* App::openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged) {
-    constexpr const char* kProblem =
-        Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
-    keptDamaged = nullptr;
-    const auto file = db.DatabaseFile;
-    if (!file || !file->Exists())
-        return file && db.CreateDatabaseFile() && prepareNotesDatabase(db)
-                   ? nullptr
-                   : Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_");
-    // The same quick check as the content's: a damaged page would otherwise hide notes from pages
-    // and searches, and make every save fail. A busy or unreadable file is no damaged one.
-    bool damaged = false;
-    if (!db.Connect()) {
-        damaged = db.IsDamaged();
-    } else if (auto rs = db.Select("PRAGMA quick_check", {})) {
-        auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        damaged = !result || result->StringValue() != "ok";
-    } else {
-        damaged = db.IsDamaged();
-        if (!damaged)
-            db.Close();
-    }
-    if (damaged) {
-        keptDamaged = replaceDamagedNotes(db, readableNotes(db));
-        if (!keptDamaged || !db.Connect())
-            return kProblem;
-    }
-    return db.IsConnected() && prepareNotesDatabase(db) ? nullptr : kProblem;
-}
-
-bool App::prepareNotesDatabase(SQLDatabase& db) {
-    if (!db.IsConnected())
-        return false;
-    if (!App::hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
-        return false;
-    // A table of that name without the columns of a note cannot hold one.
-    if (!db.Select("SELECT id, item_type, item_id, value FROM notes LIMIT 0", {}))
-        return false;
-    if (db.DatabaseFile)
-        db.DatabaseFile->MakePrivate();
-    return true;
 }
 
 bool App::hasTable(SQLDatabase& db, const std::string& name) {

@@ -123,24 +123,11 @@ public:
     // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS). A link to a
     // folder in either place counts as that folder; a link in the old place goes with the folder it
     // led to once that is empty. A "notes.db" that cannot move because the new folder has one stays
-    // where it is, and its notes are merged into the new one (mergeNotes). Anything else at the new
+    // where it is, and its notes are merged into the new one (NotesStore::merge). Anything else at the new
     // folder's name is moved aside, never deleted: the item under its new name, which the start-up
     // tells the user of; none when nothing was in the way.
     static std::shared_ptr<FolderItem> migrateFolder(const std::shared_ptr<FolderItem>& oldFolder,
                                                      const std::shared_ptr<FolderItem>& newFolder);
-    // Copies into the notes database `into` the notes of `from` for every entry that has no row in
-    // `into`; both files stay. True when every such note was copied (or there was none).
-    static bool mergeNotes(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into);
-
-    // Gives a connected notes database its table `notes` when it has none (a full disk or a kill at
-    // the first start leaves a file without it) and makes the file private. True only when the
-    // table is there with the columns of a note.
-    static bool prepareNotesDatabase(SQLDatabase& db);
-    // Opens the notes database of db.DatabaseFile, making it on the first run, and checks every page
-    // of it. A damaged one is replaced by a new database holding every note that can still be read,
-    // and kept beside it under a dated name (`keptDamaged`, for the user to be told). The key of the
-    // message to give when the notes cannot be used, else none.
-    static const char* openNotesDatabase(SQLDatabase& db, std::shared_ptr<FolderItem>& keptDamaged);
     // Whether the connected database has a table of that name, in any letter case.
     static bool hasTable(SQLDatabase& db, const std::string& name);
 

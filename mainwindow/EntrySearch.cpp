@@ -90,9 +90,4 @@ Query linkedProtocols(const std::string& t) {
             "WHERE description LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')",
             {SQLValue("%" + escapeLike(t) + "%")}};
 }
-
-Query notes(const std::string& t) {
-    return {"SELECT item_type, item_id FROM notes WHERE value LIKE ?1 ESCAPE '\\'",
-            {SQLValue("%" + escapeLike(t) + "%")}};
-}
 } // namespace EntrySearch

@@ -25,5 +25,4 @@ Query points(const std::string& t, int breadth);
 // The protocols linked to a point whose name or description contains T. Every such point is among
 // the points that breadth 3 lists, so one statement serves them all.
 Query linkedProtocols(const std::string& t);
-Query notes(const std::string& t);
 } // namespace EntrySearch

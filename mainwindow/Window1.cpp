@@ -11,6 +11,7 @@
 #include "content/ListItem.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
@@ -546,9 +547,11 @@ void Window1::setup(bool reload) {
         MsgBox(ReplaceAll(Strings::translate("SORRY__THE_PICTURES_OF_PAGES_AND_PRINTOUTS_COULD_NOT_BE_WRITTEN"),
                           "[FOLDER]", scratch ? scratch->DisplayPath() : std::string()));
     }
-    if (content.keptDamagedNotes)
+    if (content.keptDamagedNotes) {
         MsgBox(App::messageNaming(Strings::key("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ"),
                                   *content.keptDamagedNotes));
+        NotesStore::repairTold(*app.notesDB);
+    }
 
     if (const char* quit = std::getenv(kQuitAfterMainWindowVariable); !reload && quit && std::string(quit) == "1") {
         m_quitTimer.setPeriod(500);
@@ -635,15 +638,8 @@ void Window1::FillNamesListBox(const std::string& s) {
         if (broadFocusedSlider->Value() == 3)
             showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t)), index, "Protocols", "protocol_id");
 
-        auto notes = select(app.notesDB, EntrySearch::notes(t));
-        while (notes && !notes->IsEOF()) {
-            auto type = notes->Field("item_type");
-            auto id = notes->Field("item_id");
-            if (type && id)
-                markVisible(index, type->StringValue(), id->IntegerValue());
-            notes->MoveNext();
-            YieldPoint();
-        }
+        for (const auto& entry : NotesStore::entriesMatching(app.notesDB, "%" + EntrySearch::escapeLike(t) + "%"))
+            markVisible(index, entry.itemType, entry.itemId);
 
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i]->IsVisible)

@@ -11,6 +11,7 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
@@ -336,6 +337,20 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
     }
     ::unlink(tmpl.c_str());
     return ok;
+}
+
+bool FolderItem::SetLength(int64_t length) const {
+    const int fd = ::open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool ok = ::ftruncate(fd, off_t(length)) == 0;
+    return ::close(fd) == 0 && ok;
+}
+
+std::string FolderItem::Refused(bool write) const {
+    if (::access(m_path.c_str(), R_OK | (write ? W_OK : 0)) == 0 || errno == ENOENT || errno == ENOTDIR)
+        return {};
+    return std::strerror(errno);
 }
 
 std::optional<std::string> FolderItem::ReadAllText() const {

@@ -1,6 +1,7 @@
 // A file or folder, named by its path; it need not exist.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -49,6 +50,13 @@ public:
     // Copies this file into the destination folder under the same name; false when the name is taken
     // or the copy fails.
     bool CopyFileTo(const FolderItem& destinationFolder) const;
+    // Makes an existing file (never one a link leads to) `length` bytes long: cut, or extended by
+    // bytes that read as zeros (a hole, where the file system keeps one). False when it cannot.
+    bool SetLength(int64_t length) const;
+    // Why this user may not read the item (and, with `write`, change it), in the system's words
+    // ("Permission denied", "Read-only file system"); also when a folder on its path hides even whether
+    // it exists. Empty when it may, or when it does not exist.
+    std::string Refused(bool write) const;
 
     // Takes every permission of group and others away from an existing file or folder of the user's
     // own (a folder becomes at most 0700, a file at most 0600), never through a link. True when the

@@ -204,6 +204,8 @@ bool SQLDatabase::IsConnected() const { return m_impl->db != nullptr; }
 
 bool SQLDatabase::IsDamaged() const { return m_errorCode == SQLITE_CORRUPT || m_errorCode == SQLITE_NOTADB; }
 
+bool SQLDatabase::NotOpenedByKey() const { return m_errorCode == SQLITE_NOTADB; }
+
 int64_t SQLDatabase::CacheBytes() const {
     int current = 0, highest = 0;
     if (!m_impl->db || sqlite3_db_status(m_impl->db, SQLITE_DBSTATUS_CACHE_USED, &current, &highest, 0) != SQLITE_OK)

@@ -73,6 +73,9 @@ public:
     // True when the last call failed because the file's content is damaged (or is no database of
     // this key), not because it was busy, missing or unreadable.
     bool IsDamaged() const;
+    // True when the last call failed because the key does not open the file: another key made it,
+    // or its first page (which the key is checked on) cannot be read. Its other pages are unread.
+    bool NotOpenedByKey() const;
 
     // A plain (unencrypted) SQLite file is encrypted in place with `key`: its content is exported
     // into a new private file beside it, which then replaces it. False, and the file left as it was,

@@ -1,6 +1,7 @@
 #include "windows/NotesEditWindow.h"
 
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "core/myIconCanvas.h"
@@ -23,80 +24,8 @@ const char* const kNoteNotSaved = Strings::key("SORRY__YOUR_NOTE_WAS_NOT_SAVED__
 const char* const kDiscardChanges = Strings::key("DISCARD_THE_CHANGES_TO_THIS_NOTE");
 const char* const kNoteChangedElsewhere =
     Strings::key("SORRY__THIS_NOTE_WAS_CHANGED_ELSEWHERE__YOUR_TEXT_IS_STILL_IN_THE_EDITOR");
-std::string databasePath(const SQLDatabase& db) {
-    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
-}
 } // namespace
 
-namespace Notes {
-
-std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
-    auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
-                        {SQLValue(int64_t(itemId)), SQLValue(itemType)});
-    if (!rs) {
-        Runtime::reportFailure("a note could not be read from " + databasePath(db) + ": " + db.ErrorMessage());
-        return std::nullopt;
-    }
-    // Of several rows for one entry the first one counts.
-    if (rs->IsEOF())
-        return std::string();
-    auto field = rs->Field("value");
-    return field ? field->StringValue() : std::string();
-}
-
-namespace {
-// The write lock is taken first, so that the stored note cannot change between the comparison and
-// the write, and a lock held elsewhere is waited for before anything is read, never half-way
-// through with a read lock of our own that the other side waits for.
-WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                       const std::optional<std::string>& asRead) {
-    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
-        Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
-        return WriteOutcome::Failed;
-    }
-    const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
-    WriteOutcome outcome = WriteOutcome::Failed;
-    if (asRead) {
-        const auto stored = read(db, itemId, itemType);
-        if (stored && *stored != *asRead) {
-            outcome = WriteOutcome::ChangedElsewhere;
-            Runtime::reportFailure("a note was not saved to " + databasePath(db) +
-                                   ": it was changed elsewhere since the editor read it");
-        }
-        if (!stored || *stored != *asRead) {
-            db.Execute("ROLLBACK", {});
-            return outcome;
-        }
-    }
-    bool ok = false;
-    // Counted inside the transaction, so an entry never gets a second row.
-    if (auto rs = db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
-        auto count = rs->Field("count");
-        if (count && count->IntegerValue() == 0)
-            ok = db.Execute("insert into notes(item_id, item_type, value) values (?1, ?2, ?3)",
-                            {entry[0], entry[1], SQLValue(value)});
-        else if (count)
-            ok = db.Execute("update notes set value = ?3 where item_id = ?1 and item_type = ?2",
-                            {entry[0], entry[1], SQLValue(value)});
-    }
-    if (ok && db.Execute("COMMIT", {}))
-        return WriteOutcome::Saved;
-    Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
-    db.Execute("ROLLBACK", {});
-    return WriteOutcome::Failed;
-}
-} // namespace
-
-bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    return writeNote(db, itemId, itemType, value, std::nullopt) == WriteOutcome::Saved;
-}
-
-WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                              const std::string& asRead) {
-    return writeNote(db, itemId, itemType, value, asRead);
-}
-
-} // namespace Notes
 
 NotesEditWindow& NotesEditWindow::instance() { return Window::single<NotesEditWindow>(); }
 
@@ -191,7 +120,7 @@ bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y)
     if (!m_noteRead || !SaveNoteForItemIDAndType(currItemID, currType)) {
         if (m_noteRead && m_changedElsewhere) {
             if (auto db = App::get().notesDB)
-                if (auto stored = Notes::read(*db, currItemID, currType))
+                if (auto stored = NotesStore::read(*db, currItemID, currType))
                     m_noteAsRead = *stored;
             Desktop::MsgBox(Strings::translate(kNoteChangedElsewhere));
         } else {
@@ -268,7 +197,7 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
     currType = type;
     std::optional<std::string> note;
     if (auto db = App::get().notesDB)
-        note = Notes::read(*db, id, type);
+        note = NotesStore::read(*db, id, type);
     else
         Runtime::reportFailure("a note could not be read: no notes database is open");
     m_noteRead = note.has_value();
@@ -292,9 +221,9 @@ bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& ty
         Runtime::reportFailure("a note could not be saved: no notes database is open");
         return false;
     }
-    const auto outcome = Notes::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
-    m_changedElsewhere = outcome == Notes::WriteOutcome::ChangedElsewhere;
-    return outcome == Notes::WriteOutcome::Saved;
+    const auto outcome = NotesStore::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
+    m_changedElsewhere = outcome == NotesStore::WriteOutcome::ChangedElsewhere;
+    return outcome == NotesStore::WriteOutcome::Saved;
 }
 
 int32_t NotesEditWindow::getBGHeight() { return Height(); }

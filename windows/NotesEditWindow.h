@@ -4,14 +4,12 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <string>
 
 #include "core/myIconCanvasInterface.h"
 #include "platform/Window.h"
 
 class Label;
-class SQLDatabase;
 class TextArea;
 class myIconCanvas;
 
@@ -74,18 +72,3 @@ private:
     // Whether the last save found the stored note changed since it was read.
     bool m_changedElsewhere = false;
 };
-
-namespace Notes {
-// The note of an entry; empty when it has none. None when the database cannot be read.
-std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType);
-// Writes the note in one transaction: an update of the entry's rows when it has any, else one new
-// row. An empty note is stored as an empty value. False (and nothing changed) when any step fails.
-bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value);
-
-enum class WriteOutcome { Saved, ChangedElsewhere, Failed };
-// The same, only while the stored note is still `asRead` (as read gives it: empty for an entry
-// without a note), compared inside the transaction that writes, so that a note another program or
-// connection stored since it was read is never replaced unseen.
-WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                              const std::string& asRead);
-} // namespace Notes

@@ -11,6 +11,7 @@
 #include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/MyMutex.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
@@ -60,7 +61,7 @@ void makeNotes(const std::string& path, const std::vector<Note>& notes) {
     db.DatabaseFile = std::make_shared<FolderItem>(path);
     db.EncryptionKey = Settings::DatabaseKey();
     ASSERT_TRUE(db.CreateDatabaseFile());
-    ASSERT_TRUE(App::prepareNotesDatabase(db));
+    ASSERT_TRUE(NotesStore::prepare(db));
     for (const auto& n : notes)
         ASSERT_TRUE(db.Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
                                {SQLValue(n.type), SQLValue(n.id), SQLValue(n.value)}));

@@ -7,6 +7,7 @@
 #include "WindowsTestSupport.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "platform/Desktop.h"
@@ -418,19 +419,19 @@ TEST_F(NotesEditorTest, ANoteChangedElsewhereSinceItWasReadIsNotReplacedUnseen) 
         type("typed here");
         SQLDatabase other;
         ASSERT_TRUE(connectOther(other));
-        ASSERT_TRUE(Notes::write(other, c.id, c.type, c.storedElsewhere));
+        ASSERT_TRUE(NotesStore::write(other, c.id, c.type, c.storedElsewhere));
 
         pressSave();
         EXPECT_EQ(messages, std::vector<std::string>{"Changed elsewhere"});
         EXPECT_TRUE(editor->Visible());
         EXPECT_EQ(editor->NotesTextArea->Text(), "typed here");
         EXPECT_EQ(reloads, 0);
-        EXPECT_EQ(Notes::read(*db, c.id, c.type), c.storedElsewhere);
+        EXPECT_EQ(NotesStore::read(*db, c.id, c.type), c.storedElsewhere);
 
         pressSave();
         EXPECT_EQ(messages.size(), 1u);
         EXPECT_EQ(reloads, 1);
-        EXPECT_EQ(Notes::read(other, c.id, c.type), "typed here");
+        EXPECT_EQ(NotesStore::read(other, c.id, c.type), "typed here");
         other.Close();
     }
     EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "typed here"}, {6, "Points", "typed here"}}));

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Strings.h"
 #include "platform/Color.h"
 #include "platform/FolderItem.h"
@@ -75,7 +76,7 @@ inline std::shared_ptr<SQLDatabase> newNotesDatabase(const std::string& path) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(path);
     db->EncryptionKey = "testkey1";
-    return db->CreateDatabaseFile() && App::prepareNotesDatabase(*db) ? db : nullptr;
+    return db->CreateDatabaseFile() && NotesStore::prepare(*db) ? db : nullptr;
 }
 
 } // namespace windows_test

@@ -15,6 +15,7 @@
 #include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
+#include "core/NotesStore.h"
 #include "core/Pictures.h"
 #include "core/Strings.h"
 #include "platform/Application.h"
@@ -112,13 +113,13 @@ bool setUp(App& app) {
     app.notesDB = std::make_shared<SQLDatabase>();
     app.notesDB->DatabaseFile = perUser ? perUser->Child("notes.db") : nullptr;
     app.notesDB->EncryptionKey = Settings::DatabaseKey();
-    std::shared_ptr<FolderItem> keptDamaged;
-    if (App::openNotesDatabase(*app.notesDB, keptDamaged)) {
-        complain("cannot make the notes database");
-        return false;
-    }
+    // Only a key that opened the content may make or repair the notes file.
     if (!app.imgDB || !app.imgDBLocalized || !app.txtDB)
         return false;
+    if (const auto notes = NotesStore::open(*app.notesDB); notes.message) {
+        complain("cannot open the notes database: " + notes.cause);
+        return false;
+    }
 
     bool ok = true;
     app.ListItems.clear();

@@ -1,0 +1,466 @@
+#include "core/NotesStore.h"
+
+#include <algorithm>
+
+#include "core/App.h"
+#include "core/Strings.h"
+#include "platform/Application.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+#include "platform/Text.h"
+#include "platform/Thread.h"
+
+namespace NotesStore {
+namespace {
+// The one statement that makes the notes table, as the first start always has.
+constexpr const char* kCreateNotesTable = "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
+                                          "text, item_id integer, value text)";
+
+std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& file) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = file;
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
+
+std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
+    if (Settings::DatabaseKey().empty())
+        return nullptr;
+    auto db = notesConnection(file);
+    return db->Connect() ? db : nullptr;
+}
+
+// The engine's report on one line, its first findings only: the line on standard error is one line.
+std::string oneLine(const std::string& report) {
+    constexpr size_t kLongest = 200;
+    std::string line = ReplaceAllB(report, "\n", "; ");
+    return line.size() > kLongest ? line.substr(0, kLongest) + "..." : line;
+}
+
+std::string databasePath(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
+} // namespace
+
+bool merge(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<FolderItem>& into) {
+    auto source = from ? openNotes(from) : nullptr;
+    auto target = into ? openNotes(into) : nullptr;
+    if (!source || !target || !prepare(*target))
+        return false;
+    auto rows = source->Select("SELECT item_type, item_id, value FROM notes ORDER BY id", {});
+    if (!rows)
+        return false;
+    if (!target->Execute("BEGIN TRANSACTION", {}))
+        return false;
+    bool ok = true;
+    for (; ok && !rows->IsEOF(); rows->MoveNext()) {
+        auto type = rows->Field("item_type");
+        auto id = rows->Field("item_id");
+        auto value = rows->Field("value");
+        if (!type || !id || !value || value->StringValue().empty())
+            continue;
+        // An entry with a row of its own keeps it, even an emptied note: a note cleared by the user
+        // does not come back.
+        ok = target->Execute(
+            "INSERT INTO notes (item_id, item_type, value) SELECT ?1, ?2, ?3 WHERE NOT EXISTS "
+            "(SELECT 1 FROM notes WHERE item_id = ?1 AND item_type = ?2)",
+            {SQLValue(id->IntegerValue()), SQLValue(type->StringValue()), SQLValue(value->StringValue())});
+        YieldPoint();
+    }
+    if (ok && target->Execute("COMMIT", {}))
+        return true;
+    target->Execute("ROLLBACK", {});
+    return false;
+}
+
+namespace {
+// A field read back as the value it was stored as, so that a copied note keeps its type.
+SQLValue storedValue(const RecordSet& rs, int column, const std::string& kind) {
+    auto field = rs.IdxField(column);
+    if (!field || kind == "null")
+        return nullptr;
+    if (kind == "integer")
+        return field->IntegerValue();
+    if (kind == "real")
+        return field->DoubleValue();
+    if (kind == "blob")
+        return SQLBlob{field->StringValue()};
+    return field->StringValue();
+}
+
+struct NoteRow {
+    int64_t id;
+    SQLValue type, itemId, value;
+};
+
+// Every note that can still be read, one row at a time, so that a damaged page costs only the rows
+// on it. The last id comes from the table's counter or its largest id when either can be read;
+// else the search goes on until this many ids in a row gave nothing.
+constexpr int64_t kIdsPastTheLastNote = 10000;
+
+std::vector<NoteRow> readableNotes(SQLDatabase& db) {
+    std::vector<NoteRow> rows;
+    if (!db.IsConnected())
+        return rows;
+    int64_t last = 0;
+    for (const char* statement :
+         {"SELECT seq AS n FROM sqlite_sequence WHERE name = 'notes'", "SELECT max(id) AS n FROM notes"}) {
+        auto rs = db.Select(statement, {});
+        auto n = rs && !rs->IsEOF() ? rs->Field("n") : nullptr;
+        if (n && !n->IsNull())
+            last = std::max(last, n->IntegerValue());
+    }
+    int64_t lastRead = 0;
+    for (int64_t id = 1; id <= std::max(last, lastRead + kIdsPastTheLastNote); ++id) {
+        auto rs = db.Select("SELECT item_type, item_id, value, typeof(item_type) AS t1, typeof(item_id) AS t2, "
+                            "typeof(value) AS t3 FROM notes WHERE id = ?1",
+                            {SQLValue(id)});
+        if (!rs || rs->IsEOF())
+            continue;
+        lastRead = id;
+        rows.push_back({id, storedValue(*rs, 1, rs->IdxField(4)->StringValue()),
+                        storedValue(*rs, 2, rs->IdxField(5)->StringValue()),
+                        storedValue(*rs, 3, rs->IdxField(6)->StringValue())});
+    }
+    return rows;
+}
+
+// A file cut short (a full disk, a broken copy) has fewer pages than its first page counts, and the
+// engine then refuses all of it as malformed. A copy made long enough again, the missing pages reading
+// as zeros, gives up every note on the pages that are left. The damaged file itself is only read.
+constexpr const char* kSalvageName = "notes-salvage.db";
+
+std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
+    const auto& file = damaged.DatabaseFile;
+    auto folder = file->Parent();
+    auto bytes = file->ReadAllText();
+    if (!folder || !bytes || bytes->empty())
+        return {};
+    auto salvage = folder->Child(kSalvageName);
+    salvage->Delete();
+    std::vector<NoteRow> rows;
+    if (salvage->WriteAllText(*bytes)) {
+        // The count the first page holds is not known before the engine accepts it: the copy grows
+        // until it does. A hole costs no room, so even a file cut to a hundredth is read this way.
+        for (int64_t length = int64_t(bytes->size()) * 2; length <= int64_t(bytes->size()) * 4096; length *= 2) {
+            auto copy = notesConnection(salvage);
+            copy->EncryptionKey = damaged.EncryptionKey;
+            if (!salvage->SetLength(length))
+                break;
+            if (copy->Connect()) {
+                rows = readableNotes(*copy);
+                break;
+            }
+            if (!copy->IsDamaged())
+                break;
+        }
+    }
+    salvage->Delete();
+    folder->Child(std::string(kSalvageName) + "-journal")->Delete();
+    return rows;
+}
+
+constexpr const char* kRecoveringName = "notes-recovering.db";
+// A repair the user has not been told of: a row naming the damaged file as it was kept. Written in the
+// transaction that fills the new file, so that the message belongs to the repair on disk and a start
+// cut short before it tells the user leaves it for the next start.
+constexpr const char* kCreateRepairTable = "CREATE TABLE repair (kept text)";
+
+// Why nothing could be made in `folder`: the engine's words, and the system's where it refuses.
+std::string whyNotMade(const SQLDatabase& copy, const FolderItem& folder) {
+    std::string why = copy.ErrorMessage().empty() ? std::string("the file could not be written") : copy.ErrorMessage();
+    if (const std::string refused = folder.Refused(true); !refused.empty())
+        why += " (" + folder.AbsolutePath() + ": " + refused + ")";
+    return why;
+}
+
+// Writes the rows into a new notes database beside `damaged`, which then takes the damaged file's
+// name; the damaged file (and a journal of its own) is kept under a dated name. Nothing is moved
+// before the new file holds every row. The kept file, or none (and `why`) when the new one could not
+// be made.
+std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows,
+                                                std::string& why) {
+    const auto file = damaged.DatabaseFile;
+    auto folder = file ? file->Parent() : nullptr;
+    if (!folder)
+        return nullptr;
+    // Left by a start that was cut short: only ever a copy of notes still in the damaged file.
+    auto fresh = folder->Child(kRecoveringName);
+    for (const auto& leftover : {fresh, folder->Child(std::string(kRecoveringName) + "-journal")})
+        if (leftover->Exists() && !leftover->Directory())
+            leftover->Delete();
+    auto copy = notesConnection(fresh);
+    copy->EncryptionKey = damaged.EncryptionKey;
+    bool ok = copy->CreateDatabaseFile() && prepare(*copy) && copy->Execute("BEGIN TRANSACTION", {}) &&
+              copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {});
+    for (const auto& row : rows) {
+        ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
+                                 {SQLValue(row.id), row.type, row.itemId, row.value});
+    }
+    ok = ok && copy->Execute("COMMIT", {});
+    if (!ok)
+        why = "no repaired copy could be made: " + whyNotMade(*copy, *folder);
+    damaged.Close();
+    std::shared_ptr<FolderItem> kept = ok ? file->MoveAside("damaged") : nullptr;
+    if (ok && !kept)
+        why = "the damaged file could not be moved aside" +
+              (folder->Refused(true).empty() ? std::string() : ": " + folder->Refused(true));
+    if (kept) {
+        copy->Execute("UPDATE repair SET kept = ?1", {SQLValue(kept->Name())});
+        copy->Close();
+        if (auto journal = folder->Child(file->Name() + "-journal"); journal->Exists())
+            journal->MoveAside("damaged");
+        if (!fresh->Rename(file->Name())) {
+            // The damaged file goes back to its name rather than leaving none.
+            kept->Rename(file->Name());
+            kept = nullptr;
+            why = "the repaired copy could not take the file's name";
+        }
+    }
+    copy->Close();
+    if (!kept)
+        fresh->Delete();
+    return kept;
+}
+
+// A repair cut short after the damaged file was moved aside: the new file, complete (it holds its
+// repair row, written with its notes), takes the notes file's name.
+void finishCutShortRepair(const SQLDatabase& db) {
+    const FolderItem& file = *db.DatabaseFile;
+    auto folder = file.Parent();
+    auto fresh = folder ? folder->Child(kRecoveringName) : nullptr;
+    if (!fresh || !fresh->Exists() || fresh->Directory())
+        return;
+    auto copy = notesConnection(fresh);
+    copy->EncryptionKey = db.EncryptionKey;
+    const bool complete = copy->Connect() && App::hasTable(*copy, "repair");
+    copy->Close();
+    if (complete)
+        fresh->Rename(file.Name());
+}
+
+// The damaged file of a repair not yet told: as the repair row names it, else (a start cut short
+// between moving it aside and naming it) the newest one kept.
+std::shared_ptr<FolderItem> untoldRepair(SQLDatabase& db) {
+    if (!App::hasTable(db, "repair"))
+        return nullptr;
+    auto rs = db.Select("SELECT kept FROM repair", {});
+    if (!rs || rs->IsEOF())
+        return nullptr;
+    auto folder = db.DatabaseFile ? db.DatabaseFile->Parent() : nullptr;
+    if (!folder)
+        return nullptr;
+    if (auto kept = rs->Field("kept"); kept && !kept->StringValue().empty())
+        return folder->Child(kept->StringValue());
+    std::shared_ptr<FolderItem> newest;
+    for (int i = 1; i <= folder->Count(); ++i)
+        if (auto item = folder->Item(i); item && item->Name().rfind("notes-damaged-", 0) == 0)
+            newest = item;
+    return newest;
+}
+
+} // namespace
+
+Inspection inspect(SQLDatabase& db) {
+    using State = Inspection::State;
+    const auto file = db.DatabaseFile;
+    if (!file)
+        return {State::Unusable, "no per-user folder for the notes"};
+    if (!file->Exists()) {
+        // A folder that belongs to someone else hides whether the file is there.
+        if (const std::string refused = file->Refused(false); !refused.empty())
+            return {State::Unusable, databasePath(db) + ": cannot be read: " + refused};
+        return {State::Missing, {}};
+    }
+    // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
+    // searches, and make every save fail. A busy or unreadable file is no damaged one, and neither is
+    // one that the key does not open.
+    if (!db.Connect()) {
+        const std::string engine = db.ErrorMessage();
+        if (db.NotOpenedByKey())
+            return {State::NotOpenedByKey,
+                    databasePath(db) + ": the program's key does not open it (" + engine + "); it was left as it is"};
+        if (db.IsDamaged())
+            return {State::Damaged, databasePath(db) + ": " + engine};
+        const std::string refused = file->Refused(true);
+        return {State::Unusable, databasePath(db) + ": " + engine + (refused.empty() ? "" : " (" + refused + ")")};
+    }
+    auto rs = db.Select("PRAGMA quick_check", {});
+    if (!rs) {
+        const Inspection found{db.IsDamaged() ? State::Damaged : State::Unusable,
+                               databasePath(db) + ": the quick check failed: " + db.ErrorMessage()};
+        if (found.state == State::Unusable)
+            db.Close();
+        return found;
+    }
+    auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
+    if (!result || result->StringValue() != "ok")
+        return {State::Damaged, databasePath(db) + ": quick check: " + oneLine(result ? result->StringValue() : "")};
+    return {State::Sound, {}};
+}
+
+Opened open(SQLDatabase& db, const Inspection& found) {
+    using State = Inspection::State;
+    constexpr const char* kProblem =
+        Strings::key("SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_");
+    const auto file = db.DatabaseFile;
+    switch (found.state) {
+    case State::Unusable:
+        db.Close();
+        return {kProblem, found.cause, nullptr};
+    case State::NotOpenedByKey:
+        db.Close();
+        return {Strings::key("SORRY__YOUR_NOTES_COULD_NOT_BE_OPENED_WITH_THIS_PROGRAMS_KEY__NOTHING_WAS_CHANGED"),
+                found.cause, nullptr};
+    case State::Missing:
+        finishCutShortRepair(db);
+        if (file->Exists())
+            return open(db, inspect(db));
+        if (!db.CreateDatabaseFile() || !prepare(db)) {
+            const std::string engine = db.ErrorMessage();
+            db.Close();
+            auto folder = file->Parent();
+            const std::string refused = folder ? folder->Refused(true) : std::string();
+            return {Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"),
+                    databasePath(db) + ": could not be created: " + (engine.empty() ? "no table notes" : engine) +
+                        (refused.empty() ? "" : " (" + folder->AbsolutePath() + ": " + refused + ")"),
+                    nullptr};
+        }
+        return {};
+    case State::Damaged: {
+        auto rows = db.IsConnected() ? readableNotes(db) : notesOfShortFile(db);
+        std::string why;
+        if (!replaceDamagedNotes(db, rows, why))
+            return {kProblem, found.cause + "; " + why, nullptr};
+        if (!db.Connect())
+            return {kProblem, databasePath(db) + ": the repaired file cannot be opened: " + db.ErrorMessage(), nullptr};
+        break;
+    }
+    case State::Sound:
+        break;
+    }
+    if (!prepare(db)) {
+        const std::string cause = databasePath(db) + ": no usable table notes: " + db.ErrorMessage();
+        db.Close();
+        return {kProblem, cause, nullptr};
+    }
+    return {nullptr, {}, untoldRepair(db)};
+}
+
+Opened open(SQLDatabase& db) { return open(db, inspect(db)); }
+
+void repairTold(SQLDatabase& db) {
+    if (db.IsConnected() && App::hasTable(db, "repair"))
+        db.Execute("DELETE FROM repair", {});
+}
+
+bool prepare(SQLDatabase& db) {
+    if (!db.IsConnected())
+        return false;
+    if (!App::hasTable(db, "notes") && !db.Execute(kCreateNotesTable, {}))
+        return false;
+    // A table of that name without the columns of a note cannot hold one.
+    if (!db.Select("SELECT id, item_type, item_id, value FROM notes LIMIT 0", {}))
+        return false;
+    if (db.DatabaseFile)
+        db.DatabaseFile->MakePrivate();
+    return true;
+}
+
+
+std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
+    auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
+                        {SQLValue(int64_t(itemId)), SQLValue(itemType)});
+    if (!rs) {
+        Runtime::reportFailure("a note could not be read from " + databasePath(db) + ": " + db.ErrorMessage());
+        return std::nullopt;
+    }
+    // Of several rows for one entry the first one counts.
+    if (rs->IsEOF())
+        return std::string();
+    auto field = rs->Field("value");
+    return field ? field->StringValue() : std::string();
+}
+
+namespace {
+// The write lock is taken first, so that the stored note cannot change between the comparison and
+// the write, and a lock held elsewhere is waited for before anything is read, never half-way
+// through with a read lock of our own that the other side waits for.
+WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                       const std::optional<std::string>& asRead) {
+    if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
+        Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
+        return WriteOutcome::Failed;
+    }
+    const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
+    WriteOutcome outcome = WriteOutcome::Failed;
+    if (asRead) {
+        const auto stored = read(db, itemId, itemType);
+        if (stored && *stored != *asRead) {
+            outcome = WriteOutcome::ChangedElsewhere;
+            Runtime::reportFailure("a note was not saved to " + databasePath(db) +
+                                   ": it was changed elsewhere since the editor read it");
+        }
+        if (!stored || *stored != *asRead) {
+            db.Execute("ROLLBACK", {});
+            return outcome;
+        }
+    }
+    bool ok = false;
+    // Counted inside the transaction, so an entry never gets a second row.
+    if (auto rs = db.Select("select count(*) as count from notes where item_id = ?1 and item_type = ?2", entry)) {
+        auto count = rs->Field("count");
+        if (count && count->IntegerValue() == 0)
+            ok = db.Execute("insert into notes(item_id, item_type, value) values (?1, ?2, ?3)",
+                            {entry[0], entry[1], SQLValue(value)});
+        else if (count)
+            ok = db.Execute("update notes set value = ?3 where item_id = ?1 and item_type = ?2",
+                            {entry[0], entry[1], SQLValue(value)});
+    }
+    if (ok && db.Execute("COMMIT", {}))
+        return WriteOutcome::Saved;
+    Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
+    db.Execute("ROLLBACK", {});
+    return WriteOutcome::Failed;
+}
+} // namespace
+
+bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
+    return writeNote(db, itemId, itemType, value, std::nullopt) == WriteOutcome::Saved;
+}
+
+WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
+                              const std::string& asRead) {
+    return writeNote(db, itemId, itemType, value, asRead);
+}
+
+std::optional<std::string> noteToShow(const std::shared_ptr<SQLDatabase>& db, const std::string& itemType,
+                                      int32_t itemId) {
+    if (!db)
+        return std::nullopt;
+    auto rs = db->Select("select value from notes where item_id = ?1 and item_type = ?2", {int64_t(itemId), itemType});
+    if (!rs || rs->IsEOF())
+        return std::nullopt;
+    auto field = rs->Field("value");
+    if (!field || Trim(field->StringValue()).empty())
+        return std::nullopt;
+    return ReadableText(field->StringValue());
+}
+
+std::vector<NoteEntry> entriesMatching(const std::shared_ptr<SQLDatabase>& db, const std::string& likePattern) {
+    std::vector<NoteEntry> entries;
+    auto rs = db ? db->Select("SELECT item_type, item_id FROM notes WHERE value LIKE ?1 ESCAPE '\\'", {likePattern})
+                 : nullptr;
+    for (; rs && !rs->IsEOF(); rs->MoveNext()) {
+        auto type = rs->Field("item_type");
+        auto id = rs->Field("item_id");
+        if (type && id)
+            entries.push_back({type->StringValue(), id->IntegerValue()});
+        YieldPoint();
+    }
+    return entries;
+}
+
+} // namespace NotesStore

@@ -1,0 +1,494 @@
+// The notes database on disk: repaired at start when its table is missing, and a note save that is
+// killed half-way leaves the old or the new note.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <fcntl.h>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "common/TestSupport.h"
+#include "core/NotesStore.h"
+#include "platform/Application.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+
+namespace {
+constexpr const char* kKey = "testkey1";
+
+std::shared_ptr<SQLDatabase> notesDatabase(const std::string& path) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = std::make_shared<FolderItem>(path);
+    db->EncryptionKey = kKey;
+    return db;
+}
+
+mode_t modeOf(const std::string& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 0777;
+}
+} // namespace
+
+TEST(NotesStore, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> make;
+        bool repaired;
+    };
+    const std::vector<Case> cases = {
+        {"0-byte file (a full disk at the first start)", [](const std::string& p) { writeFile(p, ""); }, true},
+        {"killed between the file and its table",
+         [](const std::string& p) { ASSERT_TRUE(notesDatabase(p)->CreateDatabaseFile()); }, true},
+        {"another table only",
+         [](const std::string& p) {
+             auto db = notesDatabase(p);
+             ASSERT_TRUE(db->CreateDatabaseFile());
+             ASSERT_TRUE(db->Execute("CREATE TABLE other (x text)", {}));
+         },
+         true},
+        {"a table notes of another shape",
+         [](const std::string& p) {
+             auto db = notesDatabase(p);
+             ASSERT_TRUE(db->CreateDatabaseFile());
+             ASSERT_TRUE(db->Execute("CREATE TABLE notes (x text)", {}));
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        c.make(path);
+        ::chmod(path.c_str(), 0644);
+
+        auto db = notesDatabase(path);
+        ASSERT_TRUE(db->Connect());
+        ASSERT_EQ(NotesStore::prepare(*db), c.repaired);
+        if (!c.repaired)
+            continue;
+        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_TRUE(NotesStore::prepare(*db)) << "a second open finds the table";
+        ASSERT_TRUE(NotesStore::write(*db, 12, "Points", "typed before the repair was needed"));
+        db->Close();
+
+        auto again = notesDatabase(path);
+        ASSERT_TRUE(again->Connect());
+        EXPECT_EQ(NotesStore::read(*again, 12, "Points"), "typed before the repair was needed");
+    }
+
+    SQLDatabase unconnected;
+    EXPECT_FALSE(NotesStore::prepare(unconnected));
+}
+
+namespace {
+constexpr const char* kWriterVariable = "CONCHIVA_TEST_NOTES_WRITER";
+
+// Note i: one letter repeated over many pages, then its number, so a torn note shows.
+std::string noteNumber(int i) { return std::string(300000, char('a' + i % 26)) + "#" + std::to_string(i); }
+
+bool wellFormed(const std::string& note) {
+    const size_t hash = note.find('#');
+    if (hash != 300000)
+        return false;
+    const int i = std::atoi(note.c_str() + hash + 1);
+    return note == noteNumber(i);
+}
+} // namespace
+
+// Run only as the writer process of the test below: saves ever new notes until it is killed.
+TEST(NotesStore, WriterProcess) {
+    const char* path = std::getenv(kWriterVariable);
+    if (!path)
+        GTEST_SKIP() << "the writer runs inside the kill test";
+    auto db = notesDatabase(path);
+    ASSERT_TRUE(db->Connect());
+    for (int i = 1;; ++i) {
+        ASSERT_TRUE(NotesStore::write(*db, 1, "Charts", noteNumber(i)));
+        if (i == 1)
+            writeFile(std::string(path) + ".started", "");
+    }
+}
+
+TEST(NotesStore, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
+    TempDir dir;
+    const std::string path = dir.file("notes.db");
+    {
+        auto db = notesDatabase(path);
+        ASSERT_TRUE(db->CreateDatabaseFile());
+        ASSERT_TRUE(NotesStore::prepare(*db));
+        ASSERT_TRUE(NotesStore::write(*db, 1, "Charts", "old"));
+    }
+    auto self = ExecutableFile();
+    ASSERT_TRUE(self);
+    const std::string program = self->AbsolutePath();
+    const std::string filter = "--gtest_filter=NotesStore.WriterProcess";
+    int newNotesSeen = 0;
+    for (int round = 0; round < 12; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        ::unlink((path + ".started").c_str());
+        ::setenv(kWriterVariable, path.c_str(), 1);
+        const pid_t child = ::fork();
+        if (child == 0) {
+            const int quiet = ::open("/dev/null", O_WRONLY);
+            ::dup2(quiet, 1);
+            ::dup2(quiet, 2);
+            ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        ::unsetenv(kWriterVariable);
+        ASSERT_GT(child, 0);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+        while (!FolderItem(path + ".started").Exists() && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        // A different point of the save cycle each round.
+        std::this_thread::sleep_for(std::chrono::microseconds(700 * round));
+        ::kill(child, SIGKILL);
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the writer ended before it was killed";
+
+        auto db = notesDatabase(path);
+        ASSERT_TRUE(db->Connect());
+        auto check = db->Select("PRAGMA integrity_check", {});
+        ASSERT_TRUE(check && !check->IsEOF());
+        EXPECT_EQ(check->IdxField(1)->StringValue(), "ok");
+        const auto note = NotesStore::read(*db, 1, "Charts");
+        ASSERT_TRUE(note);
+        EXPECT_TRUE(*note == "old" || wellFormed(*note)) << note->substr(0, 20) << " ... " << note->size();
+        newNotesSeen += wellFormed(*note) ? 1 : 0;
+        auto rows = db->Select("SELECT count(*) AS n FROM notes", {});
+        EXPECT_EQ(rows->Field("n")->IntegerValue(), 1);
+    }
+    EXPECT_GT(newNotesSeen, 0);
+}
+
+namespace {
+// A notes database of `count` notes, each long enough that the table spans many pages.
+std::vector<std::string> makeNotes(const std::string& path, int count) {
+    auto db = notesDatabase(path);
+    EXPECT_TRUE(db->CreateDatabaseFile());
+    EXPECT_TRUE(NotesStore::prepare(*db));
+    std::vector<std::string> notes;
+    db->Execute("BEGIN TRANSACTION", {});
+    for (int i = 1; i <= count; ++i) {
+        notes.push_back("note " + std::to_string(i) + " " + std::string(150, char('a' + i % 26)));
+        EXPECT_TRUE(db->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                {SQLValue(int64_t(i)), SQLValue(notes.back())}));
+    }
+    db->Execute("COMMIT", {});
+    return notes;
+}
+
+// 32 bytes of one page changed, as a bad sector or a broken copy would.
+void damagePage(const std::string& path, size_t page) {
+    std::string bytes = readFile(path);
+    const size_t at = (page - 1) * 1024 + 200;
+    ASSERT_GT(bytes.size(), at + 32);
+    for (size_t i = at; i < at + 32; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(path, bytes);
+}
+
+std::vector<std::string> filesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (int i = 1; i <= FolderItem(folder).Count(); ++i)
+        names.push_back(FolderItem(folder).Item(i)->Name());
+    return names;
+}
+} // namespace
+
+// A damaged notes file is found at open, kept beside the new one under a dated name, and the new
+// one holds every note that could still be read, unchanged; a sound file is left as it is.
+TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
+    struct Case {
+        const char* what;
+        size_t damagedPage;           // 0: none
+        size_t leastFound, mostFound; // notes of the 200 in the new file
+    };
+    const std::vector<Case> cases = {
+        {"sound", 0, 200, 200},
+        {"a page of notes", 20, 190, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        const auto notes = makeNotes(path, 200);
+        if (c.damagedPage)
+            damagePage(path, c.damagedPage);
+        const std::string damagedBytes = readFile(path);
+
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        EXPECT_EQ(opened.message, nullptr) << opened.cause;
+        ASSERT_TRUE(db->IsConnected());
+        auto kept = opened.keptDamaged;
+
+        auto rs = db->Select("PRAGMA quick_check", {});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->IdxField(1)->StringValue(), "ok");
+        size_t found = 0;
+        for (auto row = db->Select("SELECT item_id, value FROM notes ORDER BY id", {}); row && !row->IsEOF();
+             row->MoveNext(), ++found) {
+            const int64_t id = row->Field("item_id")->IntegerValue();
+            ASSERT_TRUE(id >= 1 && id <= 200);
+            EXPECT_EQ(row->Field("value")->StringValue(), notes[size_t(id - 1)]);
+        }
+        EXPECT_GE(found, c.leastFound);
+        EXPECT_LE(found, c.mostFound);
+        if (!c.damagedPage) {
+            EXPECT_FALSE(kept);
+            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+            continue;
+        }
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->Name().rfind("notes-damaged-", 0), 0u) << kept->Name();
+        EXPECT_EQ(readFile(kept->AbsolutePath()), damagedBytes);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        EXPECT_EQ(modeOf(path), 0600u);
+
+        // Opened again before the user was told (a start cut short): the repair is still to be said,
+        // and once said it is not said again.
+        db->Close();
+        const auto again = NotesStore::open(*db);
+        EXPECT_EQ(again.message, nullptr) << again.cause;
+        ASSERT_TRUE(again.keptDamaged);
+        EXPECT_EQ(again.keptDamaged->AbsolutePath(), kept->AbsolutePath());
+        NotesStore::repairTold(*db);
+        db->Close();
+        const auto told = NotesStore::open(*db);
+        EXPECT_EQ(told.message, nullptr) << told.cause;
+        EXPECT_FALSE(told.keptDamaged);
+        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+    }
+}
+
+namespace {
+constexpr size_t kPageSize = 1024;
+
+// The notes that a direct look-up by id finds, by id.
+std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
+    std::map<int64_t, std::string> found;
+    for (int64_t id = 1; id <= lastId; ++id) {
+        auto rs = db.Select("SELECT value FROM notes WHERE id = ?1", {SQLValue(id)});
+        if (rs && !rs->IsEOF())
+            found[id] = rs->Field("value")->StringValue();
+    }
+    return found;
+}
+
+// For each note, the last page that it cannot be read without: found on the sound file by spoiling
+// one page at a time. A note is on the pages a cut keeps when that page is among them.
+std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t lastId) {
+    const std::string sound = readFile(path);
+    std::map<int64_t, size_t> lastPage;
+    for (size_t page = 1; page <= sound.size() / kPageSize; ++page) {
+        std::string spoiled = sound;
+        for (size_t i = (page - 1) * kPageSize; i < page * kPageSize; ++i)
+            spoiled[i] = 0;
+        writeFile(path, spoiled);
+        auto db = notesDatabase(path);
+        const auto readable = db->Connect() ? notesById(*db, lastId) : std::map<int64_t, std::string>();
+        for (int64_t id = 1; id <= lastId; ++id)
+            if (!readable.count(id))
+                lastPage[id] = page;
+    }
+    writeFile(path, sound);
+    return lastPage;
+}
+} // namespace
+
+// A file cut short keeps its first pages intact: every note on them is in the new file, unchanged, and
+// the cut file is kept as it was.
+TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
+    TempDir dir;
+    const std::string path = dir.file("notes.db");
+    const auto notes = makeNotes(path, 300);
+    const std::string sound = readFile(path);
+    const auto lastPage = lastPageOfEachNote(path, 300);
+    ASSERT_EQ(lastPage.size(), 300u);
+
+    for (const double share : {0.75, 0.5, 0.37, 0.1}) {
+        SCOPED_TRACE("cut to " + std::to_string(int(share * 100)) + " %");
+        TempDir cutDir;
+        const std::string cutPath = cutDir.file("notes.db");
+        const std::string cut = sound.substr(0, size_t(double(sound.size()) * share));
+        writeFile(cutPath, cut);
+        std::map<int64_t, std::string> expected;
+        for (const auto& [id, page] : lastPage)
+            if (page <= cut.size() / kPageSize)
+                expected[id] = notes[size_t(id - 1)];
+        ASSERT_FALSE(expected.empty());
+
+        auto db = notesDatabase(cutPath);
+        const auto opened = NotesStore::open(*db);
+        ASSERT_EQ(opened.message, nullptr) << opened.cause;
+        ASSERT_TRUE(opened.keptDamaged);
+        EXPECT_EQ(notesById(*db, 300), expected);
+        EXPECT_TRUE(readFile(opened.keptDamaged->AbsolutePath()) == cut) << "the cut file was changed";
+        EXPECT_EQ(filesIn(cutDir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
+    }
+}
+
+// A file that the program's key does not open (another key made it, or its first page, on which the
+// key is checked, cannot be read) is never taken for a damaged one: it stays exactly as it is, nothing
+// is made beside it, and the message says that the key does not open it, without the key.
+TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"made with another key",
+         [](const std::string& p) {
+             ::unlink(p.c_str());
+             auto other = notesDatabase(p);
+             other->EncryptionKey = "otherkey";
+             ASSERT_TRUE(other->CreateDatabaseFile());
+             ASSERT_TRUE(NotesStore::prepare(*other));
+             ASSERT_TRUE(NotesStore::write(*other, 12, "Points", "written under another key"));
+         }},
+        {"its first page damaged", [](const std::string& p) { damagePage(p, 1); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        makeNotes(path, 300);
+        c.spoil(path);
+        const std::string before = readFile(path);
+
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        EXPECT_STREQ(opened.message,
+                     "SORRY__YOUR_NOTES_COULD_NOT_BE_OPENED_WITH_THIS_PROGRAMS_KEY__NOTHING_WAS_CHANGED");
+        EXPECT_FALSE(opened.keptDamaged);
+        EXPECT_FALSE(db->IsConnected());
+        EXPECT_EQ(opened.cause.rfind(path + ": the program's key does not open it", 0), 0u) << opened.cause;
+        EXPECT_EQ(opened.cause.find(kKey), std::string::npos);
+        EXPECT_EQ(opened.cause.find("otherkey"), std::string::npos);
+        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+        EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
+    }
+}
+
+namespace {
+// A small file system of its own for a test's life (root only): full at `size`, or made read-only.
+class SmallFileSystem {
+public:
+    explicit SmallFileSystem(const std::string& at, const std::string& size) : m_at(at) {
+        m_mounted = ::mount("tmpfs", at.c_str(), "tmpfs", 0, ("size=" + size + ",mode=0700").c_str()) == 0;
+    }
+    ~SmallFileSystem() {
+        if (m_mounted)
+            ::umount(m_at.c_str());
+    }
+    SmallFileSystem(const SmallFileSystem&) = delete;
+    SmallFileSystem& operator=(const SmallFileSystem&) = delete;
+    bool mounted() const { return m_mounted; }
+    bool makeReadOnly() const { return ::mount("tmpfs", m_at.c_str(), "tmpfs", MS_REMOUNT | MS_RDONLY, nullptr) == 0; }
+
+private:
+    std::string m_at;
+    bool m_mounted = false;
+};
+
+// What NotesStore::open says of the notes file at `path`, opened by the user `uid` in a process of its own.
+NotesStore::Opened openAs(uid_t uid, const std::string& path) {
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(fds[0]);
+        if (::setresgid(uid, uid, uid) != 0 || ::setresuid(uid, uid, uid) != 0)
+            ::_exit(1);
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        const std::string said = std::string(opened.message ? opened.message : "") + "\n" + opened.cause;
+        const bool written = ::write(fds[1], said.data(), said.size()) == ssize_t(said.size());
+        ::_exit(written ? 0 : 1);
+    }
+    ::close(fds[1]);
+    std::string said;
+    char buffer[512];
+    for (ssize_t got; (got = ::read(fds[0], buffer, sizeof buffer)) > 0;)
+        said.append(buffer, size_t(got));
+    ::close(fds[0]);
+    ::waitpid(child, nullptr, 0);
+    static std::string message;
+    message = said.substr(0, said.find('\n'));
+    return {message.empty() ? nullptr : message.c_str(), said.substr(said.find('\n') + 1), nullptr};
+}
+} // namespace
+
+// When the notes cannot be used, the line for standard error says why: a read-only folder or a full
+// disk that takes no repaired copy of a damaged file, another user's folder that hides the file. The
+// file stays as it was, and nothing is left beside it.
+TEST(NotesStore, AFailureNamesItsCauseAndChangesNothing) {
+    const bool root = ::geteuid() == 0;
+    constexpr const char* kProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    struct Case {
+        const char* what;
+        std::vector<std::string> causes; // each in the line, after the file's path
+    };
+    const std::vector<Case> cases = {
+        {"a damaged file in a read-only folder",
+         {": quick check: ", "no repaired copy could be made: ", root ? "Read-only file system" : "Permission denied"}},
+        {"a damaged file on a full disk", {": quick check: ", "no repaired copy could be made: ", "full"}},
+        {"another user's folder", {": cannot be read: Permission denied"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string what = c.what;
+        TempDir dir;
+        const std::string folder = dir.file("Conchiva PC");
+        ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+        std::unique_ptr<SmallFileSystem> fileSystem;
+        if (root) {
+            fileSystem =
+                std::make_unique<SmallFileSystem>(folder, what.find("full") != std::string::npos ? "76k" : "1m");
+            ASSERT_TRUE(fileSystem->mounted());
+        } else if (what.find("full") != std::string::npos) {
+            continue; // only root can make a small file system here
+        }
+        const std::string path = folder + "/notes.db";
+        makeNotes(path, 300);
+        damagePage(path, 20);
+        const std::string before = readFile(path);
+
+        NotesStore::Opened opened;
+        if (what.find("read-only") != std::string::npos) {
+            if (root)
+                ASSERT_TRUE(fileSystem->makeReadOnly());
+            else
+                ::chmod(folder.c_str(), 0500);
+            opened = NotesStore::open(*notesDatabase(path));
+        } else if (what.find("another user") != std::string::npos) {
+            opened = root ? openAs(65534, path) : (::chmod(folder.c_str(), 0), NotesStore::open(*notesDatabase(path)));
+        } else {
+            opened = NotesStore::open(*notesDatabase(path));
+        }
+        ::chmod(folder.c_str(), 0700);
+
+        EXPECT_STREQ(opened.message, kProblem);
+        EXPECT_EQ(opened.cause.rfind(path, 0), 0u) << opened.cause;
+        EXPECT_EQ(opened.cause.find('\n'), std::string::npos) << "one line: " << opened.cause;
+        for (const auto& cause : c.causes)
+            EXPECT_NE(opened.cause.find(cause), std::string::npos) << cause << " in " << opened.cause;
+        EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
+        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.db"});
+    }
+}

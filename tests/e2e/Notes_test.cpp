@@ -1,0 +1,210 @@
+// The real program and the user's notes file: started with another key, with a notes file another key
+// made, and killed right after it repaired a damaged notes file.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "common/TestSupport.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+std::string bundleKey() {
+    Settings::setConfigFile(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/conchiva.conf");
+    std::string key = Settings::DatabaseKey();
+    Settings::setConfigFile("");
+    return key;
+}
+
+std::shared_ptr<SQLDatabase> notesFile(const std::string& path, const std::string& key) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = std::make_shared<FolderItem>(path);
+    db->EncryptionKey = key;
+    return db;
+}
+
+// A notes file of 300 notes under `key`, spread over many pages.
+void makeNotes(const std::string& path, const std::string& key) {
+    auto db = notesFile(path, key);
+    ASSERT_TRUE(db->CreateDatabaseFile());
+    ASSERT_TRUE(db->Execute("CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type text, "
+                            "item_id integer, value text)",
+                            {}));
+    ASSERT_TRUE(db->Execute("BEGIN TRANSACTION", {}));
+    for (int64_t i = 1; i <= 300; ++i)
+        ASSERT_TRUE(db->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                {SQLValue(i), SQLValue("note " + std::to_string(i) + std::string(150, 'n'))}));
+    ASSERT_TRUE(db->Execute("COMMIT", {}));
+}
+
+int64_t notesIn(const std::string& path, const std::string& key) {
+    auto db = notesFile(path, key);
+    if (!db->Connect())
+        return -1;
+    auto rs = db->Select("SELECT count(*) AS n FROM notes", {});
+    return rs && !rs->IsEOF() ? rs->Field("n")->IntegerValue() : -1;
+}
+
+std::vector<std::string> namesIn(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& e : fs::directory_iterator(folder))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t at = 0; at < text.size();) {
+        size_t end = text.find('\n', at);
+        if (end == std::string::npos)
+            end = text.size();
+        out.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return out;
+}
+
+class ProgramNotes : public ::testing::Test {
+protected:
+    std::string perUser() const { return xdg.dataHome() + "/Conchiva PC"; }
+    std::string messagesFile() const { return xdg.root().file("messages.txt"); }
+    std::string logFile() const { return xdg.root().file("program.log"); }
+
+    // Starts the program, which writes its messages to a file and closes its main window half a
+    // second after showing it (or ends after a message that ends its use); `env` goes before it.
+    void run(const std::string& env = "") {
+        const std::string command = "env " + env + " CONCHIVA_MESSAGE_LOG='" + messagesFile() +
+                                    "' CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1 CONCHIVA_WEB_HOST=127.0.0.1:9 "
+                                    "CONCHIVA_SECURE_HOST=127.0.0.1:9 timeout 120 '" CONCHIVA_PROGRAM "' >> '" +
+                                    logFile() + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << readFile(logFile());
+        ASSERT_EQ(WEXITSTATUS(status), 0) << readFile(logFile());
+    }
+
+    PrivateXdg xdg;
+};
+} // namespace
+
+// Another key is never taken for damage: started with another key (an override, or a notes file made
+// by a bundle with another key), the notes file stays exactly as it is and nothing is made beside
+// it; the right key then finds every note.
+TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
+    const std::string key = bundleKey();
+    ASSERT_FALSE(key.empty());
+    struct Case {
+        const char* what;
+        std::string fileKey;     // the notes file is made with this key
+        std::string programKey;  // the program runs with this one
+        std::string message;     // said, in part
+        std::string causeInLine; // the line on standard error, in part
+    };
+    const std::vector<Case> cases = {
+        {"the program started with another key", key, "otherkey", "error connecting to the images database",
+         "hinh.dat"},
+        {"a notes file another key made", "otherkey", key, "could not be opened with this program's key",
+         "notes.db: the program's key does not open it"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(perUser());
+        fs::remove(messagesFile());
+        fs::remove(logFile());
+        fs::create_directories(perUser());
+        const std::string notes = perUser() + "/notes.db";
+        ASSERT_NO_FATAL_FAILURE(makeNotes(notes, c.fileKey));
+        const std::string before = readFile(notes);
+
+        ASSERT_NO_FATAL_FAILURE(run("CONCHIVA_DB_KEY='" + c.programKey + "'"));
+        const auto said = lines(readFile(messagesFile()));
+        ASSERT_EQ(said.size(), 1u) << readFile(messagesFile());
+        EXPECT_NE(said[0].find(c.message), std::string::npos) << said[0];
+        const std::string log = readFile(logFile());
+        EXPECT_NE(log.find(c.causeInLine), std::string::npos) << log;
+        EXPECT_EQ(log.find(c.programKey), std::string::npos) << "the key never shows";
+        EXPECT_TRUE(readFile(notes) == before) << "the notes file changed";
+        for (const auto& name : namesIn(perUser()))
+            EXPECT_EQ(name.rfind("notes", 0) == 0, name == "notes.db") << name;
+        EXPECT_EQ(notesIn(notes, c.fileKey), 300);
+
+        // Started again as the user would after setting things right: nothing to say, every note there.
+        if (c.fileKey == key) {
+            fs::remove(messagesFile());
+            ASSERT_NO_FATAL_FAILURE(run());
+            EXPECT_EQ(readFile(messagesFile()), "");
+            EXPECT_EQ(notesIn(notes, key), 300);
+        }
+    }
+}
+
+// A start killed right after it repaired a damaged notes file has not told the user yet: the next
+// start says it, once, naming the damaged file, and the start after that says nothing.
+TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
+    const std::string key = bundleKey();
+    fs::create_directories(perUser());
+    const std::string notes = perUser() + "/notes.db";
+    ASSERT_NO_FATAL_FAILURE(makeNotes(notes, key));
+    // 32 bytes of a page of notes changed, as a bad sector would.
+    std::string bytes = readFile(notes);
+    for (size_t i = 19 * 1024 + 200; i < 19 * 1024 + 232; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(notes, bytes);
+
+    auto kept = [&] {
+        for (const auto& name : namesIn(perUser()))
+            if (name.rfind("notes-damaged-", 0) == 0)
+                return name;
+        return std::string();
+    };
+    const std::string logPath = logFile();
+    EnvVar messageLog("CONCHIVA_MESSAGE_LOG", messagesFile());
+    EnvVar web("CONCHIVA_WEB_HOST", "127.0.0.1:9");
+    EnvVar secure("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
+    const pid_t child = ::fork();
+    if (child == 0) {
+        const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
+        ::dup2(out, 1);
+        ::dup2(out, 2);
+        ::execl(CONCHIVA_PROGRAM, CONCHIVA_PROGRAM, static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ASSERT_GT(child, 0);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (kept().empty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    const std::string keptName = kept();
+    ASSERT_FALSE(keptName.empty()) << readFile(logFile());
+    EXPECT_EQ(readFile(messagesFile()), "") << "killed before the main window showed";
+
+    ASSERT_NO_FATAL_FAILURE(run());
+    const auto said = lines(readFile(messagesFile()));
+    ASSERT_EQ(said.size(), 1u) << readFile(messagesFile());
+    EXPECT_NE(said[0].find("Your notes database was damaged"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find(keptName), std::string::npos) << said[0];
+    EXPECT_TRUE(readFile(perUser() + "/" + keptName) == bytes) << "the damaged file was changed";
+    const int64_t recovered = notesIn(notes, key);
+    EXPECT_GE(recovered, 290);
+    EXPECT_LT(recovered, 300);
+
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_EQ(lines(readFile(messagesFile())).size(), 1u) << readFile(messagesFile());
+    EXPECT_EQ(notesIn(notes, key), recovered);
+}
