@@ -1,6 +1,9 @@
 #include "mainwindow/EntrySearch.h"
 
+#include "content/ListItem.h"
+#include "platform/RecordSet.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 
 // The text goes in as bound parameters: ?1 to ?3 are the blank-bounded LIKE
 // patterns, ?4 the text itself for equality, ?5 the contains pattern. Wildcards typed by the user are
@@ -94,5 +97,29 @@ Query linkedProtocols(const std::string& t) {
 Query notes(const std::string& t) {
     return {"SELECT item_type, item_id FROM notes WHERE value LIKE ?1 ESCAPE '\\'",
             {SQLValue("%" + escapeLike(t) + "%")}};
+}
+
+EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
+    EntryIndex index;
+    index.reserve(items.size());
+    for (const auto& item : items)
+        index[{item->ItemType, item->ID}].push_back(item.get());
+    return index;
+}
+
+void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
+    if (auto found = index.find({type, id}); found != index.end())
+        for (ListItem* item : found->second)
+            item->IsVisible = true;
+}
+
+void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
+                 const std::string& field) {
+    while (rs && !rs->IsEOF()) {
+        auto f = rs->Field(field);
+        markVisible(index, type, f ? f->IntegerValue() : 0);
+        rs->MoveNext();
+        YieldPoint();
+    }
 }
 } // namespace EntrySearch

@@ -1,10 +1,16 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/SQLDatabase.h"
+
+class ListItem;
+class RecordSet;
 
 // The search statements: the list filling's SQL with its parameters, kept apart so that a test can
 // read what goes to the database.
@@ -26,4 +32,19 @@ Query points(const std::string& t, int breadth);
 // the points that breadth 3 lists, so one statement serves them all.
 Query linkedProtocols(const std::string& t);
 Query notes(const std::string& t);
+
+// The entries of each (item type, ID), so that a record of a search finds its entries at once.
+struct EntryKeyHash {
+    size_t operator()(const std::pair<std::string, int64_t>& k) const {
+        return std::hash<std::string>()(k.first) ^ (std::hash<int64_t>()(k.second) * 31);
+    }
+};
+using EntryIndex = std::unordered_map<std::pair<std::string, int64_t>, std::vector<ListItem*>, EntryKeyHash>;
+
+EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items);
+// Marks visible the entries of one item type and ID.
+void markVisible(const EntryIndex& index, const std::string& type, int64_t id);
+// Marks visible every entry of `type` whose ID is the integer of `field` in each record.
+void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
+                 const std::string& field);
 } // namespace EntrySearch
