@@ -7,15 +7,15 @@
 
 // The text goes in as bound parameters: ?1 to ?3 are the blank-bounded LIKE
 // patterns, ?4 the text itself for equality, ?5 the contains pattern. Wildcards typed by the user are
-// escaped, so "%" and "_" match themselves. upper() and LIKE fold letters beyond ASCII the way the text
-// itself was upper-cased (the database class installs them), and the list is read by id alone.
+// escaped, so "%" and "_" match themselves. LIKE compares both sides in their search form (the
+// database class installs it: letters beyond ASCII upper-cased, blanks alike, and in Spanish accents
+// too), so equality is a LIKE without wildcards; the list is read by id alone.
 
 namespace EntrySearch {
 namespace {
-// LIKE folds case itself, by the same rule as upper(), so only the equality needs upper().
 std::string blankBounded(const std::string& column) {
     return column + " LIKE ?1 ESCAPE '\\' OR " + column + " LIKE ?2 ESCAPE '\\' OR " + column +
-           " LIKE ?3 ESCAPE '\\' OR upper(" + column + ") = ?4";
+           " LIKE ?3 ESCAPE '\\' OR " + column + " LIKE ?4 ESCAPE '\\'";
 }
 
 std::string contains(const std::vector<std::string>& columns) {
@@ -33,14 +33,14 @@ std::string contains(const std::vector<std::string>& columns) {
 std::vector<SQLValue> params(const std::string& t, int breadth) {
     const std::string e = escapeLike(t);
     std::vector<SQLValue> p = {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"),
-                               SQLValue(t), SQLValue("%" + e + "%")};
+                               SQLValue(e), SQLValue("%" + e + "%")};
     if (breadth == 0)
         p.pop_back();
     return p;
 }
 } // namespace
 
-std::string normalise(const std::string& s) { return Trim(Uppercase(s)); }
+std::string normalise(const std::string& s) { return Trim(SearchForm(s, SearchFolding::Blanks)); }
 
 std::string escapeLike(const std::string& text) {
     std::string out;

@@ -19,8 +19,8 @@ struct Query {
     std::string sql;
     std::vector<SQLValue> params;
 };
-// The normalised search text: composed (NFC), upper-cased and trimmed of every Unicode blank, the
-// form in which the database's upper() and LIKE meet the stored text.
+// The normalised search text: composed (NFC), upper-cased, every Unicode blank a plain space and
+// none at either end. The database's LIKE folds accents too where the language asks for it.
 std::string normalise(const std::string& s);
 // `text` with the LIKE wildcards and the escape character itself escaped by a backslash.
 std::string escapeLike(const std::string& text);
