@@ -544,6 +544,12 @@ bool upperCasedAlone(uint32_t c) {
     return (c >= 0x2000 && c <= 0x206F) || QChar::isSpace(char32_t(c));
 }
 
+char asciiSearchForm(char c, SearchFolding folding) {
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    return c >= '\t' && c <= '\r' && folding != SearchFolding::None ? ' ' : c;
+}
+
 void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
     c = searchFolded(c, folding);
     if (c < 0x80)
@@ -556,12 +562,19 @@ void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
 // Text is searched row by row, so the common case (ASCII and the Latin letters) is upper-cased here
 // one character at a time; anything else goes through the toolkit's Uppercase as a whole.
 std::string SearchForm(const std::string& s, SearchFolding folding) {
+    // The ASCII start of the text (nearly every row is ASCII throughout) is copied and changed in place.
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
     std::string out;
     out.reserve(s.size());
-    for (size_t i = 0; i < s.size();) {
+    out.assign(s, 0, i);
+    for (char& c : out)
+        c = asciiSearchForm(c, folding);
+    while (i < s.size()) {
         const auto byte = static_cast<unsigned char>(s[i]);
         if (byte < 0x80) {
-            appendFolded(out, byte >= 'a' && byte <= 'z' ? byte - 'a' + 'A' : byte, folding);
+            out += asciiSearchForm(char(byte), folding);
             ++i;
             continue;
         }
