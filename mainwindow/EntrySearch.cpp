@@ -1,5 +1,7 @@
 #include "mainwindow/EntrySearch.h"
 
+#include <algorithm>
+
 #include "content/ListItem.h"
 #include "platform/RecordSet.h"
 #include "platform/Text.h"
@@ -63,7 +65,7 @@ Query namedEntries(const std::string& table, const std::vector<std::string>& wid
         where = contains({"name"});
     else
         where = contains(wide);
-    return {"SELECT id FROM " + table + " WHERE " + where + " ORDER BY name COLLATE UNICODE ASC", params(t, breadth)};
+    return {"SELECT id FROM " + table + " WHERE " + where, params(t, breadth)};
 }
 } // namespace
 
@@ -84,14 +86,28 @@ Query points(const std::string& t, int breadth) {
     } else {
         where = contains(columns);
     }
-    return {"SELECT id FROM pointinfo WHERE " + where + " ORDER BY name COLLATE UNICODE ASC", params(t, breadth)};
+    // The points whose name or description holds the text bring their protocols at breadth 3; only
+    // the listed points are matched again for it, the description first, as the folded text the
+    // engine holds is most often the description's.
+    const std::string linking =
+        breadth == 3 ? ", description LIKE ?5 ESCAPE '\\' OR name LIKE ?5 ESCAPE '\\' AS linking" : "";
+    return {"SELECT id" + linking + " FROM pointinfo WHERE " + where, params(t, breadth)};
 }
 
-Query linkedProtocols(const std::string& t) {
-    // Each point's texts are matched once, not once per protocol that holds the point.
-    return {"SELECT DISTINCT protocol_id FROM ProtocolToPoint WHERE point_id IN (SELECT id FROM PointInfo "
-            "WHERE description LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')",
-            {SQLValue("%" + escapeLike(t) + "%")}};
+std::vector<Query> linkedProtocols(const std::vector<int64_t>& pointIDs) {
+    // The engine takes at most 999 parameters in a statement.
+    constexpr size_t kChunk = 500;
+    std::vector<Query> queries;
+    for (size_t from = 0; from < pointIDs.size(); from += kChunk) {
+        Query q{"SELECT DISTINCT protocol_id FROM ProtocolToPoint WHERE point_id IN (", {}};
+        for (size_t i = from; i < std::min(pointIDs.size(), from + kChunk); ++i) {
+            q.sql += (i == from ? "?" : ", ?") + std::to_string(i - from + 1);
+            q.params.emplace_back(pointIDs[i]);
+        }
+        q.sql += ")";
+        queries.push_back(std::move(q));
+    }
+    return queries;
 }
 
 Query notes(const std::string& t) {
@@ -111,6 +127,19 @@ void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
     if (auto found = index.find({type, id}); found != index.end())
         for (ListItem* item : found->second)
             item->IsVisible = true;
+}
+
+std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index) {
+    std::vector<int64_t> linking;
+    while (rs && !rs->IsEOF()) {
+        auto id = rs->Field("id");
+        markVisible(index, "Points", id ? id->IntegerValue() : 0);
+        if (auto link = rs->Field("linking"); link && link->IntegerValue() != 0 && id)
+            linking.push_back(id->IntegerValue());
+        rs->MoveNext();
+        YieldPoint();
+    }
+    return linking;
 }
 
 void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,

@@ -28,9 +28,10 @@ std::string escapeLike(const std::string& text);
 Query charts(const std::string& t, int breadth);
 Query protocols(const std::string& t, int breadth);
 Query points(const std::string& t, int breadth);
-// The protocols linked to a point whose name or description contains T. Every such point is among
-// the points that breadth 3 lists, so one statement serves them all.
-Query linkedProtocols(const std::string& t);
+// The protocols linked to these points, in statements of at most 500 points each. At breadth 3 the
+// points statement tells in its column "linking" which of its points have the text in their name or
+// description, the points whose protocols the list shows too.
+std::vector<Query> linkedProtocols(const std::vector<int64_t>& pointIDs);
 Query notes(const std::string& t);
 
 // The entries of each (item type, ID), so that a record of a search finds its entries at once.
@@ -44,6 +45,9 @@ using EntryIndex = std::unordered_map<std::pair<std::string, int64_t>, std::vect
 EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items);
 // Marks visible the entries of one item type and ID.
 void markVisible(const EntryIndex& index, const std::string& type, int64_t id);
+// Marks visible the points of the points statement's records; returns those that bring their
+// protocols (see linkedProtocols).
+std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index);
 // Marks visible every entry of `type` whose ID is the integer of `field` in each record.
 void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
                  const std::string& field);

@@ -574,11 +574,10 @@ void Window1::FillNamesListBox(const std::string& s) {
                                  "Charts", "id");
         EntrySearch::showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index,
                                  "Protocols", "id");
-        EntrySearch::showMatches(select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index,
-                                 "Points", "id");
-        if (broadFocusedSlider->Value() == 3)
-            EntrySearch::showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t)), index, "Protocols",
-                                     "protocol_id");
+        const std::vector<int64_t> linking = EntrySearch::showPointMatches(
+            select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index);
+        for (const auto& q : EntrySearch::linkedProtocols(linking))
+            EntrySearch::showMatches(select(app.txtDB, q), index, "Protocols", "protocol_id");
 
         auto notes = select(app.notesDB, EntrySearch::notes(t));
         while (notes && !notes->IsEOF()) {

@@ -650,3 +650,25 @@ TEST_F(SearchTest, EnglishSearchesStillTellAccentedLettersApart) {
         EXPECT_FALSE(listed().count({"Charts", chart->ID}));
     }
 }
+
+TEST_F(SearchTest, ProtocolsOfManyPointsAreReadInStatementsTheEngineTakes) {
+    // Every point, nine times over: more than the engine takes in one statement.
+    std::vector<int64_t> ids;
+    std::set<int64_t> expected;
+    for (int round = 0; round < 9; ++round)
+        for (auto rs = App::get().txtDB->SQLSelect("SELECT id FROM PointInfo"); rs && !rs->IsEOF(); rs->MoveNext())
+            ids.push_back(rs->Field("id")->IntegerValue());
+    ASSERT_GT(ids.size(), 999u);
+    for (auto rs = App::get().txtDB->SQLSelect("SELECT DISTINCT protocol_id FROM ProtocolToPoint"); rs && !rs->IsEOF();
+         rs->MoveNext())
+        expected.insert(rs->Field("protocol_id")->IntegerValue());
+    std::set<int64_t> found;
+    for (const auto& q : EntrySearch::linkedProtocols(ids)) {
+        auto rs = App::get().txtDB->Select(q.sql, q.params);
+        ASSERT_TRUE(rs) << App::get().txtDB->ErrorMessage();
+        for (; !rs->IsEOF(); rs->MoveNext())
+            found.insert(rs->Field("protocol_id")->IntegerValue());
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(EntrySearch::linkedProtocols({}).empty());
+}
