@@ -40,7 +40,7 @@ const std::string& foldCached(const char* s, size_t n, SearchFolding folding) {
         (n == 0 || std::memcmp(lastInput.data(), s, n) == 0))
         return lastFolded;
     lastInput.assign(s, n);
-    lastFolded = SearchForm(lastInput, folding);
+    SearchFormInto(lastInput, folding, lastFolded);
     lastFolding = folding;
     filled = true;
     return lastFolded;

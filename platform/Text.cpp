@@ -561,14 +561,12 @@ void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
 
 // Text is searched row by row, so the common case (ASCII and the Latin letters) is upper-cased here
 // one character at a time; anything else goes through the toolkit's Uppercase as a whole.
-std::string SearchForm(const std::string& s, SearchFolding folding) {
+void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out) {
     // The ASCII start of the text (nearly every row is ASCII throughout) is copied and changed in place.
     size_t i = 0;
     while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
         ++i;
-    std::string out;
-    out.reserve(s.size());
-    out.assign(s, 0, i);
+    out.assign(s.data(), i);
     for (char& c : out)
         c = asciiSearchForm(c, folding);
     while (i < s.size()) {
@@ -583,13 +581,18 @@ std::string SearchForm(const std::string& s, SearchFolding folding) {
         const CodePoint cp = decodeAt(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
         if (cp.size == 1 || !upperCasedAlone(cp.value)) {
             out.clear();
-            for (const CodePoint& c : decode(Uppercase(s)))
+            for (const CodePoint& c : decode(Uppercase(std::string(s))))
                 appendFolded(out, c.value, folding);
-            return out;
+            return;
         }
         appendFolded(out, QChar::toUpper(char32_t(cp.value)), folding);
         i += cp.size;
     }
+}
+
+std::string SearchForm(const std::string& s, SearchFolding folding) {
+    std::string out;
+    SearchFormInto(s, folding, out);
     return out;
 }
 

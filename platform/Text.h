@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Replaces every occurrence of `find`, found from the start without overlapping and without regard
@@ -51,6 +52,8 @@ enum class SearchFolding {
 // The form in which the search compares text: composed (NFC), upper-cased with full Unicode case
 // mapping, then folded as `folding` says. Equal forms match.
 std::string SearchForm(const std::string& s, SearchFolding folding);
+// The same into `out`, whose storage is used again: for text folded row after row.
+void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out);
 
 // A text decoded, composed (NFC) and case-folded once, for many searches in it by InStr's rule (a run
 // of text that is searched again after every match would otherwise be folded again each time), and
