@@ -279,6 +279,8 @@ void PointMapper::mapPointsQuadrantNoOverlap(int32_t boxX, int32_t boxY, int32_t
         }
     }
 
+    quadrantSizes = {int32_t(q1.size()), int32_t(q2.size()), int32_t(q3.size()), int32_t(q4.size())};
+    labelTextEnds.fill(kNoText);
     q1 = sortByYValue(std::move(q1), "asc");
     q2 = sortByYValue(std::move(q2), "asc");
     q3 = sortByYValue(std::move(q3), "asc");
@@ -349,67 +351,94 @@ PointMapper::QuadList PointMapper::CalculateLabelCoords(QuadList list, int32_t q
     for (int32_t k = 0; k < n; ++k) {
         PointInfo& p = *list[size_t(k)];
         p.labelX = 0;
-        p.labelY = 0;
-        const bool upper = quadrant == 1 || quadrant == 2;
-        const bool lower = quadrant == 3 || quadrant == 4;
-        if (upper || lower)
+        if (isRightColumn(quadrant) || isLeftColumn(quadrant))
             p.labelX = isRightColumn(quadrant) ? w - boxX : boxX;
-        // Three or more labels sit in n equal bands (upper: band centres, lower: band tops); one or two
-        // sit on the inner lines of n + 1 equal parts.
-        if (upper) {
-            if (n >= 3)
-                p.labelY = truncate((double(originY) / n) * (k + 0.5));
-            else
-                p.labelY = truncate((double(originY) / (n + 1)) * (k + 1));
-        } else if (lower) {
-            const int32_t below = h - originY;
-            if (n >= 3)
-                p.labelY = truncate(originY + (double(below) / n) * k);
-            else
-                p.labelY = truncate(originY + (double(below) / (n + 1)) * (k + 1));
-        }
+        p.labelY = slotY(k, n, quadrant, originY, h);
         YieldPoint();
     }
-    keepWrappedLabelsApart(list, quadrant);
+    keepWrappedLabelsApart(list, quadrant, boxX);
     return list;
+}
+
+// Three or more labels sit in n equal bands (upper: band centres, lower: band tops); one or two sit
+// on the inner lines of n + 1 equal parts.
+int32_t PointMapper::slotY(int32_t k, int32_t n, int32_t quadrant, int32_t originY, int32_t height) {
+    if (quadrant == 1 || quadrant == 2) {
+        if (n >= 3)
+            return truncate((double(originY) / n) * (k + 0.5));
+        return truncate((double(originY) / (n + 1)) * (k + 1));
+    }
+    if (quadrant == 3 || quadrant == 4) {
+        const int32_t below = height - originY;
+        if (n >= 3)
+            return truncate(originY + (double(below) / n) * k);
+        return truncate(originY + (double(below) / (n + 1)) * (k + 1));
+    }
+    return 0;
 }
 
 // A label whose name wraps must not read on into the next one: where a quadrant holds a wrapped label,
 // each label starts at least half a line below the end of the one above it. Labels are pushed down
-// where their slot is too close, then pulled back up from the end of the quadrant's band (the picture's
-// bottom, or the middle line for an upper quadrant) as far as the labels above allow. A quadrant
-// without a wrapped label keeps its slots.
-void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant) {
-    if (!myImage || list.empty() || !(isLeftColumn(quadrant) || isRightColumn(quadrant)))
+// where their slot is too close, then pulled back up from the end of the quadrant's band as far as
+// the labels above allow. An upper quadrant's band runs from the picture's top to the slot of the
+// first label of the lower quadrant in its column, or to the picture's bottom when that quadrant is
+// empty; a lower quadrant's from the end of the text of the upper quadrant in its column (laid out
+// before it), or from the picture's top, to the picture's bottom. So no label is moved out of the
+// picture or into the other quadrant's labels. A band too short for its labels half a line apart
+// shares out the room it has; one too short for the labels themselves, and a quadrant without a
+// wrapped label, keep their slots.
+void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant, int32_t boxX) {
+    if (!myImage || !(isLeftColumn(quadrant) || isRightColumn(quadrant)))
         return;
     Graphics& g = myImage->graphics();
-    const double line = g.StringHeight("A", myImage->Width());
+    const double line = g.TextHeight();
+    // A label's text starts this far below its anchor (negative: above it).
+    const double textTop = baselineOffset(boxX) - g.TextAscent();
     std::vector<double> height;
+    double total = 0;
     bool wraps = false;
     for (const PointInfoPtr& p : list) {
         const double width = isRightColumn(quadrant) ? myImage->Width() - p->labelX - kLabelEdgeMargin
                                                      : p->labelX - kLabelGap - kLabelEdgeMargin;
         height.push_back(g.StringHeight(trimTrailingBlanks(p->pointLabel), width));
+        total += height.back();
         wraps = wraps || height.back() > line * 1.5;
         YieldPoint();
     }
-    if (!wraps)
-        return;
-    // A label's text runs from half a line above its anchor down for its wrapped height.
-    const double gap = line / 2;
-    for (size_t k = 1; k < list.size(); ++k) {
-        const double lowest = list[k - 1]->labelY + height[k - 1] + gap;
-        if (list[k]->labelY < lowest)
-            list[k]->labelY = int32_t(std::ceil(lowest));
-    }
+
+    const int32_t h = myImage->Height();
+    const int32_t n = int32_t(list.size());
     const bool upper = quadrant == 1 || quadrant == 2;
-    double end = upper ? originY - line / 2 - gap : myImage->Height() - 1;
-    for (size_t k = list.size(); k-- > 0;) {
-        const double highest = end - height[k] + line / 2;
-        if (list[k]->labelY > highest)
-            list[k]->labelY = int32_t(std::floor(highest));
-        end = list[k]->labelY - line / 2 - gap;
+    const int32_t lowerQuadrant = quadrant == 1 ? 4 : 3;
+    const int32_t upperQuadrant = quadrant == 4 ? 1 : 2;
+    // The band's limits: the other quadrant's labels, half a line away where there is room for that,
+    // or the picture's edges.
+    const double above = upper ? kNoText : labelTextEnds[size_t(upperQuadrant - 1)];
+    const int32_t below = upper ? quadrantSizes[size_t(lowerQuadrant - 1)] : 0;
+    const double first = above == kNoText ? 0 : std::max(0.0, above);
+    const double last = below > 0 ? slotY(0, below, lowerQuadrant, originY, h) + textTop : h;
+    const int32_t gaps = n - 1 + (above == kNoText ? 0 : 1) + (below > 0 ? 1 : 0);
+    // Anchors are whole pixels: each label may lose up to one pixel to rounding.
+    const double room = last - first - total - n;
+    if (wraps && room >= 0) {
+        const double gap = gaps > 0 ? std::min(line / 2, room / gaps) : 0;
+        double lowest = above == kNoText ? first : first + gap;
+        for (size_t k = 0; k < list.size(); ++k) {
+            if (list[k]->labelY + textTop < lowest)
+                list[k]->labelY = int32_t(std::ceil(lowest - textTop));
+            lowest = list[k]->labelY + textTop + height[k] + gap;
+        }
+        double end = below > 0 ? last - gap : last;
+        for (size_t k = list.size(); k-- > 0;) {
+            if (list[k]->labelY + textTop + height[k] > end)
+                list[k]->labelY = int32_t(std::floor(end - height[k] - textTop));
+            end = list[k]->labelY + textTop - gap;
+        }
     }
+    double textEnd = kNoText;
+    for (size_t k = 0; k < list.size(); ++k)
+        textEnd = std::max(textEnd, list[k]->labelY + textTop + height[k]);
+    labelTextEnds[size_t(quadrant - 1)] = textEnd;
 }
 
 int32_t PointMapper::DetectSegmentIntersection(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
@@ -552,10 +581,14 @@ PointMapper::TextPlacement PointMapper::labelTextPlacement(const PointInfo& poin
         }
     }
 
-    // Every label's baseline sits a third of one line below its anchor.
-    const int32_t lineHeight = truncate(g.StringHeight("TEST", boxX));
-    place.baseline = point.labelY + truncate(lineHeight / 3.0);
+    place.baseline = point.labelY + baselineOffset(boxX);
     return place;
+}
+
+// Every label's baseline sits a third of one line below its anchor.
+int32_t PointMapper::baselineOffset(int32_t boxX) {
+    const int32_t lineHeight = truncate(myImage->graphics().StringHeight("TEST", boxX));
+    return truncate(lineHeight / 3.0);
 }
 
 void PointMapper::drawMarker(const PointInfo& point) {

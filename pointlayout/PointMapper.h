@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,7 +63,9 @@ private:
                                           int32_t boxW, int32_t boxH);
     void mapPointsQuadrantNoOverlap(int32_t boxX, int32_t boxY, int32_t boxW, int32_t boxH);
     QuadList CalculateLabelCoords(QuadList list, int32_t quadrant, int32_t boxX, int32_t boxY);
-    void keepWrappedLabelsApart(QuadList& list, int32_t quadrant);
+    // labelY of slot k of n in a quadrant; 0 for a quadrant number other than 1 to 4.
+    static int32_t slotY(int32_t k, int32_t n, int32_t quadrant, int32_t originY, int32_t height);
+    void keepWrappedLabelsApart(QuadList& list, int32_t quadrant, int32_t boxX);
     std::string hyphenate(const std::string& text);
     void drawUpperLowerPoint(const PointInfoPtr& point, const std::string& text);
     bool DetectNearMiss(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t px, int32_t py);
@@ -88,6 +91,8 @@ private:
         double lineHeight = 0;
     };
     TextPlacement labelTextPlacement(const PointInfo& point, int32_t quadrant, int32_t boxX);
+    // How far below its anchor a label's first baseline lies.
+    int32_t baselineOffset(int32_t boxX);
     // x of a one-line left label of the given width, which ends 5 px short of its anchor.
     static int32_t leftLabelX(int32_t lx, double textWidth);
     // Radial mode: where the line from the centre through (x, y) meets the box border, relative to the
@@ -103,6 +108,13 @@ private:
 
     // True when one lone point of no chart or protocol is drawn: marker only.
     bool singleLabel = false;
+    // How many labels each quadrant (1 to 4, at index quadrant - 1) of the layout being made holds:
+    // the labels of an upper quadrant end where the lower quadrant of their column begins.
+    std::array<int32_t, 4> quadrantSizes{};
+    // Where the text of each quadrant's labels ends as last laid out (minus infinity: no labels). The
+    // upper quadrants are laid out first; the lower quadrant of a column starts below that text.
+    static constexpr double kNoText = -std::numeric_limits<double>::infinity();
+    std::array<double, 4> labelTextEnds{kNoText, kNoText, kNoText, kNoText};
 
     friend struct PointMapperTestPeer;
 };

@@ -89,6 +89,8 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
     const double line = g.StringHeight("A", 1333);
     const int32_t boxX = 333;
     const std::vector<std::string> names = {"Knee", "Small intestine", "Hip", "Pancreas and gall bladder"};
+    // Every quadrant holds these four, so the lower quadrants' first labels stand at the origin.
+    Peer::setQuadrantSizes(*m, {4, 4, 4, 4});
     for (int32_t quadrant : {1, 2, 3, 4}) {
         SCOPED_TRACE("quadrant " + std::to_string(quadrant));
         QuadList list;
@@ -111,6 +113,120 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
     for (const char* name : {"Knee", "Hip", "Toes", "Heel"})
         oneLine.push_back(makePoint(600, 600, name));
     EXPECT_EQ(labelYs(Peer::labelCoords(*m, std::move(oneLine), 3, boxX)), (std::vector<int32_t>{600, 700, 800, 900}));
+}
+
+namespace {
+
+QuadList named(const std::vector<std::string>& names) {
+    QuadList list;
+    for (const std::string& name : names)
+        list.push_back(makePoint(600, 600, name));
+    return list;
+}
+
+} // namespace
+
+// An upper quadrant's labels end half a line above the first label of the lower quadrant in their
+// column, wherever that stands; labels that cannot end there keep their slots.
+TEST(LabelSlots, AnUpperQuadrantEndsAboveTheLowerQuadrantsFirstLabel) {
+    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    struct Row {
+        const char* what;
+        int32_t originY;
+        int32_t below; // labels in the lower right quadrant
+        bool keepsSlots;
+    };
+    const std::vector<Row> rows = {
+        {"nothing below: the band runs to the picture's bottom", 600, 0, true},
+        {"one label below, two thirds of the way down", 600, 1, true},
+        {"three below, the first on the origin", 600, 3, false},
+        {"too little room above the origin", 200, 3, true},
+    };
+    auto m = mapperOn(1000, 1000);
+    m->setFontSize(46);
+    const double gap = m->myImage->graphics().TextHeight() / 2;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        m->originY = row.originY;
+        Peer::setQuadrantSizes(*m, {2, 0, 0, row.below});
+        const QuadList list = Peer::labelCoords(*m, named({"Knee", "Posterior groove of the antitragus"}), 1, 250);
+        const std::vector<int32_t> slots = {Peer::slotY(0, 2, 1, row.originY, 1000),
+                                            Peer::slotY(1, 2, 1, row.originY, 1000)};
+        if (row.keepsSlots) {
+            EXPECT_EQ(labelYs(list), slots);
+            continue;
+        }
+        EXPECT_EQ(list[0]->labelY, slots[0]);
+        const auto firstBelow = makePoint(600, 700, "Knee");
+        firstBelow->labelY = Peer::slotY(0, row.below, 4, row.originY, 1000);
+        const double end = Peer::textRows(*m, *firstBelow, 4, 250).first - gap;
+        const double bottom = Peer::textRows(*m, *list[1], 1, 250).second;
+        EXPECT_LE(bottom, end);
+        EXPECT_GT(bottom, end - 1);
+    }
+}
+
+// Where a band holds its labels but not half a line between them, they share out the room there is:
+// no two of them, nor the last and the lower quadrant's first label, run together.
+TEST(LabelSlots, ATightBandSharesOutItsRoom) {
+    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    auto m = mapperOn(1000, 1000);
+    m->setFontSize(46);
+    const double line = m->myImage->graphics().TextHeight();
+    m->originY = 270;
+    Peer::setQuadrantSizes(*m, {2, 0, 0, 3});
+    const QuadList list = Peer::labelCoords(*m, named({"Small intestine", "Small intestine"}), 1, 250);
+    const auto firstBelow = makePoint(600, 700, "Knee");
+    firstBelow->labelY = Peer::slotY(0, 3, 4, 270, 1000);
+    const auto [top, end] = Peer::textRows(*m, *list[0], 1, 250);
+    const auto [nextTop, nextEnd] = Peer::textRows(*m, *list[1], 1, 250);
+    const double lowerTop = Peer::textRows(*m, *firstBelow, 4, 250).first;
+    EXPECT_GE(top, 0);
+    for (const double gap : {nextTop - end, lowerTop - nextEnd}) {
+        EXPECT_GT(gap, 0);
+        EXPECT_LT(gap, line / 2);
+    }
+}
+
+// A lower quadrant, laid out after the upper one of its column, starts half a line below that
+// quadrant's text; with no upper labels it may rise above the origin. A label that cannot fit keeps
+// its slot.
+TEST(LabelSlots, ALowerQuadrantStartsBelowTheUpperQuadrantsText) {
+    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    struct Row {
+        const char* what;
+        int32_t originY;
+        std::vector<std::string> upper;
+        bool keepsSlot;
+    };
+    const std::vector<Row> rows = {
+        {"no upper labels", 800, {}, false},
+        {"one-line upper labels", 800, {"Knee", "Hip", "Heel"}, false},
+        {"an upper label that wraps, low down", 850, {"Knee", "Hip", "Anterior ear apex"}, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto m = mapperOn(1000, 1000);
+        m->setFontSize(46);
+        const double gap = m->myImage->graphics().TextHeight() / 2;
+        m->originY = row.originY;
+        Peer::setQuadrantSizes(*m, {int32_t(row.upper.size()), 0, 0, 1});
+        double upperEnd = 0;
+        if (!row.upper.empty()) {
+            const QuadList upper = Peer::labelCoords(*m, named(row.upper), 1, 250);
+            upperEnd = Peer::textRows(*m, *upper.back(), 1, 250).second + gap;
+        }
+        // Four lines whose slot, halfway down the band below the origin, runs off the picture.
+        const QuadList lower = Peer::labelCoords(*m, named({"Posterior groove of the antitragus"}), 4, 250);
+        const auto [top, bottom] = Peer::textRows(*m, *lower[0], 4, 250);
+        if (row.keepsSlot) {
+            EXPECT_EQ(lower[0]->labelY, Peer::slotY(0, 1, 4, row.originY, 1000));
+            continue;
+        }
+        EXPECT_LE(bottom, 1000);
+        EXPECT_GT(bottom, 999);
+        EXPECT_GE(top, upperEnd);
+    }
 }
 
 TEST(SortByYValue, ExchangeSortIsNotStable) {

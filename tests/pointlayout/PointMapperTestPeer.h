@@ -1,10 +1,12 @@
 // Reaches the mapper's private layout steps, so that each can be tested on its own.
 #pragma once
 
+#include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Graphics.h"
 #include "pointlayout/PointMapper.h"
 
 struct PointMapperTestPeer {
@@ -16,6 +18,11 @@ struct PointMapperTestPeer {
     static QuadList labelCoords(PointMapper& m, QuadList list, int32_t quadrant, int32_t boxX) {
         return m.CalculateLabelCoords(std::move(list), quadrant, boxX, 0);
     }
+    static int32_t slotY(int32_t k, int32_t n, int32_t quadrant, int32_t originY, int32_t height) {
+        return PointMapper::slotY(k, n, quadrant, originY, height);
+    }
+    // The labels in each quadrant of the layout being made, quadrant 1 first.
+    static void setQuadrantSizes(PointMapper& m, std::array<int32_t, 4> sizes) { m.quadrantSizes = sizes; }
     static int32_t intersect(PointMapper& m, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
                              int32_t x4, int32_t y4, int32_t& ix, int32_t& iy) {
         return m.DetectSegmentIntersection(x1, y1, x2, y2, x3, y3, x4, y4, ix, iy);
@@ -44,6 +51,15 @@ struct PointMapperTestPeer {
         return m.labelTextPlacement(p, quadrant, boxX);
     }
     static int32_t leftLabelX(int32_t lx, double width) { return PointMapper::leftLabelX(lx, width); }
+    // The rows a label's text takes as drawn: its first line's top and its last line's bottom.
+    static std::pair<double, double> textRows(PointMapper& m, const PointInfo& p, int32_t quadrant, int32_t boxX) {
+        const PointMapper::TextPlacement place = m.labelTextPlacement(p, quadrant, boxX);
+        Graphics& g = m.myImage->graphics();
+        const size_t lines =
+            place.lines.empty() ? g.WrappedLines(p.pointLabel, place.wrapWidth).size() : place.lines.size();
+        const double top = place.baseline - g.TextAscent();
+        return {top, top + double(lines) * g.TextHeight()};
+    }
     static PointMapper::RadialEnd radialEnd(int32_t x, int32_t y, int32_t cx, int32_t cy, int32_t boxX, int32_t boxY,
                                             int32_t boxW, int32_t boxH) {
         return PointMapper::radialEnd(x, y, cx, cy, boxX, boxY, boxW, boxH);
