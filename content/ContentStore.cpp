@@ -163,6 +163,8 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
         perUser->CreateAsFolder();
     c.notesFile = perUser ? perUser->Child("notes.db") : nullptr;
     c.notesDB = newDatabase(c.notesFile);
+    // Notes are searched by the same rules as the content they stand beside.
+    c.notesDB->SortLocale = c.txtDB->SortLocale;
     c.files = language;
     for (const auto& db : {c.imgDB, c.imgDBLocalized, c.txtDB, c.notesDB})
         c.files += "|" + (db->DatabaseFile ? db->DatabaseFile->AbsolutePath() : std::string());

@@ -21,10 +21,10 @@ bool isReferenceChar(char c) { return std::isalnum(static_cast<unsigned char>(c)
 
 // Highlights the matches in one run of text between tags. The run is folded once and every search
 // goes on from the last match, so many matches cost no more than one pass.
-std::string highlightText(const std::string& text, const FoldedText& needle) {
+std::string highlightText(const std::string& text, const FoldedText& needle, SearchFolding folding) {
     if (text.empty())
         return text;
-    const FoldedText folded(text);
+    const FoldedText folded(text, folding);
     const size_t count = folded.length();
     // The character's byte when it is a single byte, else 0.
     auto single = [&](size_t k) {
@@ -234,11 +234,13 @@ std::string sectionsHTML(const std::vector<EntrySections::Section>& sections) {
     return html;
 }
 
-std::string highlight(const std::string& body, const std::string& searchText) {
-    if (searchText.empty())
+std::string highlight(const std::string& body, const std::string& searchText, SearchFolding folding) {
+    // Blanks around the typed text are no part of the search, as in the list.
+    const std::string typed = Trim(searchText);
+    if (typed.empty())
         return body;
     // The page holds HTML, so the typed text is looked for in its HTML form ("a&b" as "a&amp;b").
-    const FoldedText needle(escapeHTML(searchText));
+    const FoldedText needle(escapeHTML(typed), folding);
     std::string out;
     size_t i = 0;
     while (i < body.size()) {
@@ -253,7 +255,7 @@ std::string highlight(const std::string& body, const std::string& searchText) {
             next = body.find('<', next + 1);
         if (next == std::string::npos)
             next = body.size();
-        out += highlightText(body.substr(i, next - i), needle);
+        out += highlightText(body.substr(i, next - i), needle, folding);
         i = next;
     }
     return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "content/EntrySections.h"
+#include "platform/Text.h"
 
 class SQLDatabase;
 
@@ -32,10 +33,11 @@ std::string legendBlock(int32_t view, bool overlayShown, int32_t overlayType,
 std::string sectionHTML(const EntrySections::Section& section);
 std::string sectionsHTML(const std::vector<EntrySections::Section>& sections);
 
-// Wraps every match of the search text (letter case ignored) in the highlight span. Only the text
-// between tags is searched, never a tag, its attributes or the inside of a character reference; a
-// match keeps its own letter case.
-std::string highlight(const std::string& body, const std::string& searchText);
+// Wraps every match of the search text (trimmed, letter case ignored, compared as `folding` says, as
+// the list's search compares it) in the highlight span. Only the text between tags is searched,
+// never a tag, its attributes or the inside of a character reference; a match keeps its own letter
+// case.
+std::string highlight(const std::string& body, const std::string& searchText, SearchFolding folding);
 
 // The one reading of the stored HTML that the page's highlight and the printout share: where the
 // tag that starts at html[start] ends, as a browser reads it. One past its ">", quotes respected (a

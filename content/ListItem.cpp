@@ -18,6 +18,11 @@
 #include "pointlayout/PointMapper.h"
 
 namespace {
+// The page highlights what the list's search finds: Spanish readers type without accents.
+SearchFolding highlightFolding() {
+    return App::get().currLang == Strings::kSpanish ? SearchFolding::BlanksAndAccents : SearchFolding::Blanks;
+}
+
 
 using EntrySections::forEachRow;
 using EntrySections::integer;
@@ -314,7 +319,7 @@ std::string ListItem::GetText() {
         DescriptionPage::legendBlock(CurrPicture, OverlayShown(), app.overlay.currOverlayType, scratchURL);
     body += DescriptionPage::sectionsHTML(
         EntrySections::allSections(app.txtDB, app.notesDB, ItemType, ID, EntrySections::PointOrder::ByName));
-    body = DescriptionPage::highlight(body, app.searchText);
+    body = DescriptionPage::highlight(body, app.searchText, highlightFolding());
     return DescriptionPage::pageHeader() + body + DescriptionPage::pageClosing();
 }
 
@@ -324,7 +329,7 @@ std::string ListItem::GetNotes() {
     App& app = App::get();
     std::string body = DescriptionPage::sectionsHTML(
         EntrySections::typeSections(app.txtDB, ItemType, ID, EntrySections::PointOrder::AsStored));
-    body = DescriptionPage::highlight(body, app.searchText);
+    body = DescriptionPage::highlight(body, app.searchText, highlightFolding());
     return DescriptionPage::pageHeader() + body + DescriptionPage::pageClosing();
 }
 

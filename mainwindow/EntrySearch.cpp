@@ -1,18 +1,23 @@
 #include "mainwindow/EntrySearch.h"
 
+#include <algorithm>
+
+#include "content/ListItem.h"
+#include "platform/RecordSet.h"
 #include "platform/Text.h"
+#include "platform/Thread.h"
 
 // The text goes in as bound parameters: ?1 to ?3 are the blank-bounded LIKE
 // patterns, ?4 the text itself for equality, ?5 the contains pattern. Wildcards typed by the user are
-// escaped, so "%" and "_" match themselves. upper() and LIKE fold letters beyond ASCII the way the text
-// itself was upper-cased (the database class installs them), and the list is read by id alone.
+// escaped, so "%" and "_" match themselves. LIKE compares both sides in their search form (the
+// database class installs it: letters beyond ASCII upper-cased, blanks alike, and in Spanish accents
+// too), so equality is a LIKE without wildcards; the list is read by id alone.
 
 namespace EntrySearch {
 namespace {
-// LIKE folds case itself, by the same rule as upper(), so only the equality needs upper().
 std::string blankBounded(const std::string& column) {
     return column + " LIKE ?1 ESCAPE '\\' OR " + column + " LIKE ?2 ESCAPE '\\' OR " + column +
-           " LIKE ?3 ESCAPE '\\' OR upper(" + column + ") = ?4";
+           " LIKE ?3 ESCAPE '\\' OR " + column + " LIKE ?4 ESCAPE '\\'";
 }
 
 std::string contains(const std::vector<std::string>& columns) {
@@ -30,14 +35,14 @@ std::string contains(const std::vector<std::string>& columns) {
 std::vector<SQLValue> params(const std::string& t, int breadth) {
     const std::string e = escapeLike(t);
     std::vector<SQLValue> p = {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"),
-                               SQLValue(t), SQLValue("%" + e + "%")};
+                               SQLValue(e), SQLValue("%" + e + "%")};
     if (breadth == 0)
         p.pop_back();
     return p;
 }
 } // namespace
 
-std::string normalise(const std::string& s) { return Trim(Uppercase(s)); }
+std::string normalise(const std::string& s) { return Trim(SearchForm(s, SearchFolding::Blanks)); }
 
 std::string escapeLike(const std::string& text) {
     std::string out;
@@ -60,7 +65,7 @@ Query namedEntries(const std::string& table, const std::vector<std::string>& wid
         where = contains({"name"});
     else
         where = contains(wide);
-    return {"SELECT id FROM " + table + " WHERE " + where + " ORDER BY name COLLATE UNICODE ASC", params(t, breadth)};
+    return {"SELECT id FROM " + table + " WHERE " + where, params(t, breadth)};
 }
 } // namespace
 
@@ -81,13 +86,64 @@ Query points(const std::string& t, int breadth) {
     } else {
         where = contains(columns);
     }
-    return {"SELECT id FROM pointinfo WHERE " + where + " ORDER BY name COLLATE UNICODE ASC", params(t, breadth)};
+    // The points whose name or description holds the text bring their protocols at breadth 3; only
+    // the listed points are matched again for it, the description first, as the folded text the
+    // engine holds is most often the description's.
+    const std::string linking =
+        breadth == 3 ? ", description LIKE ?5 ESCAPE '\\' OR name LIKE ?5 ESCAPE '\\' AS linking" : "";
+    return {"SELECT id" + linking + " FROM pointinfo WHERE " + where, params(t, breadth)};
 }
 
-Query linkedProtocols(const std::string& t) {
-    // Each point's texts are matched once, not once per protocol that holds the point.
-    return {"SELECT DISTINCT protocol_id FROM ProtocolToPoint WHERE point_id IN (SELECT id FROM PointInfo "
-            "WHERE description LIKE ?1 ESCAPE '\\' OR name LIKE ?1 ESCAPE '\\')",
-            {SQLValue("%" + escapeLike(t) + "%")}};
+std::vector<Query> linkedProtocols(const std::vector<int64_t>& pointIDs) {
+    // The engine takes at most 999 parameters in a statement.
+    constexpr size_t kChunk = 500;
+    std::vector<Query> queries;
+    for (size_t from = 0; from < pointIDs.size(); from += kChunk) {
+        Query q{"SELECT DISTINCT protocol_id FROM ProtocolToPoint WHERE point_id IN (", {}};
+        for (size_t i = from; i < std::min(pointIDs.size(), from + kChunk); ++i) {
+            q.sql += (i == from ? "?" : ", ?") + std::to_string(i - from + 1);
+            q.params.emplace_back(pointIDs[i]);
+        }
+        q.sql += ")";
+        queries.push_back(std::move(q));
+    }
+    return queries;
+}
+
+EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
+    EntryIndex index;
+    index.reserve(items.size());
+    for (const auto& item : items)
+        index[{item->ItemType, item->ID}].push_back(item.get());
+    return index;
+}
+
+void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
+    if (auto found = index.find({type, id}); found != index.end())
+        for (ListItem* item : found->second)
+            item->IsVisible = true;
+}
+
+std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index) {
+    std::vector<int64_t> linking;
+    while (rs && !rs->IsEOF()) {
+        auto id = rs->Field("id");
+        markVisible(index, "Points", id ? id->IntegerValue() : 0);
+        if (auto link = rs->Field("linking"); link && link->IntegerValue() != 0 && id)
+            linking.push_back(id->IntegerValue());
+        rs->MoveNext();
+        YieldPoint();
+    }
+    return linking;
+}
+
+void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
+                 const std::string& field) {
+    while (rs && !rs->IsEOF()) {
+        auto f = rs->Field(field);
+        markVisible(index, type, f ? f->IntegerValue() : 0);
+        rs->MoveNext();
+        YieldPoint();
+    }
 }
 } // namespace EntrySearch

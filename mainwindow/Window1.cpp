@@ -80,39 +80,6 @@ ContentStore& contentStore() {
     return store;
 }
 
-// The entries of each (item type, ID), so that a record of a search finds its entries at once.
-struct EntryKeyHash {
-    size_t operator()(const std::pair<std::string, int64_t>& k) const {
-        return std::hash<std::string>()(k.first) ^ (std::hash<int64_t>()(k.second) * 31);
-    }
-};
-using EntryIndex = std::unordered_map<std::pair<std::string, int64_t>, std::vector<ListItem*>, EntryKeyHash>;
-
-EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
-    EntryIndex index;
-    index.reserve(items.size());
-    for (const auto& item : items)
-        index[{item->ItemType, item->ID}].push_back(item.get());
-    return index;
-}
-
-// Marks visible the entries of one item type and ID.
-void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
-    if (auto found = index.find({type, id}); found != index.end())
-        for (ListItem* item : found->second)
-            item->IsVisible = true;
-}
-
-// Marks visible every entry of `type` whose ID is the integer of `field` in each record.
-void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
-                 const std::string& field) {
-    while (rs && !rs->IsEOF()) {
-        auto f = rs->Field(field);
-        markVisible(index, type, f ? f->IntegerValue() : 0);
-        rs->MoveNext();
-        YieldPoint();
-    }
-}
 } // namespace
 
 // ---------------------------------------------------------------------------------------------------
@@ -630,16 +597,18 @@ void Window1::FillNamesListBox(const std::string& s) {
         auto select = [](const std::shared_ptr<SQLDatabase>& db, const EntrySearch::Query& q) {
             return db ? db->Select(q.sql, q.params) : nullptr;
         };
-        const EntryIndex index = indexEntries(items);
-        showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index, "Charts", "id");
-        showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index, "Protocols",
-                    "id");
-        showMatches(select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index, "Points", "id");
-        if (broadFocusedSlider->Value() == 3)
-            showMatches(select(app.txtDB, EntrySearch::linkedProtocols(t)), index, "Protocols", "protocol_id");
+        const EntrySearch::EntryIndex index = EntrySearch::indexEntries(items);
+        EntrySearch::showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index,
+                                 "Charts", "id");
+        EntrySearch::showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index,
+                                 "Protocols", "id");
+        const std::vector<int64_t> linking = EntrySearch::showPointMatches(
+            select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index);
+        for (const auto& q : EntrySearch::linkedProtocols(linking))
+            EntrySearch::showMatches(select(app.txtDB, q), index, "Protocols", "protocol_id");
 
         for (const auto& entry : NotesStore::entriesMatching(app.notesDB, "%" + EntrySearch::escapeLike(t) + "%"))
-            markVisible(index, entry.itemType, entry.itemId);
+            EntrySearch::markVisible(index, entry.itemType, entry.itemId);
 
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i]->IsVisible)

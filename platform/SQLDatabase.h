@@ -37,8 +37,9 @@ public:
     std::shared_ptr<FolderItem> DatabaseFile;
     std::string EncryptionKey;
     bool AutoCommit = true;
-    // The language whose alphabetical order "COLLATE UNICODE" follows on this connection, as a locale
-    // name ("es", "en"); English when empty. Read when the connection opens.
+    // The language of this connection's text, as a locale name ("es", "en"; English when empty):
+    // "COLLATE UNICODE" follows its alphabetical order, and in Spanish LIKE takes a vowel with or
+    // without its accent alike. Read when the connection opens.
     std::string SortLocale;
 
     // Opens DatabaseFile with EncryptionKey. True only when the file exists and the key opens it.

@@ -17,13 +17,6 @@
 namespace SQLTextFunctions {
 namespace {
 
-bool isAscii(const char* s, size_t n) {
-    for (size_t i = 0; i < n; ++i)
-        if (static_cast<unsigned char>(s[i]) >= 0x80)
-            return false;
-    return true;
-}
-
 // The bytes of one UTF-8 character from its lead byte; a stray byte counts as one.
 size_t charLength(unsigned char lead) {
     if (lead < 0x80)
@@ -37,32 +30,24 @@ size_t charLength(unsigned char lead) {
     return 1;
 }
 
-// ASCII text (nearly every row) is upper-cased by hand; anything else by the program's own
-// Uppercase, which composes it too (NFC), so a stored "é" and a typed "e" with a combining accent
-// meet as one letter.
-void fold(const char* s, size_t n, std::string& out) {
-    if (isAscii(s, n)) {
-        out.assign(s, n);
-        for (char& c : out)
-            if (c >= 'a' && c <= 'z')
-                c = char(c - 'a' + 'A');
-        return;
-    }
-    out = Uppercase(std::string(s, n));
-}
-
 // The search tests one column against several patterns in a row, so the last folding is kept and
 // the same text is not folded again.
-const std::string& foldCached(const char* s, size_t n) {
+const std::string& foldCached(const char* s, size_t n, SearchFolding folding) {
     thread_local std::string lastInput, lastFolded;
+    thread_local SearchFolding lastFolding = SearchFolding::None;
     thread_local bool filled = false;
-    if (filled && lastInput.size() == n && (n == 0 || std::memcmp(lastInput.data(), s, n) == 0))
+    if (filled && lastFolding == folding && lastInput.size() == n &&
+        (n == 0 || std::memcmp(lastInput.data(), s, n) == 0))
         return lastFolded;
     lastInput.assign(s, n);
-    fold(s, n, lastFolded);
+    SearchFormInto(lastInput, folding, lastFolded);
+    lastFolding = folding;
     filled = true;
     return lastFolded;
 }
+
+// How the connection's LIKE folds text, given to the function as its user data.
+SearchFolding foldingOf(sqlite3_context* ctx) { return *static_cast<const SearchFolding*>(sqlite3_user_data(ctx)); }
 
 void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL) {
@@ -71,7 +56,7 @@ void upperFunction(sqlite3_context* ctx, int, sqlite3_value** argv) {
     }
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const auto n = size_t(sqlite3_value_bytes(argv[0]));
-    const std::string& folded = foldCached(text ? text : "", text ? n : 0);
+    const std::string& folded = foldCached(text ? text : "", text ? n : 0, SearchFolding::None);
     sqlite3_result_text64(ctx, folded.data(), folded.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
@@ -95,13 +80,12 @@ struct Pattern {
     }
 };
 
-Pattern* compile(const std::string& source, const std::string& escape) {
+Pattern* compile(const std::string& source, const std::string& escape, SearchFolding folding) {
     auto* p = new Pattern;
     p->source = source;
     p->escape = escape;
-    std::string folded, foldedEscape;
-    fold(source.data(), source.size(), folded);
-    fold(escape.data(), escape.size(), foldedEscape);
+    const std::string folded = SearchForm(source, folding);
+    const std::string foldedEscape = SearchForm(escape, folding);
     size_t i = 0;
     while (i < folded.size()) {
         const size_t len = std::min(charLength(static_cast<unsigned char>(folded[i])), folded.size() - i);
@@ -197,7 +181,8 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
     const auto* source = reinterpret_cast<const char*>(sqlite3_value_text(argv[0]));
     const size_t sourceLength = source ? size_t(sqlite3_value_bytes(argv[0])) : 0;
     const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(argv[1]));
-    const std::string& folded = foldCached(text ? text : "", text ? size_t(sqlite3_value_bytes(argv[1])) : 0);
+    const SearchFolding folding = foldingOf(ctx);
+    const std::string& folded = foldCached(text ? text : "", text ? size_t(sqlite3_value_bytes(argv[1])) : 0, folding);
 
     // The pattern is a bound value, the same for every row: it is compiled once per statement.
     const auto* cached = static_cast<const Pattern*>(sqlite3_get_auxdata(ctx, 0));
@@ -206,7 +191,7 @@ void likeFunction(sqlite3_context* ctx, int argc, sqlite3_value** argv) {
         sqlite3_result_int(ctx, matches(*cached, folded) ? 1 : 0);
         return;
     }
-    std::unique_ptr<Pattern> fresh(compile(std::string(source ? source : "", sourceLength), escape));
+    std::unique_ptr<Pattern> fresh(compile(std::string(source ? source : "", sourceLength), escape, folding));
     sqlite3_result_int(ctx, matches(*fresh, folded) ? 1 : 0);
     // The engine may free it at once, when the pattern is not the same for every row.
     sqlite3_set_auxdata(ctx, 0, fresh.release(), [](void* p) { delete static_cast<Pattern*>(p); });
@@ -243,11 +228,13 @@ int languageCollation(void* order, int n1, const void* a, int n2, const void* b)
 
 int install(sqlite3* db, const std::string& locale) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    static SearchFolding blanks = SearchFolding::Blanks, blanksAndAccents = SearchFolding::BlanksAndAccents;
+    SearchFolding* folding = locale == "es" ? &blanksAndAccents : &blanks;
     int rc = sqlite3_create_function_v2(db, "upper", 1, kFlags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 2, kFlags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 2, kFlags, folding, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
-        rc = sqlite3_create_function_v2(db, "like", 3, kFlags, nullptr, likeFunction, nullptr, nullptr, nullptr);
+        rc = sqlite3_create_function_v2(db, "like", 3, kFlags, folding, likeFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_collation_v2(db, "UNICODE", SQLITE_UTF8, new LanguageOrder(locale), languageCollation,
                                          [](void* order) { delete static_cast<LanguageOrder*>(order); });

@@ -8,11 +8,12 @@
 struct sqlite3;
 
 namespace SQLTextFunctions {
-// upper(X): X composed (NFC) and upper-cased with full Unicode case mapping, the program's Uppercase
-// that also upper-cases the search text, so the two always agree. like(P, X[, E]): the LIKE
-// operator, "%" any run and "_" one character, E the escape character; letters compare after the
-// same upper-casing. Collation "UNICODE": the alphabetical order of the language `locale` names
-// ("es", "en"; English when empty) by the toolkit's collator, ties broken by BINARY. Returns the
-// engine's code of the first failure, else SQLITE_OK.
+// upper(X): X composed (NFC) and upper-cased with full Unicode case mapping, as the program's
+// Uppercase does. like(P, X[, E]): the LIKE operator, "%" any run and "_" one character, E the
+// escape character; both sides compare in their SearchForm, the form the search text is given in:
+// upper-cased, every Unicode blank a plain space, and for Spanish (`locale` "es") a vowel with or
+// without its accent alike. Collation "UNICODE": the alphabetical order of the language `locale`
+// names ("es", "en"; English when empty) by the toolkit's collator, ties broken by BINARY. Returns
+// the engine's code of the first failure, else SQLITE_OK.
 int install(sqlite3* db, const std::string& locale);
 } // namespace SQLTextFunctions

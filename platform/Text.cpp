@@ -19,57 +19,105 @@ struct CodePoint {
     size_t size;
 };
 
-// Decodes UTF-8 leniently: a byte that does not start a valid sequence counts as one character of
-// its own value, so every byte of any text belongs to exactly one character.
+// The character at byte `i` of UTF-8 text, read leniently: a byte that does not start a valid
+// sequence counts as one character of its own value, so every byte of any text belongs to exactly
+// one character.
+CodePoint decodeAt(const unsigned char* p, size_t n, size_t i) {
+    unsigned char c = p[i];
+    size_t len = 1;
+    uint32_t cp = c;
+    uint32_t min = 0;
+    if (c >= 0xC2 && c <= 0xDF) {
+        len = 2;
+        cp = c & 0x1F;
+        min = 0x80;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        len = 3;
+        cp = c & 0x0F;
+        min = 0x800;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        len = 4;
+        cp = c & 0x07;
+        min = 0x10000;
+    }
+    bool ok = len == 1 || i + len <= n;
+    for (size_t k = 1; ok && k < len; ++k) {
+        if ((p[i + k] & 0xC0) != 0x80)
+            ok = false;
+        else
+            cp = (cp << 6) | (p[i + k] & 0x3F);
+    }
+    if (ok && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
+        ok = false;
+    if (!ok) {
+        len = 1;
+        cp = c;
+    }
+    return {cp, i, len};
+}
+
 std::vector<CodePoint> decode(const std::string& s) {
     std::vector<CodePoint> out;
     out.reserve(s.size());
     const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    size_t n = s.size();
-    size_t i = 0;
-    while (i < n) {
-        unsigned char c = p[i];
-        size_t len = 1;
-        uint32_t cp = c;
-        uint32_t min = 0;
-        if (c >= 0xC2 && c <= 0xDF) {
-            len = 2;
-            cp = c & 0x1F;
-            min = 0x80;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            len = 3;
-            cp = c & 0x0F;
-            min = 0x800;
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            len = 4;
-            cp = c & 0x07;
-            min = 0x10000;
-        }
-        bool ok = len == 1 || i + len <= n;
-        for (size_t k = 1; ok && k < len; ++k) {
-            if ((p[i + k] & 0xC0) != 0x80)
-                ok = false;
-            else
-                cp = (cp << 6) | (p[i + k] & 0x3F);
-        }
-        if (ok && len > 1 && (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)))
-            ok = false;
-        if (!ok) {
-            len = 1;
-            cp = c;
-        }
-        out.push_back({cp, i, len});
-        i += len;
-    }
+    for (size_t i = 0; i < s.size(); i += out.back().size)
+        out.push_back(decodeAt(p, s.size(), i));
     return out;
 }
 
+// A vowel without its acute accent or diaeresis, in its own case; any other character as it is.
+uint32_t withoutAccent(uint32_t c) {
+    switch (c) {
+    case 0xC1:
+    case 0xC4:
+        return 'A';
+    case 0xC9:
+    case 0xCB:
+        return 'E';
+    case 0xCD:
+    case 0xCF:
+        return 'I';
+    case 0xD3:
+    case 0xD6:
+        return 'O';
+    case 0xDA:
+    case 0xDC:
+        return 'U';
+    case 0xE1:
+    case 0xE4:
+        return 'a';
+    case 0xE9:
+    case 0xEB:
+        return 'e';
+    case 0xED:
+    case 0xEF:
+        return 'i';
+    case 0xF3:
+    case 0xF6:
+        return 'o';
+    case 0xFA:
+    case 0xFC:
+        return 'u';
+    default:
+        return c;
+    }
+}
+
+// What the search's folding makes of one composed, case-mapped character.
+uint32_t searchFolded(uint32_t c, SearchFolding folding) {
+    if (folding == SearchFolding::None)
+        return c;
+    if (c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : QChar::isSpace(char32_t(c)))
+        return ' ';
+    return folding == SearchFolding::BlanksAndAccents ? withoutAccent(c) : c;
+}
+
 // Simple case folding keeps one code point per code point, so positions stay comparable.
-std::vector<uint32_t> folded(const std::vector<CodePoint>& cps) {
+std::vector<uint32_t> folded(const std::vector<CodePoint>& cps, SearchFolding folding = SearchFolding::None) {
     std::vector<uint32_t> out;
     out.reserve(cps.size());
     for (const auto& cp : cps)
-        out.push_back(QChar::toCaseFolded(char32_t(cp.value)));
+        out.push_back(searchFolded(QChar::toCaseFolded(char32_t(cp.value)), folding));
     return out;
 }
 
@@ -392,10 +440,10 @@ std::string Right(const std::string& s, int count) {
     return Mid(s, len - count + 1);
 }
 
-FoldedText::FoldedText(const std::string& text) {
+FoldedText::FoldedText(const std::string& text, SearchFolding folding) {
     const auto cps = decode(text);
     auto keepAsItIs = [&] {
-        m_folded = folded(cps);
+        m_folded = folded(cps, folding);
         m_offsets.clear();
         m_offsets.reserve(cps.size() + 1);
         for (const auto& cp : cps)
@@ -425,7 +473,7 @@ FoldedText::FoldedText(const std::string& text) {
         const size_t end = cps[k - 1].offset + cps[k - 1].size;
         bool first = true;
         for (const char32_t c : cluster.toUcs4()) {
-            m_folded.push_back(QChar::toCaseFolded(c));
+            m_folded.push_back(searchFolded(QChar::toCaseFolded(c), folding));
             m_offsets.push_back(first ? cps[start].offset : end);
             first = false;
         }
@@ -481,6 +529,71 @@ std::string Uppercase(const std::string& s) {
 }
 std::string Lowercase(const std::string& s) {
     return fromQ(toQ(s).normalized(QString::NormalizationForm_C).toLower().normalized(QString::NormalizationForm_C));
+}
+
+namespace {
+// A character whose upper case is one character and that composition leaves alone, so that it can
+// be upper-cased by itself: below the combining marks (but for the three whose upper case is two
+// characters: "ß", "ŉ", "ǰ"), the general punctuation and every blank (but for the two quads, which
+// composition turns into the spaces they equal).
+bool upperCasedAlone(uint32_t c) {
+    if (c < 0x300)
+        return c != 0xDF && c != 0x149 && c != 0x1F0;
+    if (c == 0x2000 || c == 0x2001)
+        return false;
+    return (c >= 0x2000 && c <= 0x206F) || QChar::isSpace(char32_t(c));
+}
+
+char asciiSearchForm(char c, SearchFolding folding) {
+    if (c >= 'a' && c <= 'z')
+        return char(c - 'a' + 'A');
+    return c >= '\t' && c <= '\r' && folding != SearchFolding::None ? ' ' : c;
+}
+
+void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
+    c = searchFolded(c, folding);
+    if (c < 0x80)
+        out += char(c);
+    else
+        out += Chr(c);
+}
+} // namespace
+
+// Text is searched row by row, so the common case (ASCII and the Latin letters) is upper-cased here
+// one character at a time; anything else goes through the toolkit's Uppercase as a whole.
+void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out) {
+    // The ASCII start of the text (nearly every row is ASCII throughout) is copied and changed in place.
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    out.assign(s.data(), i);
+    for (char& c : out)
+        c = asciiSearchForm(c, folding);
+    while (i < s.size()) {
+        const auto byte = static_cast<unsigned char>(s[i]);
+        if (byte < 0x80) {
+            out += asciiSearchForm(char(byte), folding);
+            ++i;
+            continue;
+        }
+        // A byte that starts no character goes to the toolkit too, which reads it as it reads it
+        // everywhere.
+        const CodePoint cp = decodeAt(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
+        if (cp.size == 1 || !upperCasedAlone(cp.value)) {
+            out.clear();
+            for (const CodePoint& c : decode(Uppercase(std::string(s))))
+                appendFolded(out, c.value, folding);
+            return;
+        }
+        appendFolded(out, QChar::toUpper(char32_t(cp.value)), folding);
+        i += cp.size;
+    }
+}
+
+std::string SearchForm(const std::string& s, SearchFolding folding) {
+    std::string out;
+    SearchFormInto(s, folding, out);
+    return out;
 }
 
 // An empty delimiter gives each character as one element.

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 // Replaces every occurrence of `find`, found from the start without overlapping and without regard
@@ -37,13 +38,30 @@ std::string Right(const std::string& s, int count);
 // accented letters ignored; 0 when absent.
 int InStr(int start, const std::string& source, const std::string& find);
 int InStr(const std::string& source, const std::string& find);
+// How a search compares text beyond letter case and the composition of accented letters.
+enum class SearchFolding {
+    // Characters as they are: InStr's rule.
+    None,
+    // Every Unicode blank (no-break space, tab, the other space separators) as a plain space.
+    Blanks,
+    // Blanks too, and a vowel with or without its acute accent or diaeresis alike ("o" finds "ó",
+    // "u" finds "ü"), as Spanish readers type; "ñ" stays a letter of its own.
+    BlanksAndAccents,
+};
+
+// The form in which the search compares text: composed (NFC), upper-cased with full Unicode case
+// mapping, then folded as `folding` says. Equal forms match.
+std::string SearchForm(const std::string& s, SearchFolding folding);
+// The same into `out`, whose storage is used again: for text folded row after row.
+void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out);
+
 // A text decoded, composed (NFC) and case-folded once, for many searches in it by InStr's rule (a run
-// of text that is searched again after every match would otherwise be folded again each time).
-// Positions count the composed characters from 0; a character that a composition made of several
-// (an "e" and its accent) is found or cut only whole.
+// of text that is searched again after every match would otherwise be folded again each time), and
+// further by `folding`. Positions count the composed characters from 0; a character that a
+// composition made of several (an "e" and its accent) is found or cut only whole.
 class FoldedText {
 public:
-    explicit FoldedText(const std::string& text);
+    explicit FoldedText(const std::string& text, SearchFolding folding = SearchFolding::None);
     size_t length() const { return m_folded.size(); }
     // Where character `index` starts in the text; the text's size for index length().
     size_t byteOffset(size_t index) const { return m_offsets[index]; }

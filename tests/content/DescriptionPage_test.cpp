@@ -208,7 +208,7 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
         {"legend", "<IMG BORDER=0 SRC = file:///x/Legend.jpg>Legend",
          "<IMG BORDER=0 SRC = file:///x/Legend.jpg>" + kOpen + "Legend" + kClose},
         {"x", "<a title=\"x>x\">x</a>", "<a title=\"x>x\">" + kOpen + "x" + kClose + "</a>"},
-        {" a", "b a a", "b" + kOpen + " a" + kClose + kOpen + " a" + kClose},
+        {" a", "b a a", "b " + kOpen + "a" + kClose + " " + kOpen + "a" + kClose}, // trimmed, as the list's search
         {"aa", "aaa", kOpen + "aa" + kClose + "a"},
         // The typed text is matched in its HTML form, and never cuts a character reference.
         {"a&b", "a&amp;b", kOpen + "a&amp;b" + kClose},
@@ -226,7 +226,34 @@ TEST_F(DescriptionPageTest, HighlightWrapsTextOnlyAndKeepsItsCase) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.search + " in " + c.body);
-        EXPECT_EQ(DescriptionPage::highlight(c.body, c.search), c.highlighted);
+        EXPECT_EQ(DescriptionPage::highlight(c.body, c.search, SearchFolding::Blanks), c.highlighted);
+    }
+}
+
+TEST_F(DescriptionPageTest, HighlightTakesBlanksAlikeAndInSpanishVowelsWithOrWithoutAccents) {
+    using F = SearchFolding;
+    struct Case {
+        std::string search, body;
+        F folding;
+        std::string highlighted;
+    };
+    auto lit = [&](const std::string& s) { return kOpen + s + kClose; };
+    const std::vector<Case> cases = {
+        {"shen\u00A0men", "<p>Shen Men</p>", F::Blanks, "<p>" + lit("Shen Men") + "</p>"},
+        {"shen men", "Shen\u202FMen y", F::Blanks, lit("Shen\u202FMen") + " y"},
+        {"\u00A0estrés\t", "<p>Estrés</p>", F::Blanks, "<p>" + lit("Estrés") + "</p>"},
+        {"corazon", "el Corazón", F::Blanks, "el Corazón"},
+        {"corazon", "el Corazón", F::BlanksAndAccents, "el " + lit("Corazón")},
+        {"CORAZÓN", "corazon", F::BlanksAndAccents, lit("corazon")},
+        {"acufenos", "Acúfenos", F::BlanksAndAccents, lit("Acúfenos")},
+        {"estres", "estre\u0301s", F::BlanksAndAccents, lit("estre\u0301s")},
+        {"ano", "el año", F::BlanksAndAccents, "el año"},
+        {"riñon", "Riñón", F::BlanksAndAccents, lit("Riñón")},
+        {"rinon", "Riñón", F::BlanksAndAccents, "Riñón"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.search + " in " + c.body);
+        EXPECT_EQ(DescriptionPage::highlight(c.body, c.search, c.folding), c.highlighted);
     }
 }
 

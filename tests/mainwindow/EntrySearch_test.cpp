@@ -11,6 +11,7 @@
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "content/DescriptionPage.h"
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "mainwindow/EntrySearch.h"
@@ -523,4 +524,151 @@ TEST_F(SearchTest, WithoutASelectedRowNotesAndPrintShowTheirGreyPictures) {
         EXPECT_EQ(w->PrintButton->currImage, es ? Pictures::print_icon_es() : Pictures::print_icon());
         w->ClearSearchIcon->Event_MouseDown(3, 3);
     }
+}
+
+namespace {
+// The highlighted texts of the page the viewer was last given.
+std::vector<std::string> highlighted(const std::string& html) {
+    std::vector<std::string> out;
+    for (size_t at = html.find(DescriptionPage::kHighlightOpen); at != std::string::npos;
+         at = html.find(DescriptionPage::kHighlightOpen, at + 1)) {
+        const size_t from = at + DescriptionPage::kHighlightOpen.size();
+        out.push_back(html.substr(from, html.find(DescriptionPage::kHighlightClose, from) - from));
+    }
+    return out;
+}
+} // namespace
+
+TEST_F(SearchTest, AnyBlankBetweenWordsFindsAndHighlightsWhatASpaceFinds) {
+    struct Case {
+        std::string lang, typed;
+        std::vector<std::string> pasted;
+    };
+    const std::vector<Case> cases = {
+        {Strings::kEnglish, "shen men", {"shen\u00A0men", "shen\u202Fmen", "shen\tmen", "shen\u2009men"}},
+        {Strings::kSpanish, "punto maestro", {"punto\u00A0maestro", "punto\u202Fmaestro", "punto\tmaestro"}},
+    };
+    for (const auto& c : cases) {
+        if (App::get().currLang != c.lang) {
+            App::get().currLang = c.lang;
+            w->setup(true);
+        }
+        // A note holding the words as a word processor joins them.
+        App::get().notesDB->SQLExecute("DELETE FROM notes");
+        auto& items = App::get().ListItems;
+        auto noted = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+        addNote("Charts", noted->ID, "Revisar " + c.pasted[0] + " hoy");
+        QLineEdit* box = clickIntoBox();
+        for (int breadth = 0; breadth <= 3; ++breadth) {
+            SCOPED_TRACE(c.typed + " at " + std::to_string(breadth));
+            w->broadFocusedSlider->setValue(breadth);
+            emptyBox(box);
+            type(box, c.typed);
+            const auto typed = listed();
+            EXPECT_TRUE(typed.count({"Charts", noted->ID}));
+            EXPECT_GT(typed.size(), 1u);
+            for (const auto& p : c.pasted) {
+                emptyBox(box);
+                paste(box, p);
+                EXPECT_EQ(listed(), typed) << "pasted: " << p;
+            }
+        }
+        // The page of the noted entry highlights the words in its note, joined as they are there.
+        selectRow(rowOf("Charts", noted->Name.substr(2)));
+        const auto marks = highlighted(w->webViewer->lastHTML());
+        EXPECT_NE(std::find(marks.begin(), marks.end(), c.pasted[0]), marks.end());
+    }
+}
+
+TEST_F(SearchTest, SpanishWordsTypedWithoutAccentsFindAndHighlightTheAccentedOnes) {
+    App::get().currLang = Strings::kSpanish;
+    w->setup(true);
+    auto& items = App::get().ListItems;
+    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+    QLineEdit* box = clickIntoBox();
+    auto listedFor = [&](const std::string& text) {
+        emptyBox(box);
+        type(box, text);
+        EXPECT_EQ(w->SearchBox->Text(), text);
+        return listed();
+    };
+    struct Case {
+        std::string typed, accented;
+    };
+    const std::vector<Case> cases = {
+        {"corazon", "corazón"}, {"higado", "hígado"}, {"acufenos", "acúfenos"}, {"estres", "estrés"},
+        {"ESTRES", "estrés"},   {"riñon", "riñón"},   {"Apice", "ápice"},
+    };
+    for (int breadth = 0; breadth <= 3; ++breadth) {
+        w->broadFocusedSlider->setValue(breadth);
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.typed + " at " + std::to_string(breadth));
+            const auto accented = listedFor(c.accented);
+            EXPECT_FALSE(accented.empty());
+            EXPECT_EQ(listedFor(c.typed), accented);
+        }
+        SCOPED_TRACE(breadth);
+        // Both ways, in notes too: a note typed without accents is found by the accented word.
+        App::get().notesDB->SQLExecute("DELETE FROM notes");
+        addNote("Charts", chart->ID, "Revisar el corazon y el pingüino");
+        EXPECT_TRUE(listedFor("corazón").count({"Charts", chart->ID}));
+        EXPECT_TRUE(listedFor("pinguino").count({"Charts", chart->ID}));
+        // "ñ" is a letter of its own: "ano" finds no "año".
+        const auto withoutNote = [&] {
+            App::get().notesDB->SQLExecute("DELETE FROM notes");
+            return listedFor("ano");
+        }();
+        addNote("Charts", chart->ID, "Un año sin dolor");
+        EXPECT_TRUE(listedFor("año").count({"Charts", chart->ID}));
+        EXPECT_EQ(listedFor("ano"), withoutNote);
+        App::get().notesDB->SQLExecute("DELETE FROM notes");
+    }
+
+    // The page marks the accented words that the unaccented search found.
+    w->broadFocusedSlider->setValue(1);
+    listedFor("corazon");
+    const int row = rowOf("Points", "Corazón");
+    ASSERT_GE(row, 0);
+    selectRow(row);
+    const auto marks = highlighted(w->webViewer->lastHTML());
+    EXPECT_NE(std::find(marks.begin(), marks.end(), "Corazón"), marks.end());
+}
+
+TEST_F(SearchTest, EnglishSearchesStillTellAccentedLettersApart) {
+    auto& items = App::get().ListItems;
+    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+    addNote("Charts", chart->ID, "Ask about the café near the clinic");
+    QLineEdit* box = clickIntoBox();
+    for (int breadth = 0; breadth <= 3; ++breadth) {
+        SCOPED_TRACE(breadth);
+        w->broadFocusedSlider->setValue(breadth);
+        emptyBox(box);
+        type(box, "café");
+        EXPECT_TRUE(listed().count({"Charts", chart->ID}));
+        emptyBox(box);
+        type(box, "cafe");
+        EXPECT_FALSE(listed().count({"Charts", chart->ID}));
+    }
+}
+
+TEST_F(SearchTest, ProtocolsOfManyPointsAreReadInStatementsTheEngineTakes) {
+    // Every point, nine times over: more than the engine takes in one statement.
+    std::vector<int64_t> ids;
+    std::set<int64_t> expected;
+    for (int round = 0; round < 9; ++round)
+        for (auto rs = App::get().txtDB->SQLSelect("SELECT id FROM PointInfo"); rs && !rs->IsEOF(); rs->MoveNext())
+            ids.push_back(rs->Field("id")->IntegerValue());
+    ASSERT_GT(ids.size(), 999u);
+    for (auto rs = App::get().txtDB->SQLSelect("SELECT DISTINCT protocol_id FROM ProtocolToPoint"); rs && !rs->IsEOF();
+         rs->MoveNext())
+        expected.insert(rs->Field("protocol_id")->IntegerValue());
+    std::set<int64_t> found;
+    for (const auto& q : EntrySearch::linkedProtocols(ids)) {
+        auto rs = App::get().txtDB->Select(q.sql, q.params);
+        ASSERT_TRUE(rs) << App::get().txtDB->ErrorMessage();
+        for (; !rs->IsEOF(); rs->MoveNext())
+            found.insert(rs->Field("protocol_id")->IntegerValue());
+    }
+    EXPECT_EQ(found, expected);
+    EXPECT_TRUE(EntrySearch::linkedProtocols({}).empty());
 }

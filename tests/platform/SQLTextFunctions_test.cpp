@@ -112,6 +112,43 @@ TEST_F(SQLTextFunctionsTest, DecomposedTextMatchesAndUpperCasesAsItsComposedForm
             << c.text << " LIKE " << c.pattern;
 }
 
+TEST_F(SQLTextFunctionsTest, LikeTakesBlanksAlikeAndOnASpanishConnectionVowelsWithOrWithoutAccents) {
+    struct Case {
+        std::string text, pattern;
+        bool english, spanish; // matches on each connection
+    };
+    const std::vector<Case> cases = {
+        {"Shen\u00A0Men", "%SHEN MEN%", true, true},
+        {"Shen Men", "%shen\u202Fmen%", true, true},
+        {"shen\tmen", "% MEN", true, true},
+        {"el Corazón", "%CORAZON%", false, true},
+        {"el corazon", "%corazón%", false, true},
+        {"Acúfenos", "acufenos", false, true},
+        {"pingüino", "PINGUINO", false, true},
+        {"estre\u0301s", "%ESTRES%", false, true}, // decomposed
+        {"año", "ano", false, false},
+        {"riñón", "RIÑON", false, true},
+        {"riñón", "rinon", false, false},
+        {"Corazón", "CORAZÓN", true, true},
+    };
+    SQLDatabase spanish;
+    spanish.DatabaseFile = std::make_shared<FolderItem>(dir.file("es.db"));
+    spanish.EncryptionKey = "T3stK3y9";
+    spanish.SortLocale = "es";
+    ASSERT_TRUE(spanish.CreateDatabaseFile());
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text + " LIKE " + c.pattern);
+        EXPECT_EQ(value("SELECT ?1 LIKE ?2", {SQLValue(c.text), SQLValue(c.pattern)}), c.english ? "1" : "0");
+        auto rs = spanish.Select("SELECT ?1 LIKE ?2", {SQLValue(c.text), SQLValue(c.pattern)});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        EXPECT_EQ(rs->IdxField(1)->IntegerValue(), c.spanish ? 1 : 0);
+    }
+    // upper() stays the upper case alone, accents and blanks as they are.
+    auto rs = spanish.Select("SELECT upper(?1)", {SQLValue(std::string("corazón\u00A0sano"))});
+    ASSERT_TRUE(rs && !rs->IsEOF());
+    EXPECT_EQ(rs->IdxField(1)->StringValue(), "CORAZÓN\u00A0SANO");
+}
+
 TEST_F(SQLTextFunctionsTest, UnicodeOrderIsTheConnectionLanguagesAlphabet) {
     const std::vector<std::string> rows = {"Zonas anatómicas",
                                            "Órganos de los sentidos",

@@ -73,6 +73,52 @@ TEST(Text, DecomposedAccentsComposeAndCompareAsTheirComposedLetters) {
     EXPECT_EQ(note.substr(folded.byteOffset(at), folded.byteOffset(at + 7) - folded.byteOffset(at)), "cora\u0301zon");
 }
 
+TEST(Text, SearchFormTakesEveryBlankAsASpaceAndInSpanishVowelsWithoutTheirAccents) {
+    using F = SearchFolding;
+    struct Case {
+        std::string text;
+        F folding;
+        std::string form;
+    };
+    const std::vector<Case> cases = {
+        {"shen\u00A0men", F::Blanks, "SHEN MEN"},      {"shen\u202Fmen", F::Blanks, "SHEN MEN"},
+        {"shen\tmen", F::Blanks, "SHEN MEN"},          {"a\u2009b\u3000c\u2028d\u0085e", F::Blanks, "A B C D E"},
+        {"shen\u00A0men", F::None, "SHEN\u00A0MEN"},   {"corazón", F::Blanks, "CORAZÓN"},
+        {"Corazón", F::BlanksAndAccents, "CORAZON"},   {"ÁÉÍÓÚ áéíóú", F::BlanksAndAccents, "AEIOU AEIOU"},
+        {"pingüino", F::BlanksAndAccents, "PINGUINO"}, {"estre\u0301s", F::BlanksAndAccents, "ESTRES"},
+        {"año", F::BlanksAndAccents, "AÑO"},           {"rin\u0303o\u0301n", F::BlanksAndAccents, "RIÑON"},
+        {"straße", F::BlanksAndAccents, "STRASSE"},    {"\u01F0", F::None, "J\u030C"},
+        {"«punto»\u2014", F::Blanks, "«PUNTO»\u2014"}, {"", F::Blanks, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(SearchForm(c.text, c.folding), c.form) << c.text;
+    // Letters are upper-cased one by one where that is safe: always as the whole text's Uppercase.
+    for (uint32_t c = 0x80; c < 0x2100; ++c) {
+        const std::string s = "a" + Chr(c) + "b";
+        EXPECT_EQ(SearchForm(s, SearchFolding::None), Uppercase(s)) << std::hex << c;
+    }
+}
+
+TEST(Text, FoldedTextFindsBlanksAndInSpanishUnaccentedVowelsWithoutMovingPositions) {
+    using F = SearchFolding;
+    struct Case {
+        std::string text, find;
+        F folding;
+        int at; // in characters, -1 when absent
+    };
+    const std::vector<Case> cases = {
+        {"el Shen\u00A0Men", "shen men", F::Blanks, 3},    {"el Shen Men", "shen\u202Fmen", F::Blanks, 3},
+        {"el Shen\u00A0Men", "shen men", F::None, -1},     {"Corazón", "corazon", F::Blanks, -1},
+        {"el Corazón", "corazon", F::BlanksAndAccents, 3}, {"corazon", "CORAZÓN", F::BlanksAndAccents, 0},
+        {"el año", "ano", F::BlanksAndAccents, -1},        {"riñón", "riñon", F::BlanksAndAccents, 0},
+        {"riñón", "rinon", F::BlanksAndAccents, -1},       {"el estre\u0301s", "estres", F::BlanksAndAccents, 3},
+    };
+    for (const auto& c : cases) {
+        const size_t at = FoldedText(c.text, c.folding).find(FoldedText(c.find, c.folding));
+        EXPECT_EQ(at == FoldedText::npos ? -1 : int(at), c.at) << c.text << " / " << c.find;
+    }
+}
+
 TEST(Text, SplitAndJoinAtSingleBlanks) {
     using V = std::vector<std::string>;
     EXPECT_EQ(Split(""), V{""});

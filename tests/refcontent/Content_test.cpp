@@ -527,14 +527,20 @@ std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int b
         {"Charts", EntrySearch::charts(t, breadth)},
         {"Protocols", EntrySearch::protocols(t, breadth)},
         {"Points", EntrySearch::points(t, breadth)}};
-    if (breadth == 3)
-        queries.push_back({"Protocols", EntrySearch::linkedProtocols(t)});
     std::set<std::string> hits;
-    for (const auto& [type, query] : queries) {
+    std::vector<int64_t> linking;
+    for (size_t k = 0; k < queries.size(); ++k) {
+        const auto [type, query] = queries[k];
         RecordSetPtr rs = db.Select(query.sql, query.params);
         EXPECT_TRUE(rs) << query.sql << ": " << db.ErrorMessage();
-        for (; rs && !rs->IsEOF(); rs->MoveNext())
+        for (; rs && !rs->IsEOF(); rs->MoveNext()) {
             hits.insert(type + " " + rs->Field(rs->Field("id") ? "id" : "protocol_id")->StringValue());
+            if (auto link = rs->Field("linking"); link && link->IntegerValue() != 0)
+                linking.push_back(rs->Field("id")->IntegerValue());
+        }
+        if (type == "Points")
+            for (const auto& linked : EntrySearch::linkedProtocols(linking))
+                queries.push_back({"Protocols", linked});
     }
     return hits;
 }
