@@ -113,6 +113,7 @@ void Application::Quit() {
     g_quitRequested = true;
     if (!g_quitting) {
         g_quitting = true;
+        quitting();
         RuntimeInternal::closeAllWindows();
         g_quitting = false;
     }
@@ -122,6 +123,8 @@ void Application::Quit() {
 void Application::HideAllWindows() { RuntimeInternal::hideAllWindows(); }
 
 Application* Application::instance() { return g_app; }
+
+bool Application::quitRequested() { return g_quitRequested; }
 
 namespace {
 // The web view shows small local pages one at a time, yet the engine sizes its renderer's caches
@@ -143,6 +146,17 @@ void keepStandardStreamsOpen() {
 }
 
 extern "C" void ignorePipeSignal(int) {}
+
+// The web engine refuses its renderer's sandbox to root, and the renderer then dies with the
+// program (as a container's user starts it). As root the renderer runs without the sandbox: it shows
+// only the bundle's own pages and runs no scripts. Said once; a choice given in the environment stands.
+void runTheRendererUnsandboxedForRoot() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    Runtime::reportFailure("started as root: the web view runs without its sandbox");
+}
 
 void useSmallWebEngineBudgets() {
     constexpr const char* kLowEnd = "--enable-low-end-device-mode";
@@ -171,6 +185,7 @@ void init(int& argc, char** argv) {
         // The web engine's threads and the short-lived picture decoders would each get an
         // allocator arena of their own, each keeping what was freed in it; two are enough here.
         mallopt(M_ARENA_MAX, 2);
+        runTheRendererUnsandboxedForRoot();
         useSmallWebEngineBudgets();
         // The web engine describes its set-up (GL, flags: some 25 lines) on every start; none of it
         // is the program's. Rules given in QT_LOGGING_RULES still win.
