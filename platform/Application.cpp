@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -19,6 +20,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/BackgroundTask.h"
 #include "platform/RuntimeInternal.h"
 #include "platform/Thread.h"
 
@@ -85,6 +87,11 @@ private:
 };
 
 std::unique_ptr<IdleHeapRelease> g_idleHeapRelease;
+
+// The toolkit reads the system's font list on the first text a window measures, some 15 ms that the
+// first window would wait for. The list is shared by every thread (behind the toolkit's own lock),
+// so it is read on a worker while the start-up opens the lock, the folders and the language.
+BackgroundTask<void> g_fontList;
 } // namespace
 
 void RuntimeInternal::noteActivity() {
@@ -202,10 +209,13 @@ void init(int& argc, char** argv) {
         font.setPixelSize(13);
         QApplication::setFont(font);
         g_idleHeapRelease = std::make_unique<IdleHeapRelease>();
+        g_fontList = BackgroundTask<void>([family = font.family()] { QFontDatabase::styles(family); });
     }
 }
 
 void shutdown() {
+    if (g_fontList.valid())
+        g_fontList.get();
     RuntimeInternal::stopThreads();
     g_idleHeapRelease.reset();
     RuntimeInternal::releaseWebPages();
