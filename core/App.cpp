@@ -198,6 +198,7 @@ void App::takeOverPlainUserFiles() {
 }
 
 void App::Event_Open() {
+    Runtime::readFontListAhead();
     // One program per user session: a later start brings this one to the front and ends, before it
     // touches the scratch folder or the user's files.
     mMutex = std::make_shared<MyMutex>(kAppFolderName);

@@ -88,10 +88,7 @@ private:
 
 std::unique_ptr<IdleHeapRelease> g_idleHeapRelease;
 
-// The toolkit reads the system's font list on the first text a window measures, some 15 ms that the
-// first window would wait for. The list is shared by every thread (behind the toolkit's own lock),
-// so it is read on a worker while the start-up opens the lock, the folders and the language.
-BackgroundTask<void> g_fontList;
+BackgroundTask<void> g_fontList; // see readFontListAhead
 } // namespace
 
 void RuntimeInternal::noteActivity() {
@@ -209,7 +206,6 @@ void init(int& argc, char** argv) {
         font.setPixelSize(13);
         QApplication::setFont(font);
         g_idleHeapRelease = std::make_unique<IdleHeapRelease>();
-        g_fontList = BackgroundTask<void>([family = font.family()] { QFontDatabase::styles(family); });
     }
 }
 
@@ -237,6 +233,16 @@ int run(std::unique_ptr<Application> app) {
     int code = g_quitRequested ? 0 : QApplication::exec();
     app.reset();
     return code;
+}
+
+// The toolkit reads the system's font list on the first text a window measures, some 15 ms that the
+// first window would wait for. The list is shared by every thread (behind the toolkit's own lock),
+// so it is read on a worker while the start-up opens the lock, the folders and the language. Only
+// at the start: the first window that measures text waits for it, long before the web engine starts.
+void readFontListAhead() {
+    if (g_fontList.valid() || !QApplication::instance())
+        return;
+    g_fontList = BackgroundTask<void>([family = QApplication::font().family()] { QFontDatabase::styles(family); });
 }
 
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) { return WaitUntil(done, timeoutMs); }

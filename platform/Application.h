@@ -45,6 +45,8 @@ void init(int& argc, char** argv);
 void shutdown();
 // Registers the application object, delivers its Open event, runs the event loop until Quit.
 int run(std::unique_ptr<Application> app);
+// Reads the system's font list on a worker, for the first window that shows text; once, at the start.
+void readFontListAhead();
 // Processes pending events (and ready fibers) until `done` is true or the time-out passes; for tests.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // One line on standard error, "conchiva: " and `cause`, for a failure the user is told about: what
