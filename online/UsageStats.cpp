@@ -9,8 +9,8 @@
 #include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Thread.h"
+#include "platform/cf/Date.h"
 
-#include <chrono>
 #include <cmath>
 #include <random>
 
@@ -49,9 +49,14 @@ std::shared_ptr<SQLDatabase> statsDB() { return state().db; }
 std::string identifier() { return state().identifier; }
 void setIdentifier(const std::string& identifier) { state().identifier = identifier; }
 
+double ToPOSIX(const Date& date) {
+    return std::floor(date.TotalSeconds() - date.GMTOffset() * 3600.0 - Date::kSeconds1904To1970);
+}
+
 double ToPOSIX() {
-    using namespace std::chrono;
-    return double(duration_cast<seconds>(system_clock::now().time_since_epoch()).count());
+    Date now;
+    now.SetGMTOffset(0);
+    return ToPOSIX(now);
 }
 
 std::string formatTime(double posixSeconds) { return std::to_string(std::llround(posixSeconds)); }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class Date;
 class SQLDatabase;
 
 namespace UsageStats {
@@ -32,7 +33,10 @@ void closeStatsDB();
 // Sends the finished runs and deletes exactly those once the web service answers "OK".
 void sendStats();
 
-// Seconds since 1970-01-01 00:00:00 UTC, whole.
+// Seconds from 1970-01-01 00:00:00 UTC to the date's instant, whole (a part second is dropped),
+// whatever zone the date is told in.
+double ToPOSIX(const Date& date);
+// The same of now.
 double ToPOSIX();
 // A time as stored: whole seconds in plain decimal.
 std::string formatTime(double posixSeconds);

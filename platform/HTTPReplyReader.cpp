@@ -1,5 +1,7 @@
 #include "platform/HTTPReplyReader.h"
 
+#include "platform/Text.h"
+
 #include <algorithm>
 
 namespace {
@@ -45,13 +47,6 @@ bool parseLength(std::string_view text, uint64_t& out) {
     }
     out = v;
     return true;
-}
-
-int hexValue(char c) {
-    if (isDigit(c))
-        return c - '0';
-    c = lowerASCII(c);
-    return c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
 }
 
 } // namespace
@@ -251,7 +246,7 @@ void HTTPReplyReader::takeChunkSize(std::string_view line) {
     }
     uint64_t size = 0;
     for (char c : digits) {
-        const int v = hexValue(c);
+        const int v = HexDigit(c);
         if (v < 0) {
             fail(Fault::Malformed);
             return;

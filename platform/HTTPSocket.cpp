@@ -104,6 +104,8 @@ bool requestURL(const std::string& text, bool secure, QUrl& url) {
     return true;
 }
 
+bool isSuccess(int status) { return status >= 200 && status <= 299; }
+
 bool isRedirect(int status) {
     return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
@@ -347,9 +349,16 @@ struct HTTPSocket::Impl {
             follow(r.header("Location"), r.status(), r.bytesRead());
             return;
         }
+        // An error page, or a redirect that names no place, says nothing the caller asked for.
         status = r.status();
-        body = r.body();
-        error = 0;
+        if (!isSuccess(status)) {
+            body.clear();
+            error = StatusNotSuccess;
+            errorText = "HTTP status " + std::to_string(status);
+        } else {
+            body = r.body();
+            error = 0;
+        }
         finish();
     }
 

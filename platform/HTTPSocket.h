@@ -3,10 +3,11 @@
 // thread it runs a nested event loop, during which threads keep running. Every request has a
 // time-out: a synchronous one its argument (0 or less: 60 seconds), an asynchronous one 60 seconds.
 // A request is sent once, on a connection of its own: a lost connection fails it, and sending it
-// again is the caller's decision. Only a reply received whole is an answer.
+// again is the caller's decision. Only a reply received whole, with a success status (2xx), is an
+// answer: the body of any other reply is the server's error page, never handed on.
 //
 // LastErrorCode after a request:
-//   0   success: a whole reply (any HTTP status; see HTTPStatusCode)
+//   0   success: a whole reply with a 2xx status (HTTPStatusCode says which)
 //   2   time-out
 //   100 the request could not be started (bad URL, unsupported scheme)
 //   102 connection lost or refused by the server's side, or the reply cut off before its end
@@ -16,6 +17,7 @@
 //   106 any other network error, or a reply that is malformed, compressed, or tells no end
 //   107 the reply was longer than MaxReplySize (reading stopped there; the body is empty)
 //   108 a redirect that would leave the request's scheme, host or port, or too many redirects
+//   109 a whole reply whose status is not a success (HTTPStatusCode says which; the body is empty)
 #pragma once
 
 #include <functional>
@@ -37,6 +39,7 @@ public:
         OtherError = 106,
         ReplyTooLarge = 107,
         RedirectRefused = 108,
+        StatusNotSuccess = 109,
     };
 
     // Redirects are followed only within the request's own scheme, host and port, at most this often.
@@ -47,7 +50,8 @@ public:
     HTTPSocket(const HTTPSocket&) = delete;
     HTTPSocket& operator=(const HTTPSocket&) = delete;
 
-    // Synchronous requests; the reply body (bytes as received), empty on failure or time-out.
+    // Synchronous requests; the reply body (bytes as received), empty on failure, time-out or a
+    // status that is not a success.
     std::string Get(const std::string& url, int timeoutSeconds);
     std::string Post(const std::string& url, int timeoutSeconds);
     // The form of the next POST, sent as application/x-www-form-urlencoded with keys and values
@@ -74,7 +78,7 @@ public:
     // Ends everything the socket does.
     void Close();
 
-    int HTTPStatusCode() const; // 0 when no reply came
+    int HTTPStatusCode() const; // of the last whole reply, a failed status too; 0 when none came
     int LastErrorCode() const;
     std::string LastErrorText() const;
 

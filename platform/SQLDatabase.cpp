@@ -262,24 +262,23 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     const EnginePath engine = enginePath(*DatabaseFile);
     m_impl->folder = engine.folder;
     int rc = sqlite3_open_v2(engine.path.c_str(), &db, flags, nullptr);
-    if (rc != SQLITE_OK) {
+    // The engine hands back a connection even when the opening fails; Close releases it either way.
+    m_impl->db = db;
+    // Any failure from here on: the engine's reason kept, the connection closed, and a file that this
+    // opening made (empty until the opening succeeds) removed again.
+    auto fail = [&] {
         setError(rc, errorText(db, rc));
-        sqlite3_close_v2(db);
         Close();
         if (!existed)
             ::unlink(path.c_str());
         return false;
-    }
-    m_impl->db = db;
+    };
+    if (rc != SQLITE_OK)
+        return fail();
     // Text compares and sorts by Unicode rules on every connection, not by the engine's ASCII ones.
     rc = SQLTextFunctions::install(db, SortLocale);
-    if (rc != SQLITE_OK) {
-        setError(rc, errorText(db, rc));
-        Close();
-        if (!existed)
-            ::unlink(path.c_str()); // the empty file made above
-        return false;
-    }
+    if (rc != SQLITE_OK)
+        return fail();
     sqlite3_busy_handler(db, &Impl::onBusy, m_impl.get());
     sqlite3_extended_result_codes(db, 0);
 
@@ -287,13 +286,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         rc = sqlite3_key(db, EncryptionKey.data(), int(EncryptionKey.size()));
         if (rc == SQLITE_OK)
             rc = sqlite3_exec(db, kKdfIterations, nullptr, nullptr, nullptr);
-        if (rc != SQLITE_OK) {
-            setError(rc, errorText(db, rc));
-            Close();
-            if (!existed)
-                ::unlink(path.c_str());
-            return false;
-        }
+        if (rc != SQLITE_OK)
+            return fail();
     }
 
     rc = sqlite3_exec(db, "SELECT count(*) FROM sqlite_master", nullptr, nullptr, nullptr);
@@ -301,13 +295,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     // first table.
     if (rc == SQLITE_OK && !existed)
         rc = sqlite3_exec(db, "PRAGMA user_version = 0", nullptr, nullptr, nullptr);
-    if (rc != SQLITE_OK) {
-        setError(rc, errorText(db, rc));
-        Close();
-        if (!existed)
-            ::unlink(path.c_str()); // the empty file made above
-        return false;
-    }
+    if (rc != SQLITE_OK)
+        return fail();
     return true;
 }
 

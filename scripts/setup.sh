@@ -5,6 +5,8 @@
 #   CONCHIVA_SANITIZE=1    address and undefined-behaviour sanitizers, built into build-sanitize/
 #   CONCHIVA_WERROR=1      warnings are errors (CI)
 #   CONCHIVA_BUILD_DIR     another build folder
+# A script that needs only part of the tree sets BUILD_TARGETS (an array of build targets) first;
+# without it everything is built.
 set -euo pipefail
 
 ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -34,7 +36,11 @@ fi
 on_off() { if [ "${1:-0}" = 1 ]; then echo ON; else echo OFF; fi; }
 cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE="${CONCHIVA_BUILD_TYPE:-RelWithDebInfo}" \
     -DCONCHIVA_SANITIZE="$(on_off "$SANITIZE")" -DCONCHIVA_WERROR="$(on_off "${CONCHIVA_WERROR:-0}")" >/dev/null
-cmake --build "$BUILD_DIR" -j "$JOBS"
+if [ -n "${BUILD_TARGETS+set}" ]; then
+    cmake --build "$BUILD_DIR" -j "$JOBS" --target "${BUILD_TARGETS[@]}"
+else
+    cmake --build "$BUILD_DIR" -j "$JOBS"
+fi
 
 # The web view's renderer refuses its sandbox for root, and there is no GPU here.
 if [ "$(id -u)" -eq 0 ]; then export QTWEBENGINE_DISABLE_SANDBOX=1; fi

@@ -1,19 +1,20 @@
 #include "platform/cf/Date.h"
 
 #include <chrono>
+#include <cmath>
 #include <ctime>
 
-namespace {
-// Seconds from 1 January 1904 to 1 January 1970.
-constexpr double kSeconds1904To1970 = 2082844800.0;
-} // namespace
+Date::Date() : Date(std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count()) {}
 
-Date::Date() {
-    using namespace std::chrono;
-    double now = duration<double>(system_clock::now().time_since_epoch()).count();
-    std::time_t t = std::time_t(now);
+Date::Date(double posixSeconds) {
+    const auto t = std::time_t(std::floor(posixSeconds));
     std::tm local{};
     ::localtime_r(&t, &local);
     m_gmtOffsetHours = double(local.tm_gmtoff) / 3600.0;
-    m_totalSeconds = now + double(local.tm_gmtoff) + kSeconds1904To1970;
+    m_totalSeconds = posixSeconds + double(local.tm_gmtoff) + kSeconds1904To1970;
+}
+
+void Date::SetGMTOffset(double hours) {
+    m_totalSeconds += (hours - m_gmtOffsetHours) * 3600.0;
+    m_gmtOffsetHours = hours;
 }

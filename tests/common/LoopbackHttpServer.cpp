@@ -16,6 +16,10 @@
 #include <algorithm>
 #include <memory>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 namespace {
 
 std::string lower(std::string s) {
@@ -295,10 +299,18 @@ std::vector<std::pair<std::string, std::string>> parseUrlEncoded(const std::stri
 }
 
 int closedLoopbackPort() {
-    LoopbackHttpServer server;
-    if (!server.start())
-        return 1;
-    const int port = server.port();
-    server.stop();
+    // Bound without SO_REUSEADDR and never listened on, for the rest of the run: the kernel refuses
+    // every connection there, and no server or outgoing connection of any process can take the port.
+    static const int port = [] {
+        const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            return 0;
+        return int(ntohs(address.sin_port));
+    }();
     return port;
 }

@@ -83,7 +83,8 @@ private:
     std::unique_ptr<Impl> m_impl;
 };
 
-// A port on 127.0.0.1 where nothing listens (taken from a server that then stopped).
+// A port on 127.0.0.1 where nothing listens, held so for the whole run: a connection there is
+// refused at once. 0 when no port could be held.
 int closedLoopbackPort();
 
 // Parses "a=b&c=d" (form or query) into decoded key/value pairs, "+" read as a blank.

@@ -90,8 +90,7 @@ TEST(Render, EveryViewAndPageOfTheBundleContent) {
 
 // A damaged content database is named and nothing is rendered from it.
 TEST(Render, ADamagedDatabaseIsNamedAndTheRunFails) {
-    if (!fs::exists(kBundle + "/Resources/tu.dat"))
-        GTEST_SKIP() << "the bundle has no content";
+    ASSERT_TRUE(fs::exists(kBundle + "/Resources/tu.dat")) << "the bundle has no content";
     TempDir bundle, out, logs;
     fs::copy(kBundle, bundle.path(), fs::copy_options::recursive);
     std::string bytes = readFile(bundle.file("Resources/tu.dat"));

@@ -132,8 +132,7 @@ TEST(UpdateReply, RequestAndOfferTexts) {
 class UpdateCheckRun : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testCertificates().ok)
-            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(testCertificates().ok) << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
         UpdateCheck& w = UpdateCheck::instance();
@@ -242,15 +241,35 @@ TEST_F(UpdateCheckRun, UpToDateStaysSilentWhileHiddenAndSaysSoWhenShown) {
     EXPECT_FALSE(w.ProgressWheel1->Visible());
     w.Event_Activate();
     EXPECT_EQ(w.statusLabel->Text(), "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA") << "activation keeps the result";
+}
 
-    // A server error page is judged by its body alone.
-    LoopbackHttpServer::Reply error;
-    error.status = 500;
-    error.body = "N/A";
-    server.setReply(kUpdatePath, error);
-    waitingWindow();
-    check();
-    EXPECT_EQ(w.statusLabel->Text(), "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA");
+// Only a reply with a success status answers the check: an error page or a redirect that names no
+// place is a failed check, even when its body reads as "N/A" or as an offer.
+TEST_F(UpdateCheckRun, OnlyASuccessStatusAnswers) {
+    UpdateCheck& w = UpdateCheck::instance();
+    for (int status : {200, 301, 404, 500, 503}) {
+        SCOPED_TRACE(status);
+        w.newVersionURL.clear();
+        LoopbackHttpServer::Reply reply;
+        reply.status = status;
+        reply.body = offer("/download", "9");
+        server.setReply(kUpdatePath, reply);
+        w.Hide();
+        check();
+        EXPECT_EQ(w.Visible(), status == 200) << "the automatic check shows only a real offer";
+        w.button2->Push();
+
+        reply.body = "N/A";
+        server.setReply(kUpdatePath, reply);
+        waitingWindow();
+        check();
+        if (status == 200)
+            EXPECT_EQ(w.statusLabel->Text(), "YOU_ARE_USING_THE_LATEST_VERSION_OF_CONCHIVA");
+        else
+            EXPECT_TRUE(showsFailure(w));
+        w.button2->Push();
+    }
+    EXPECT_EQ(server.requestCount(kUpdatePath), 10);
 }
 
 // Whatever keeps a usable answer from coming, a manual check ends by saying so; an automatic check
@@ -324,7 +343,7 @@ TEST_F(UpdateCheckRun, EveryKindOfFailureStopsTheWheelAndSaysTheCheckFailed) {
     EXPECT_EQ(other.requests().size(), 0u) << "no redirect leaves the update service's host";
 }
 
-// The old form of the reply read 100 MB whole; now reading stops at the cap.
+// Reading stops at the cap: a reply of 200 MB costs the check next to no memory, and it fails.
 TEST_F(UpdateCheckRun, AHugeReplyCostsNoMemory) {
     LoopbackHttpServer::Reply huge;
     huge.body = "N/A";

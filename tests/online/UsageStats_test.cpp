@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <ctime>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Text.h"
+#include "platform/cf/Date.h"
 
 namespace {
 
@@ -63,6 +67,69 @@ TEST(UsageStatsData, FinishedRunsJoinedThenBase64WithLineBreaks) {
     EXPECT_EQ(br, 76u);
     EXPECT_EQ(UsageStats::formatTime(1700000000.0), "1700000000");
     EXPECT_EQ(UsageStats::formatTime(1234567890123.0), "1234567890123") << "no separators, no exponent";
+}
+
+namespace {
+// The process's time zone for the life of the object; the C library reads it anew both ways.
+class TimeZone {
+public:
+    explicit TimeZone(const std::string& tz) : m_tz(std::in_place, "TZ", tz) { tzset(); }
+    ~TimeZone() {
+        m_tz.reset();
+        tzset();
+    }
+
+private:
+    std::optional<EnvVar> m_tz;
+};
+} // namespace
+
+// Known instants told in zones with and without summer time, on both sides of their changes: the
+// POSIX time is the instant's, whatever the zone's offset on that day or today.
+TEST(UsageStatsTime, ToPOSIXGivesTheInstantInEveryZone) {
+    struct Zone {
+        const char* tz;
+        double winterHours, summerHours;
+    };
+    const std::vector<Zone> zones = {
+        {"UTC0", 0, 0},
+        {"CET-1CEST,M3.5.0,M10.5.0/3", 1, 2},
+        {"EST5EDT,M3.2.0,M11.1.0", -5, -4},
+        {"<+0545>-5:45", 5.75, 5.75},
+    };
+    struct Instant {
+        double posix;
+        const char* what;
+        bool summerInEurope, summerInAmerica;
+    };
+    const std::vector<Instant> instants = {
+        {0, "1970-01-01 00:00:00", false, false},
+        {1700000000, "2023-11-14 22:13:20", false, false},
+        {1690000000, "2023-07-22 04:26:40", true, true},
+        {1774745999, "2026-03-29 00:59:59, the last second of winter time in Europe", false, true},
+        {1774746000, "2026-03-29 01:00:00, summer time in Europe", true, true},
+        {1772953199, "2026-03-08 06:59:59, the last second of winter time in America", false, false},
+        {1772953200, "2026-03-08 07:00:00, summer time in America", false, true},
+        {1792889999, "2026-10-25 00:59:59, the last second of summer time in Europe", true, true},
+        {1792890000, "2026-10-25 01:00:00, winter time in Europe", false, true},
+    };
+    for (const auto& zone : zones) {
+        SCOPED_TRACE(zone.tz);
+        TimeZone tz(zone.tz);
+        for (const auto& at : instants) {
+            SCOPED_TRACE(at.what);
+            Date d(at.posix + 0.75);
+            const bool summer = std::string(zone.tz).starts_with("CET") ? at.summerInEurope : at.summerInAmerica;
+            ASSERT_EQ(d.GMTOffset(), summer ? zone.summerHours : zone.winterHours) << "the zone is in force";
+            EXPECT_EQ(UsageStats::ToPOSIX(d), at.posix) << "told in the zone's own time";
+            d.SetGMTOffset(0);
+            EXPECT_EQ(UsageStats::ToPOSIX(d), at.posix) << "told in GMT";
+            d.SetGMTOffset(-11.5);
+            EXPECT_EQ(UsageStats::ToPOSIX(d), at.posix) << "told in another zone";
+        }
+        const double now = UsageStats::ToPOSIX();
+        EXPECT_LE(std::abs(now - double(std::time(nullptr))), 1.0) << "now is the system clock's now";
+    }
 }
 
 TEST_F(UsageStatsTest, FirstStartMakesTheFolderTheFileAndOneOpenRun) {
@@ -126,23 +193,12 @@ TEST_F(UsageStatsTest, TheInstallationKeepsOneIdentifier) {
     EXPECT_EQ(storedRuns().size(), 1u) << "the identifier does not disturb the runs";
 }
 
-TEST_F(UsageStatsTest, WithoutAnIdentifierTimesAreStoredAndNothingIsSent) {
-    UsageStats::startUsageStats();
-    UsageStats::finishUsageStats("");
-    UsageStats::startUsageStats();
-    UsageStats::finishUsageStats("");
-    const auto runs = storedRuns();
-    ASSERT_EQ(runs.size(), 2u);
-    EXPECT_FALSE(runs[1].stopNull);
-}
-
 // The web service on a TLS loopback server.
 class UsageStatsSend : public UsageStatsTest {
 protected:
     void SetUp() override {
         UsageStatsTest::SetUp();
-        if (!testCertificates().ok)
-            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(testCertificates().ok) << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
         secure = std::make_unique<EnvVar>("CONCHIVA_SECURE_HOST", server.hostAndPort());
@@ -154,6 +210,7 @@ protected:
                     reply.body = "abcdefghij";
                 if (k == "request_type" && v == "sendUsageStats") {
                     reply.body = answer;
+                    reply.status = answerStatus;
                     sent.push_back(params);
                 }
             }
@@ -172,8 +229,30 @@ protected:
     LoopbackHttpServer server;
     std::unique_ptr<EnvVar> web, secure;
     std::string answer = "OK";
+    int answerStatus = 200;
     std::vector<std::vector<std::pair<std::string, std::string>>> sent;
 };
+
+// A service that would confirm at once hears nothing, not even the connection probe, while the
+// identifier is empty; the runs pile up for a later send.
+TEST_F(UsageStatsSend, WithoutAnIdentifierTimesAreStoredAndNothingIsSent) {
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("");
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("");
+    const auto runs = storedRuns();
+    ASSERT_EQ(runs.size(), 2u);
+    EXPECT_FALSE(runs[0].stopNull);
+    EXPECT_FALSE(runs[1].stopNull);
+    // The send is over when finishUsageStats returns: whatever it sent has arrived.
+    EXPECT_EQ(server.connectionCount(), 0);
+    EXPECT_TRUE(server.requests().empty());
+
+    UsageStats::startUsageStats();
+    UsageStats::finishUsageStats("install-1");
+    EXPECT_EQ(sent.size(), 1u) << "the same set-up does reach the service once there is an identifier";
+    EXPECT_TRUE(storedRuns().empty());
+}
 
 TEST_F(UsageStatsSend, UnsentRunsAreKeptAndGoOutTogetherOnceTheServiceConfirms) {
     // Three ends without a usable answer, then one with "OK".
@@ -199,6 +278,22 @@ TEST_F(UsageStatsSend, UnsentRunsAreKeptAndGoOutTogetherOnceTheServiceConfirms) 
     EXPECT_EQ(raw.substr(0, expected.size()), expected) << "earlier runs first, in table order";
     EXPECT_EQ(std::count(raw.begin(), raw.end(), '&'), 4);
     EXPECT_TRUE(storedRuns().empty());
+}
+
+// The service confirms only with a success status: an error page that reads "OK" deletes nothing.
+TEST_F(UsageStatsSend, AnOKWithAStatusThatIsNotASuccessDeletesNothing) {
+    size_t kept = 0;
+    for (int status : {301, 404, 500, 503, 200}) {
+        SCOPED_TRACE(status);
+        answerStatus = status;
+        UsageStats::startUsageStats();
+        UsageStats::finishUsageStats("install-1");
+        kept = status == 200 ? 0 : kept + 1;
+        EXPECT_EQ(storedRuns().size(), kept);
+    }
+    ASSERT_EQ(sent.size(), 5u);
+    const std::string raw = DecodeBase64(sentValue(4, "statsData"));
+    EXPECT_EQ(std::count(raw.begin(), raw.end(), '&'), 5) << "the runs kept went out with the confirmed send";
 }
 
 TEST_F(UsageStatsSend, AnUnreachableSiteSendsNothingAndKeepsTheRuns) {

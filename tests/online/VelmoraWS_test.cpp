@@ -96,8 +96,7 @@ TEST(VelmoraWSRequest, LongRequestsGoAsAFormPost) {
 class WebService : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!testCertificates().ok)
-            GTEST_SKIP() << kNeedsOpenssl;
+        ASSERT_TRUE(testCertificates().ok) << kNeedsOpenssl;
         ASSERT_TRUE(startTrusted(server));
         web = std::make_unique<EnvVar>("CONCHIVA_WEB_HOST", server.hostAndPort());
         secure = std::make_unique<EnvVar>("CONCHIVA_SECURE_HOST", server.hostAndPort());
@@ -239,6 +238,31 @@ TEST_F(WebService, AnEndlessHeadFailsAtTheCap) {
             EXPECT_LT(server.bytesSent(), kSentBeforeGivingUp);
             EXPECT_EQ(result, endlessType == "ping" ? "" : "OK");
             EXPECT_EQ(params.Value("token"), endlessType == "authRequest"
+                                                 ? VelmoraWS::kNoConnection
+                                                 : VelmoraWS::deriveTokenFromKey("abcdefghij"));
+        }
+    }
+}
+
+// Only a reply with a success status is an answer, to the key request and to the request alike: an
+// error page that reads like a key gives no key, one that reads "OK" gives the empty text.
+TEST_F(WebService, OnlyASuccessStatusIsAnAnswer) {
+    for (int status : {200, 301, 404, 500, 503}) {
+        for (const std::string failing : {"authRequest", "sendUsageStats"}) {
+            SCOPED_TRACE(std::to_string(status) + " to " + failing);
+            server.setHandler([&](const LoopbackHttpServer::Request& r) {
+                LoopbackHttpServer::Reply reply;
+                const std::string type = valueOf(paramsOf(r), "request_type");
+                reply.body = type == "authRequest" ? "abcdefghij" : "OK";
+                if (type == failing)
+                    reply.status = status;
+                return reply;
+            });
+            Dictionary params;
+            const bool fails = status != 200;
+            EXPECT_EQ(VelmoraWS::performWSRequest("sendUsageStats", params),
+                      fails && failing == "sendUsageStats" ? "" : "OK");
+            EXPECT_EQ(params.Value("token"), fails && failing == "authRequest"
                                                  ? VelmoraWS::kNoConnection
                                                  : VelmoraWS::deriveTokenFromKey("abcdefghij"));
         }

@@ -147,9 +147,10 @@ long anonymousKB() {
 // Memory freed by a burst of work stays with the allocator while the user works, and goes back to
 // the system once the program has been quiet for a moment after the last key.
 TEST(Application, SpareHeapGoesBackAfterAQuietMoment) {
-#if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the address sanitizer's allocator keeps freed blocks in quarantine, out of reach of "
-                    "the allocator's trimming";
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "a sanitizer's allocator stands in for the C library's: it keeps freed blocks to itself "
+                    "(the address sanitizer in quarantine, the thread sanitizer in its own caches), out of "
+                    "reach of the trimming that gives memory back";
 #endif
     // Every other block stays alive, so what is freed lies in holes that the allocator's own
     // trimming of the heap's end never reaches.

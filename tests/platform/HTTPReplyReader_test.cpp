@@ -45,6 +45,10 @@ TEST(HTTPReplyReader, AReplyCountsOnlyWhenItsAnnouncedEndIsReached) {
         {"length, bare line ends", "HTTP/1.1 200 OK\nContent-Length: 3\n\nN/A", State::Complete, Fault::None, "N/A"},
         {"chunked", "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n1;x=y\r\nO\r\n1\r\nK\r\n0\r\nT: v\r\n\r\n",
          State::Complete, Fault::None, "OK"},
+        {"chunk sizes in hex of either case",
+         "HTTP/1.1 200 OK\r\nTransfer-Encoding: chunked\r\n\r\n"
+         "A\r\n0123456789\r\n1b\r\nabcdefghijklmnopqrstuvwxyz!\r\n0\r\n\r\n",
+         State::Complete, Fault::None, "0123456789abcdefghijklmnopqrstuvwxyz!"},
         {"interim reply first", "HTTP/1.1 100 Continue\r\n\r\nHTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nOK",
          State::Complete, Fault::None, "OK"},
         {"no content", "HTTP/1.1 204 No Content\r\n\r\n", State::Complete, Fault::None, "", 204},

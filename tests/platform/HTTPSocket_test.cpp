@@ -73,12 +73,40 @@ TEST(HTTPSocket, GetReturnsBodyAndStatus) {
     ASSERT_EQ(server.requests().size(), 1u);
     EXPECT_EQ(server.requests()[0].method, "GET");
     EXPECT_EQ(server.requests()[0].target, "/a?b=1");
+}
 
-    // A server error is still a reply: the body comes back with its status, error code 0.
-    server.answerWith(reply("down", 500));
-    EXPECT_EQ(s.Get(url(server.port()), 5), "down");
-    EXPECT_EQ(s.HTTPStatusCode(), 500);
-    EXPECT_EQ(s.LastErrorCode(), 0);
+// Only a success status makes an answer: any other reply's body is the server's page about its
+// trouble, and a caller that compares bodies must never see it. The status stays readable.
+TEST(HTTPSocket, AReplyWhoseStatusIsNotASuccessIsAFailedRequest) {
+    Server server;
+    ASSERT_TRUE(server.ok);
+    struct Case {
+        int status;
+        bool answer;
+    };
+    const std::vector<Case> cases = {{200, true},  {201, true},  {203, true},  {301, false}, {302, false}, {400, false},
+                                     {404, false}, {500, false}, {503, false}, {599, false}, {999, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        server.answerWith(reply("OK", c.status));
+        for (bool post : {false, true}) {
+            HTTPSocket s;
+            const std::string body = post ? s.Post(url(server.port()), 5) : s.Get(url(server.port()), 5);
+            EXPECT_EQ(body, c.answer ? "OK" : "");
+            EXPECT_EQ(s.HTTPStatusCode(), c.status);
+            EXPECT_EQ(s.LastErrorCode(), c.answer ? int(HTTPSocket::NoError) : int(HTTPSocket::StatusNotSuccess));
+        }
+        // The asynchronous request reports the failure, not a page.
+        HTTPSocket s;
+        std::vector<int> errors, pages;
+        s.Error = [&](int code) { errors.push_back(code); };
+        s.PageReceived = [&](const std::string&, int status, const std::string&) { pages.push_back(status); };
+        s.Get(url(server.port()));
+        ASSERT_TRUE(Runtime::processEventsUntil([&] { return s.IsFinished(); }, 5000));
+        EXPECT_EQ(pages, c.answer ? std::vector<int>{c.status} : std::vector<int>{});
+        EXPECT_EQ(errors, c.answer ? std::vector<int>{} : std::vector<int>{HTTPSocket::StatusNotSuccess});
+        EXPECT_EQ(s.Body(), c.answer ? "OK" : "");
+    }
 }
 
 TEST(HTTPSocket, PostSendsTheFormEncoded) {

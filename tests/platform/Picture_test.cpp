@@ -159,7 +159,7 @@ TEST(Picture, SaveAndOpenPngAndJpeg) {
     EXPECT_EQ(openedJpeg->Height(), 10);
     EXPECT_TRUE(near(openedJpeg->pixel(3, 5), kRed)) << std::hex << openedJpeg->pixel(3, 5);
     EXPECT_TRUE(near(openedJpeg->pixel(16, 1), kBlue)) << std::hex << openedJpeg->pixel(16, 1);
-    // JPEG has no transparency: what was transparent is saved white.
+    // JPEG holds no transparency: a transparent pixel is saved white.
     EXPECT_TRUE(near(openedJpeg->pixel(16, 8), 0xFFFFFFFF)) << std::hex << openedJpeg->pixel(16, 8);
 }
 

@@ -98,7 +98,7 @@ TEST(LabelText, WrappedLeftLabelEndsEveryLineShortOfItsAnchor) {
         {"Lung Heart Kidney", {"Lung Heart", "Kidney"}},
         // The second line is the wider one.
         {"Eye Sympathetic", {"Eye", "Sympathetic"}},
-        // Fits the old column of 328 px, not the new one.
+        // Fits the column less its gap (328 px), not the wrap width that also leaves the marker's room.
         {"Large intestine", {"Large", "intestine"}},
         {wide + " axis", {wide, "axis"}},
         {"Lung  Heart   Kidney Spleen ", {}},

@@ -10,6 +10,7 @@
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Settings.h"
+#include "pointlayout/LabelMoves.h"
 #include "pointlayout/PointMapper.h"
 
 #include <QImage>
@@ -271,12 +272,14 @@ TEST_F(Content, SidesAreConsistent) {
 // The label layout moves some points by id in every picture, and more for some chart and protocol
 // ids; the content keeps clear of all of them.
 TEST_F(Content, IdsStayClearOfTheFixedLabelMoves) {
-    const std::set<std::string> movedPoints = {
-        "147", "300", "34", "235", "31",  "273", "152", "249", "121", "156", "137", "123", "35",  "30",  "142", "177",
-        "95",  "278", "72", "198", "223", "245", "102", "67",  "234", "106", "204", "254", "255", "275", "192"};
-    const std::set<std::string> layoutIds = {"5",   "172", "22",  "119", "36",  "21",  "84", "87",
-                                             "148", "100", "136", "140", "86",  "156", "46", "50",
-                                             "52",  "70",  "96",  "105", "118", "145", "153"};
+    std::set<std::string> movedPoints, layoutIds;
+    for (const auto& step : LabelMoves::steps()) {
+        for (const auto& move : step.moves)
+            movedPoints.insert(std::to_string(move.pointID));
+        for (int32_t id : step.ids)
+            layoutIds.insert(std::to_string(id));
+    }
+    ASSERT_FALSE(movedPoints.empty() || layoutIds.empty());
     for (const auto& [text, _] : kLanguages) {
         for (const auto& p : rows(db(text), "SELECT id FROM PointInfo", {"id"}))
             EXPECT_EQ(movedPoints.count(p.at("id")), 0u) << p.at("id");

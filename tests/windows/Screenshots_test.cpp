@@ -7,7 +7,6 @@
 #include <QPixmap>
 #include <QWidget>
 
-#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -89,8 +88,8 @@ TEST(Screenshots, UpdateWindowInItsStates) {
     ASSERT_NO_FATAL_FAILURE(loadBundleLanguage());
     LoopbackHttpServer server;
     ASSERT_TRUE(server.start());
-    setenv("CONCHIVA_WEB_HOST", server.hostAndPort().c_str(), 1);
-    setenv("CONCHIVA_UPDATE_SCHEME", "http", 1);
+    EnvVar web("CONCHIVA_WEB_HOST", server.hostAndPort());
+    EnvVar scheme("CONCHIVA_UPDATE_SCHEME", "http");
     const std::string path = "/WebServices/conchivaInterface.php";
     // A check as the window's timer starts it: the one the window waits for.
     auto runCheck = [] {
@@ -133,6 +132,4 @@ TEST(Screenshots, UpdateWindowInItsStates) {
         grabAsIs(w, "update-failed-" + suffix);
         w.button2->Push();
     }
-    unsetenv("CONCHIVA_WEB_HOST");
-    unsetenv("CONCHIVA_UPDATE_SCHEME");
 }

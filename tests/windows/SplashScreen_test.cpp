@@ -53,6 +53,19 @@ struct RecordingLink {
     ~RecordingLink() { MainWindowLink::get() = saved; }
 };
 
+// The start-up hooks pointed at a splash screen of the test's own, given back however the test ends:
+// they must not reach a destroyed window in a later test.
+struct HooksScope {
+    App::WindowHooks saved = App::hooks();
+    explicit HooksScope(SplashScreen& splash) {
+        App::hooks().splashScreen = [&splash]() -> Window& { return splash; };
+        App::hooks().splashTimer = [&splash]() -> Timer& { return splash.mainWindowTimer; };
+    }
+    ~HooksScope() { App::hooks() = saved; }
+    HooksScope(const HooksScope&) = delete;
+    HooksScope& operator=(const HooksScope&) = delete;
+};
+
 struct ScreenScope {
     ScreenScope(int w, int h) { Desktop::setScreenSize(w, h); }
     ~ScreenScope() { Desktop::setScreenSize(0, 0); }
@@ -101,9 +114,7 @@ TEST(SplashScreen, TimerHandsOverToTheMainWindowInOrder) {
     std::unique_ptr<SplashScreen> slot;
     SplashScreen& splash = Window::create(slot);
     RecordingLink link(splash);
-    const App::WindowHooks savedHooks = App::hooks();
-    App::hooks().splashScreen = [&]() -> Window& { return splash; };
-    App::hooks().splashTimer = [&]() -> Timer& { return splash.mainWindowTimer; };
+    HooksScope hooks(splash);
 
     App::get().openSplashScreen();
     EXPECT_TRUE(splash.Visible());
@@ -125,7 +136,6 @@ TEST(SplashScreen, TimerHandsOverToTheMainWindowInOrder) {
     // A single shot: nothing more happens.
     Runtime::processEventsUntil([] { return false; }, 300);
     EXPECT_EQ(link.calls.size(), 2u);
-    App::hooks() = savedHooks;
 }
 
 TEST(SplashScreen, HandOverLimitsATallMainWindowToALowScreen) {

@@ -1,0 +1,21 @@
+// The Google Benchmark groups, each measured against its floor: selecting an entry, filling the list,
+// the set-up at start and at a language change, and the per-user folder's care.
+#pragma once
+
+#include <benchmark/benchmark.h>
+
+namespace bench {
+
+// Registers every group, in the order they run; each group's floor is measured first.
+void registerAll();
+
+// One measurement of a group, timed by the wall clock.
+benchmark::internal::Benchmark* registerMeasure(const char* name, void (*fn)(benchmark::State&),
+                                                benchmark::TimeUnit unit);
+
+void registerSelectGroup();
+void registerSearchGroup();
+void registerStartAndLanguageGroups();
+void registerUserFolderGroup();
+
+} // namespace bench

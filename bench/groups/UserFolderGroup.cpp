@@ -1,0 +1,52 @@
+// The per-user folder kept on a link to a folder where the user keeps other files: the start-up's
+// care of it costs the same whatever else the folder holds. The floor is the folder with only the
+// program's files.
+#include "Groups.h"
+
+#include "core/App.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+
+namespace bench {
+
+namespace {
+
+void userFolderBench(benchmark::State& state, int otherFiles) {
+    char pattern[] = "/tmp/conchiva-bench-XXXXXX";
+    const std::string root = ::mkdtemp(pattern) ? pattern : "";
+    const std::string folder = root + "/Conchiva PC";
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
+        std::ofstream(folder + "/" + name) << "x";
+    for (int i = 0; i < otherFiles; ++i)
+        std::ofstream(folder + "/photo-" + std::to_string(i) + ".jpg") << "x";
+    const char* saved = std::getenv("XDG_DATA_HOME");
+    const std::string savedValue = saved ? saved : "";
+    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
+    for (auto _ : state)
+        App::preparePerUserFolder();
+    if (saved)
+        ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
+    else
+        ::unsetenv("XDG_DATA_HOME");
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+void BM_UserFolderFloorOwnFilesOnly(benchmark::State& state) { userFolderBench(state, 0); }
+void BM_UserFolderWithOtherFiles(benchmark::State& state) { userFolderBench(state, int(state.range(0))); }
+
+} // namespace
+
+void registerUserFolderGroup() {
+    registerMeasure("UserFolder/floor:OwnFilesOnly", BM_UserFolderFloorOwnFilesOnly, benchmark::kMicrosecond);
+    registerMeasure("UserFolder/WithOtherFiles", BM_UserFolderWithOtherFiles, benchmark::kMicrosecond)
+        ->ArgName("files")
+        ->Arg(2000)
+        ->Arg(10000);
+}
+
+} // namespace bench
