@@ -12,6 +12,7 @@
 #include "platform/FolderItem.h"
 #include "platform/Desktop.h"
 #include "platform/Graphics.h"
+#include "platform/Listbox.h"
 #include "platform/Picture.h"
 #include "platform/Printing.h"
 #include "platform/Text.h"
@@ -156,7 +157,8 @@ void Window1::DoPrinting() {
     if (!item)
         return;
     PrinterSetup setup;
-    setup.Title = Trim(item->Name);
+    // Named as the list shows it: a group header such as "Information" in the current language.
+    setup.Title = Trim(namesListbox->Cell(namesListbox->ListIndex(), 0));
     auto page = OpenPrinterDialog(setup, this);
     if (!page)
         return;

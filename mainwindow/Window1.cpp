@@ -293,7 +293,27 @@ void Window1::_CreateControls0() {
     PopupMenu1->setListIndex(0);
     // Bound after the first item is chosen: choosing it at creation is no language change.
     PopupMenu1->Change = [this] { PopupMenu1_Change(*PopupMenu1); };
+    layOutAroundTextSize();
 }
+
+void Window1::layOutAroundTextSize() {
+    // The laid-out places, for the search box's height of 22 and the menu's of 20.
+    const int grown = std::max(0, SearchBox->Height() - 22);
+    ClearSearchIcon->setTop(34 + grown / 2);
+    for (const auto& [control, top] : {std::pair<Control*, int>{focusedLabel.get(), 57},
+                                       {broadFocusedSlider.get(), 59},
+                                       {broadLabel.get(), 57},
+                                       {ListItemsCountText.get(), 60}})
+        control->setTop(top + grown);
+    const int listBottom = namesListbox->Top() + namesListbox->Height();
+    namesListbox->setTop(84 + grown);
+    namesListbox->setHeight(std::max(0, listBottom - namesListbox->Top()));
+    // Centred on the row's middle (y 17), never above the window's top.
+    PopupMenu1->setTop(std::max(0, 17 - PopupMenu1->Height() / 2));
+    LanguageSelectorLabel->setTop(std::max(0, 16 - LanguageSelectorLabel->Height() / 2));
+}
+
+void Window1::Event_DesktopFontChanged() { layOutAroundTextSize(); }
 
 // ---------------------------------------------------------------------------------------------------
 // Menus
@@ -353,6 +373,11 @@ void Window1::TranslateUI() {
         if (item)
             item->Text = Strings::translate(key);
     RefreshMenuTexts();
+    webViewer->setMenuTexts(Strings::translate("COPY"), Strings::translate("SELECT_ALL"));
+    // The label's new text may have grown it.
+    layOutAroundTextSize();
+    // The toolkit's own texts (the print dialog, the search box's menu) follow the program's language.
+    Desktop::setToolkitLanguage(isSpanish() ? "es" : "en");
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -124,6 +124,7 @@ public:
     void Event_Paint(Graphics& g) override;
     void Event_Resized() override;
     void Event_Resizing() override;
+    void Event_DesktopFontChanged() override;
     void Event_Open() override;
     void Event_EnableMenuItems() override;
     virtual bool _FileAboutConchiva_Action();
@@ -170,6 +171,10 @@ protected:
 private:
     friend class Window;
     Window1() = default;
+    // The search box and the language menu take the desktop's font and grow to show it whole: the
+    // controls under the search box move down by what it grew, the list giving up its top, and
+    // the language menu and its label stay centred on their row above the picture.
+    void layOutAroundTextSize();
     // Redraws the picture canvas now.
     void redrawCanvas();
     // The entry count under the search box, from the rows the list holds.

@@ -17,7 +17,10 @@ void UpdateCheck::Layout() {
     MaxWidth = 32000;
     MaxHeight = 32000;
     setFrame(ModalDialog);
-    HasBackColor = false;
+    // Its messages are black, so the window fixes the light background behind them: a dark desktop
+    // would put them on dark grey.
+    HasBackColor = true;
+    BackColor = Color::fromHex(0xECECEC);
     setTitle("Conchiva PC Update Check");
     Resizeable = true;
     // Made hidden: the start-up would hide it at once anyway, and a visible first frame would flash.

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QFontInfo>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLoggingCategory>
@@ -13,6 +14,7 @@
 
 #include <malloc.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstdio>
@@ -173,6 +175,15 @@ void useSmallWebEngineBudgets() {
 }
 } // namespace
 
+// The desktop font is the same on every machine, sized in pixels like every text the program sizes
+// itself, so layouts measured in points at 72 per inch fit: 13 pixels, or the desktop's own size when
+// the user chose a larger one, so that larger text reaches the program.
+QFont RuntimeInternal::programFont(const QFont& desktop) {
+    QFont font(GraphicsText::familyFor("System"));
+    font.setPixelSize(std::max(13, QFontInfo(desktop).pixelSize()));
+    return font;
+}
+
 namespace Runtime {
 void init(int& argc, char** argv) {
     Ticks(); // the clock of Ticks and Microseconds starts here at the latest
@@ -200,11 +211,7 @@ void init(int& argc, char** argv) {
         // The program ends only by quitting (the main window's Close event does it), never because
         // its last visible window went away, as the splash screen does before the main window shows.
         QApplication::setQuitOnLastWindowClosed(false);
-        // The desktop font is the same on every machine, sized in pixels like every text the
-        // program sizes itself, so layouts measured in points at 72 per inch fit.
-        QFont font(GraphicsText::familyFor("System"));
-        font.setPixelSize(13);
-        QApplication::setFont(font);
+        QApplication::setFont(RuntimeInternal::programFont(QApplication::font()));
         g_idleHeapRelease = std::make_unique<IdleHeapRelease>();
     }
 }

@@ -2,9 +2,12 @@
 
 #include <QDesktopServices>
 #include <QGuiApplication>
+#include <QLibraryInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QScreen>
+#include <QTranslator>
 #include <QUrl>
 
 #include <cstdlib>
@@ -12,10 +15,14 @@
 #include <optional>
 #include <unistd.h>
 
+#include "platform/Application.h"
 #include "platform/Settings.h"
 #include "platform/Window.h"
 
 namespace {
+QPointer<QTranslator> g_toolkitTranslator;
+std::string g_toolkitLanguage;
+
 int g_screenWidth = 0;
 int g_screenHeight = 0;
 int g_shiftState = -1;
@@ -172,4 +179,30 @@ void setShiftKeyDown(int state) { g_shiftState = state; }
 void setMsgBoxHandler(std::function<void(const std::string&)> handler) { g_msgBoxHandler = std::move(handler); }
 void setAskYesNoHandler(std::function<bool(const std::string&)> handler) { g_askHandler = std::move(handler); }
 void setShowURLHandler(std::function<void(const std::string&)> handler) { g_showURLHandler = std::move(handler); }
+
+void setToolkitLanguage(const std::string& code) {
+    if (!QCoreApplication::instance())
+        return;
+    const std::string wanted = code == "es" ? code : std::string();
+    if (wanted == g_toolkitLanguage && (wanted.empty() || g_toolkitTranslator))
+        return;
+    if (g_toolkitTranslator) {
+        QCoreApplication::removeTranslator(g_toolkitTranslator);
+        delete g_toolkitTranslator.data();
+    }
+    g_toolkitLanguage = wanted;
+    if (wanted.empty())
+        return;
+    const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+    const QString file = QStringLiteral("qtbase_") + QString::fromStdString(wanted);
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (!translator->load(file, folder)) {
+        delete translator;
+        Runtime::reportFailure("the toolkit's texts stay English: " + (folder + "/" + file + ".qm").toStdString() +
+                               " could not be loaded");
+        return;
+    }
+    QCoreApplication::installTranslator(translator);
+    g_toolkitTranslator = translator;
+}
 } // namespace Desktop

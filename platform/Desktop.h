@@ -36,6 +36,12 @@ std::vector<std::string> MakerHosts();
 // hosts. False, and nothing opened, when it is refused.
 bool ShowWebURL(const std::string& text);
 
+// The language of the toolkit's own texts (the print dialog, the text fields' menus, the message
+// boxes' standard buttons): "es" takes the toolkit's Spanish translations, anything else leaves them
+// English. Windows open afterwards, and menus built afterwards, show the new texts. When the
+// translations cannot be loaded the texts stay English and the cause goes to standard error.
+void setToolkitLanguage(const std::string& code);
+
 // Seams for tests.
 void setScreenSize(int width, int height); // width 0: the real screen again
 void setShiftKeyDown(int state);           // -1 real, 0 up, 1 down

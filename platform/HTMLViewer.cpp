@@ -59,9 +59,11 @@ struct KeyFilter : QObject {
 };
 
 // The viewer's own default style, put in front of every page: a picture never gets wider than the
-// pane, so a narrow pane shows it scaled down instead of a horizontal scroll bar. The page's own
-// rules come later and win where they say otherwise.
-constexpr const char* kViewerStyle = "<style type=\"text/css\">img{max-width:100%;height:auto;}</style>";
+// pane, so a narrow pane shows it scaled down instead of a horizontal scroll bar, and a word longer
+// than a line (a long address in a note) breaks where the line ends, as it does in print. The
+// page's own rules come later and win where they say otherwise.
+constexpr const char* kViewerStyle =
+    "<style type=\"text/css\">img{max-width:100%;height:auto;}body{overflow-wrap:anywhere;}</style>";
 
 // `html` with the viewer's style in front, after a document type declaration if the page has one
 // (anything before it would put the page into quirks mode).
@@ -85,6 +87,8 @@ struct HTMLViewer::Impl {
     QPointer<ViewerPage> page; // gone once the toolkit shuts down
     KeyFilter filter;
     QPointer<QObject> filtered;
+    QAction* copyAction = nullptr;
+    QAction* selectAllAction = nullptr;
     std::string html;
     bool loading = false;
     bool ok = false;
@@ -122,9 +126,23 @@ HTMLViewer::HTMLViewer(Window* window, std::string name, int left, int top, int 
     d.filter.viewer = this;
     // A reference page offers copying only: going back, reloading, saving or showing the source of
     // a page made from text has nothing to work on.
+    // The menu's actions are the viewer's own, so that the program words them in its language; each
+    // does what the page's action does and is enabled when that one is.
     d.view->setContextMenuPolicy(Qt::ActionsContextMenu);
-    d.view->addAction(d.page->action(QWebEnginePage::Copy));
-    d.view->addAction(d.page->action(QWebEnginePage::SelectAll));
+    auto menuAction = [&d](QWebEnginePage::WebAction which) {
+        QAction* source = d.page->action(which);
+        auto* own = new QAction(source->text(), d.view);
+        own->setEnabled(source->isEnabled());
+        QObject::connect(source, &QAction::changed, own, [own, source] { own->setEnabled(source->isEnabled()); });
+        QObject::connect(own, &QAction::triggered, d.page, [page = d.page, which] {
+            if (page)
+                page->triggerAction(which);
+        });
+        d.view->addAction(own);
+        return own;
+    };
+    d.copyAction = menuAction(QWebEnginePage::Copy);
+    d.selectAllAction = menuAction(QWebEnginePage::SelectAll);
     QObject::connect(d.page, &QWebEnginePage::loadFinished, [this](bool ok) {
         Impl& d = *m_impl;
         d.loading = false;
@@ -196,6 +214,13 @@ void HTMLViewer::Copy() {
 void HTMLViewer::SelectAll() {
     if (m_impl->view)
         m_impl->page->triggerAction(QWebEnginePage::SelectAll);
+}
+
+void HTMLViewer::setMenuTexts(const std::string& copy, const std::string& selectAll) {
+    if (!m_impl->view)
+        return;
+    m_impl->copyAction->setText(QString::fromStdString(copy));
+    m_impl->selectAllAction->setText(QString::fromStdString(selectAll));
 }
 
 bool HTMLViewer::Event_KeyDown(const std::string& key) { return KeyDown ? KeyDown(key) : false; }

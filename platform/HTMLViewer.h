@@ -33,6 +33,9 @@ public:
     // The viewer's own edit actions, for the Edit menu.
     void Copy();
     void SelectAll();
+    // The texts of the pane's own menu (its right click), which offers these two actions; until
+    // they are set, the web engine's English ones.
+    void setMenuTexts(const std::string& copy, const std::string& selectAll);
 
     // Events.
     virtual bool Event_KeyDown(const std::string& key);

@@ -1,8 +1,23 @@
 #include "platform/PopupMenu.h"
 
 #include <QComboBox>
+#include <QEvent>
 
 #include "platform/WidgetFont.h"
+
+namespace {
+struct MenuWidget : QComboBox {
+    int madeHeight = 0;
+    void growToFit() { WidgetFont::fitHeight(this, madeHeight); }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        QComboBox::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            growToFit();
+    }
+};
+} // namespace
 
 struct PopupMenu::Impl {
     QComboBox* box = nullptr;
@@ -11,11 +26,14 @@ struct PopupMenu::Impl {
 };
 
 PopupMenu::PopupMenu(Window* window, std::string name, int left, int top, int width, int height)
-    : Control(window, std::move(name), new QComboBox), m_impl(std::make_unique<Impl>()) {
+    : Control(window, std::move(name), new MenuWidget), m_impl(std::make_unique<Impl>()) {
     m_impl->box = static_cast<QComboBox*>(widget());
     // A choice of the user's fires Change; the program's own setListIndex fires it itself.
     QObject::connect(m_impl->box, &QComboBox::activated, [this](int) { Event_Change(); });
     setBounds(left, top, width, height);
+    auto* menu = static_cast<MenuWidget*>(m_impl->box);
+    menu->madeHeight = height;
+    menu->growToFit();
 }
 
 // The widget goes after this object's parts: its signals must not reach them any more.

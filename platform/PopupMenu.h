@@ -1,4 +1,5 @@
-// A drop-down list of texts, one of them chosen.
+// A drop-down list of texts, one of them chosen. It grows downwards when its font needs more than
+// its laid-out height.
 #pragma once
 
 #include <functional>

@@ -4,6 +4,8 @@
 
 #include <string>
 
+class QFont;
+
 namespace RuntimeInternal {
 // One line on stderr for an exception that reached the event loop or the end of a fiber.
 void reportException(const char* where, const char* what);
@@ -19,4 +21,6 @@ void releaseWebPages();
 // Something the user waits for has just happened (a page was shown): the allocator's spare memory
 // is given back only after a quiet moment from now.
 void noteActivity();
+// The application's font for a desktop whose own font is `desktop`.
+QFont programFont(const QFont& desktop);
 } // namespace RuntimeInternal

@@ -92,7 +92,25 @@ void TextArea::setScrollPosition(int line) {
         m_impl->edit->verticalScrollBar()->setValue(line);
 }
 
-int TextArea::SelStart() const { return widget() ? m_impl->edit->textCursor().selectionStart() : 0; }
+int TextArea::SelStart() const {
+    if (!widget())
+        return 0;
+    const QString text = m_impl->edit->toPlainText();
+    const int position = m_impl->edit->textCursor().selectionStart();
+    return int(QStringView(text).left(position).toUcs4().size());
+}
+
+void TextArea::setSelStart(int characters) {
+    if (!widget())
+        return;
+    const QString text = m_impl->edit->toPlainText();
+    int position = 0;
+    for (int counted = 0; counted < characters && position < text.size(); ++counted)
+        position += text.at(position).isHighSurrogate() && position + 1 < text.size() ? 2 : 1;
+    QTextCursor cursor = m_impl->edit->textCursor();
+    cursor.setPosition(position);
+    m_impl->edit->setTextCursor(cursor);
+}
 
 void TextArea::SetFocus() {
     if (widget())

@@ -33,7 +33,10 @@ public:
     // The first line shown at the top (0 = the top of the text).
     int ScrollPosition() const;
     void setScrollPosition(int line);
+    // The caret's place in characters from the start of the text; a place past the end puts it at
+    // the end.
     int SelStart() const;
+    void setSelStart(int characters);
 
     void SetFocus();
     bool HasFocus() const;

@@ -1,4 +1,4 @@
-// A one-line text box.
+// A one-line text box. It grows downwards when its font needs more than its laid-out height.
 #pragma once
 
 #include <functional>

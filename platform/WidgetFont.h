@@ -30,8 +30,22 @@ inline void setPointSize(QWidget* w, double points) {
     if (!w)
         return;
     QFont f = w->font();
-    f.setPixelSize(points > 0 ? std::max(1, int(std::lround(points))) : QApplication::font().pixelSize());
+    const QFont desktop = QApplication::font();
+    if (points > 0)
+        f.setPixelSize(std::max(1, int(std::lround(points))));
+    else if (desktop.pixelSize() > 0)
+        f.setPixelSize(desktop.pixelSize());
+    else
+        f.setPointSizeF(desktop.pointSizeF());
     w->setFont(f);
+}
+// A control that shows its text in the desktop's font, which the layout cannot know in advance,
+// grows downwards to show it whole, and goes back to the height it was made with when a smaller
+// font does.
+inline void fitHeight(QWidget* w, int madeHeight) {
+    const int high = std::max(madeHeight, w->sizeHint().height());
+    if (high != w->height())
+        w->resize(w->width(), high);
 }
 inline QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
 inline void setColor(QWidget* w, QPalette::ColorRole role, Color c) {

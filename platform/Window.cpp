@@ -83,6 +83,7 @@ struct Window::Impl {
     bool paintOverridden = true;  // until the base Event_Paint runs once
     bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
     bool everShown = false;
+    bool refitWhenFramed = false;  // the main window's first showing, until its frame is known
     Window* modalParent = nullptr; // while it shows modally within another window
     QSize lastContentSize;
 
@@ -204,17 +205,34 @@ struct Window::Impl {
         moveTo(at.x(), at.y());
     }
 
-    // The main window's first showing fits the screen's free area: a minimum size that cannot
-    // fit gives way, and the window is moved into the area.
+    // The main window's first showing fits the screen's free area, frame included: a minimum size
+    // that cannot fit gives way, and the window is moved into the area. Where the window manager
+    // tells the frame only once the window shows (X11), the window is fitted again then.
     void fitFirstShowing() {
         if (everShown || owner != g_mainWindow)
             return;
+        widget->winId();
+        fitToArea();
+        refitWhenFramed = frameSize().isNull();
+    }
+
+    QSize frameSize() const { return widget->frameGeometry().size() - widget->geometry().size(); }
+
+    // Once the frame is known: fitted again with it, when the frame reaches out of the free area.
+    void refitWithFrame() {
+        if (!refitWhenFramed || !widget->isVisible() || frameSize().isNull())
+            return;
+        refitWhenFramed = false;
+        const QRect area = availableArea();
+        if (!area.isEmpty() && !area.contains(widget->frameGeometry()))
+            fitToArea();
+    }
+
+    void fitToArea() {
         const QRect area = availableArea();
         if (area.isEmpty())
             return;
-        // The frame's size, where the platform knows it before the window shows.
-        widget->winId();
-        const QSize frame = widget->frameGeometry().size() - widget->geometry().size();
+        const QSize frame = frameSize();
         const int width = area.width() - frame.width();
         const int height = area.height() - frame.height() - menuBarHeight();
         if (owner->MinWidth > width)
@@ -330,6 +348,9 @@ QWidget* WindowWidget::contentOf(Window* window) { return window->m_impl->conten
 bool WindowWidget::event(QEvent* e) {
     if (e->type() == QEvent::WindowActivate)
         window->Event_Activate();
+    if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::WindowActivate ||
+        e->type() == QEvent::Show)
+        window->m_impl->refitWithFrame();
     if (e->type() == QEvent::Move && window == g_mainWindow && isVisible()) {
         auto* move = static_cast<QMoveEvent*>(e);
         const QPoint delta = move->pos() - move->oldPos();
@@ -342,9 +363,13 @@ bool WindowWidget::event(QEvent* e) {
         }
     }
     const bool handled = QWidget::event(e);
-    // A new desktop font changes the menu bar's height: the content goes below it again.
-    if (e->type() == QEvent::FontChange)
+    // A new desktop font changes the menu bar's height: the content goes below it again. The
+    // controls have taken the new font before their window hears of it.
+    if (e->type() == QEvent::FontChange) {
         window->m_impl->sizeChanged();
+        if (window->m_impl->constructed)
+            window->Event_DesktopFontChanged();
+    }
     return handled;
 }
 
@@ -563,9 +588,12 @@ void Window::Show() {
     m_impl->fitFirstShowing();
     m_impl->placeAtFirstShowing(parent);
     m_impl->everShown = true;
-    if (m_frame == ModalDialog && !m_impl->modalLoop && !w->isVisible())
+    const bool wasHidden = !w->isVisible();
+    if (m_frame == ModalDialog && !m_impl->modalLoop && wasHidden)
         w->setWindowModality(Qt::ApplicationModal);
     w->show();
+    if (wasHidden)
+        Event_Shown();
     w->raise();
     w->activateWindow();
 }

@@ -88,6 +88,12 @@ public:
     // program's own Close (and so quitting) does not ask.
     virtual bool Event_CancelClose() { return false; }
     virtual void Event_Activate() {}
+    // Each time the hidden window has just been shown (Show, ShowModalWithin, Visible = True),
+    // before it is active: the place to put the focus where a new showing starts.
+    virtual void Event_Shown() {}
+    // The desktop's font changed, and the controls that show their text in it have grown to fit
+    // it: the place to lay out again what lies around them.
+    virtual void Event_DesktopFontChanged() {}
     // Painted over the background; a window that does not override it paints only its background.
     virtual void Event_Paint(Graphics& g);
     virtual bool Event_KeyDown(const std::string& key) {

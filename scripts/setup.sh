@@ -19,7 +19,7 @@ JOBS=${CONCHIVA_JOBS:-$(nproc)}
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev
           libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format
-          openbox x11-utils xdotool wmctrl)
+          openbox x11-utils xdotool wmctrl qt6-translations-l10n)
 
 missing=()
 for p in "${PACKAGES[@]}"; do

@@ -39,7 +39,10 @@ void AboutBox::Layout() {
     MaxWidth = 32000;
     MaxHeight = 32000;
     setFrame(ModalDialog);
-    HasBackColor = false;
+    // Its texts and links have colours of their own, so the window fixes the light background they
+    // were chosen for: a dark desktop would put them on near-black.
+    HasBackColor = true;
+    BackColor = Color::fromHex(0xECECEC);
     setTitle("About Conchiva PC");
     Resizeable = true;
     setVisible(false);

@@ -15,7 +15,10 @@ void LicenseAgreement::Layout() {
     MaxWidth = 32000;
     MaxHeight = 32000;
     setFrame(PlainBox);
-    HasBackColor = false;
+    // Its title is black, so the window fixes the light background behind it: a dark desktop would
+    // put it on dark grey.
+    HasBackColor = true;
+    BackColor = Color::fromHex(0xECECEC);
     setTitle("Licence Agreement");
     Resizeable = true;
     setVisible(true);

@@ -217,8 +217,10 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
     return false;
 }
 
+// Compared with the note as the text area gave it back, not with the stored bytes: a note stored
+// with CR line ends or in an older encoding reads back changed although nobody typed.
 bool NotesEditWindow::cancelEdit() {
-    if (NotesTextArea->Text() != m_noteAsRead &&
+    if (NotesTextArea->Text() != m_shownText &&
         !Desktop::AskYesNo(Strings::translate(kDiscardChanges), Strings::translate("DISCARD"),
                            Strings::translate("KEEP_EDITING")))
         return false;
@@ -253,6 +255,13 @@ void NotesEditWindow::Event_Paint(Graphics& g) {
 }
 
 void NotesEditWindow::Event_Activate() { TranslateUI(); }
+
+// Set while the window is not yet active: the focus goes there when it activates, even after the
+// last showing was closed from one of the buttons.
+void NotesEditWindow::Event_Shown() {
+    NotesTextArea->SetFocus();
+    NotesTextArea->setSelStart(Len(NotesTextArea->Text()));
+}
 
 void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& type) {
     currItemID = id;

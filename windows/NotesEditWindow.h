@@ -35,12 +35,14 @@ public:
     virtual bool CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y);
     void Event_Paint(Graphics& g) override;
     void Event_Activate() override;
+    // Every showing starts in the text, the caret after its last character.
+    void Event_Shown() override;
     // Escape cancels, as the Cancel button does.
     bool Event_KeyDown(const std::string& key) override;
     // Closing from the window manager cancels too; the editor is hidden, never closed.
     bool Event_CancelClose() override;
 
-    // Cancel: when the text differs from the note as loaded, asks first whether to throw the
+    // Cancel: when the text differs from the note as it was shown, asks first whether to throw the
     // changes away. True when the editor was hidden.
     bool cancelEdit();
     // Throws the text away and hides the editor without asking.

@@ -10,7 +10,16 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QProcess>
+#include <QLineEdit>
 #include <QPalette>
+#include <QTest>
+#include <QTimer>
 #include <QWidget>
 
 #include <algorithm>
@@ -18,13 +27,18 @@
 #include <vector>
 
 #include "MainWindowFixture.h"
+#include "common/DesktopLook.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
 #include "platform/PopupMenu.h"
+#include "platform/Printing.h"
 
 using namespace mainwindow_test;
+using desktop_look::darkPalette;
+using desktop_look::rightClickMenu;
+using desktop_look::shownText;
 
 namespace {
 void shoot(Window1& w, const std::string& name) {
@@ -44,17 +58,19 @@ int darkestIn(const QImage& image, QRect area) {
     return darkest;
 }
 
-QPalette darkPalette() {
-    QPalette p;
-    p.setColor(QPalette::Window, QColor(40, 40, 40));
-    p.setColor(QPalette::WindowText, QColor(235, 235, 235));
-    p.setColor(QPalette::Base, QColor(25, 25, 25));
-    p.setColor(QPalette::Text, QColor(235, 235, 235));
-    p.setColor(QPalette::Button, QColor(50, 50, 50));
-    p.setColor(QPalette::ButtonText, QColor(235, 235, 235));
-    p.setColor(QPalette::Highlight, QColor(40, 90, 160));
-    p.setColor(QPalette::HighlightedText, QColor(255, 255, 255));
-    return p;
+
+// How many rows of `area` hold a dark pixel: the height of the text drawn there, frames and
+// backgrounds being lighter.
+int darkRows(const QImage& image, QRect area) {
+    area = area.intersected(image.rect());
+    int rows = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        bool dark = false;
+        for (int x = area.left(); x <= area.right() && !dark; ++x)
+            dark = qGray(image.pixel(x, y)) < 110;
+        rows += dark ? 1 : 0;
+    }
+    return rows;
 }
 
 std::vector<std::string> menuTexts(Window1& w) {
@@ -125,6 +141,57 @@ TEST_F(MainWindowTest, TheLanguageLabelShowsItsWholeTextInALargerDesktopFont) {
     w->TranslateUI();
 }
 
+// The desktop's font at 10, 12 and 14 points, in both languages: the search box and the language
+// menu grow to show their text whole (an accent above, a "g" below), and the window is laid out
+// around them: nothing under the search box is covered, and the menu stays above the picture.
+TEST_F(MainWindowTest, TheSearchBoxAndTheLanguageMenuShowTheirTextWholeInALargerDesktopFont) {
+    const QFont saved = QApplication::font();
+    TextField& search = *w->SearchBox;
+    PopupMenu& menu = *w->PopupMenu1;
+    const QString typed = QStringLiteral("\u00C1g gy");
+    for (int points : {10, 12, 14}) {
+        QFont font = saved;
+        font.setPointSize(points);
+        QApplication::setFont(font);
+        for (int row : {1, 0}) {
+            SCOPED_TRACE(std::to_string(points) + " pt, language row " + std::to_string(row));
+            const int before = w->webViewer->loadsFinished();
+            menu.setListIndex(row);
+            waitForPage(before);
+            w->SearchBox_GotFocus(search);
+            search.setText(typed.toStdString());
+            Runtime::processEventsUntil([] { return false; }, 50);
+
+            const QImage field = search.widget()->grab().toImage();
+            const int needed = QFontMetrics(search.widget()->font()).tightBoundingRect(typed).height();
+            EXPECT_GE(darkRows(field, field.rect().adjusted(3, 2, -3, -2)), needed - 2)
+                << "the typed text is cut: the field is " << search.Height() << " high";
+            const QImage shown = menu.widget()->grab().toImage();
+            const QString choice = QString::fromStdString(menu.Text());
+            const int menuNeeded = QFontMetrics(menu.widget()->font()).tightBoundingRect(choice).height();
+            EXPECT_GE(darkRows(shown, QRect(3, 2, shown.width() * 3 / 5, shown.height() - 4)), menuNeeded - 2)
+                << menu.Text() << " is cut: the menu is " << menu.Height() << " high";
+
+            const int searchBottom = search.Top() + search.Height();
+            for (Control* below :
+                 {static_cast<Control*>(w->focusedLabel.get()), static_cast<Control*>(w->broadLabel.get()),
+                  static_cast<Control*>(w->broadFocusedSlider.get()),
+                  static_cast<Control*>(w->ListItemsCountText.get())}) {
+                EXPECT_LE(searchBottom, below->Top()) << below->Name();
+                EXPECT_LE(below->Top() + below->Height(), w->namesListbox->Top()) << below->Name();
+            }
+            EXPECT_GE(menu.Top(), 0);
+            EXPECT_LE(menu.Top() + menu.Height(), w->webViewer->Top());
+            EXPECT_LE(w->LanguageSelectorLabel->Top() + w->LanguageSelectorLabel->Height(), w->Canvas1->Top());
+            search.setText("");
+            w->SearchBox_LostFocus(search);
+        }
+        if (points == 14)
+            shoot(*w, "desktop-font-14pt");
+    }
+    QApplication::setFont(saved);
+}
+
 // The group headers and the File menu follow the interface language; the stored item types and
 // names the program looks entries up by stay English.
 TEST_F(MainWindowTest, GroupHeadersAndTheFileMenuAreInTheCurrentLanguage) {
@@ -157,5 +224,82 @@ TEST_F(MainWindowTest, GroupHeadersAndTheFileMenuAreInTheCurrentLanguage) {
         }
         EXPECT_EQ(headers, language.headers);
         EXPECT_EQ(menuTexts(*w), language.menu);
+    }
+}
+
+// In a Spanish session the toolkit's own texts are Spanish too (the print dialog, the search box's
+// menu), and so is the description pane's menu, which the program words itself; switching back
+// brings English back. A printout is named as the list shows the entry, and the print dialog
+// proposes its file name from that.
+TEST_F(MainWindowTest, TheToolkitsOwnTextsFollowTheLanguage) {
+    struct Language {
+        int popupRow;
+        std::vector<std::string> searchMenu;
+        std::vector<std::string> paneMenu;
+        std::vector<std::string> printButtons;
+        std::string toFile;
+        std::string jobName;
+    };
+    const std::vector<Language> languages = {
+        {1,
+         {"Deshacer", "Rehacer", "Cortar", "Copiar", "Pegar", "Borrar", "Seleccionar todo"},
+         {"Copiar", "Seleccionar todo"},
+         {"Imprimir", "Cancelar"},
+         "Imprimir a archivo (PDF)",
+         "Informaci\xC3\xB3n"},
+        {0,
+         {"Undo", "Redo", "Cut", "Copy", "Paste", "Delete", "Select All"},
+         {"Copy", "Select all"},
+         {"Print", "Cancel"},
+         "Print to File (PDF)",
+         "Information"},
+    };
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.jobName);
+        const int before = w->webViewer->loadsFinished();
+        w->PopupMenu1->setListIndex(language.popupRow);
+        waitForPage(before);
+        ASSERT_EQ(w->itemOfRow(w->namesListbox->ListIndex())->Name, "Information");
+
+        EXPECT_EQ(rightClickMenu(w->SearchBox->widget(), false), language.searchMenu);
+        QWidget* view = w->webViewer->widget();
+        QWidget* surface = nullptr;
+        ASSERT_TRUE(Runtime::processEventsUntil([&] { return (surface = view->focusProxy()) != nullptr; }, 30000));
+        EXPECT_EQ(rightClickMenu(surface), language.paneMenu);
+
+        // The real print dialog, read while it shows and then cancelled.
+        std::vector<std::string> buttons;
+        std::string printers;
+        bool seen = false;
+        QTimer reader;
+        QObject::connect(&reader, &QTimer::timeout, [&] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || !dialog->inherits("QPrintDialog") || seen)
+                return;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>())
+                if (button->isVisible())
+                    buttons.push_back(shownText(button->text()));
+            if (auto* field = dialog->findChild<QComboBox*>("printers"))
+                printers = field->itemText(field->count() - 1).toStdString();
+            seen = true;
+            dialog->reject();
+        });
+        reader.start(10);
+        w->DoPrinting();
+        ASSERT_TRUE(seen);
+        for (const std::string& button : language.printButtons)
+            EXPECT_NE(std::find(buttons.begin(), buttons.end(), button), buttons.end())
+                << button << " is not among the print dialog's buttons";
+        EXPECT_EQ(printers, language.toFile);
+
+        // The job's name, from which the dialog makes the file name it proposes: the name the list shows.
+        TempDir dir;
+        Printing::setPrintToPDF(dir.file("information.pdf"));
+        w->DoPrinting();
+        QProcess info;
+        info.start("pdfinfo", {QString::fromStdString(dir.file("information.pdf"))});
+        info.waitForFinished(10000);
+        const std::string said = info.readAllStandardOutput().toStdString();
+        EXPECT_NE(said.find("Title:           " + language.jobName + "\n"), std::string::npos) << said;
     }
 }

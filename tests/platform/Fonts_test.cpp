@@ -9,6 +9,9 @@
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
+#include "platform/RuntimeInternal.h"
+
+#include <QFont>
 
 namespace {
 uint8_t alphaAt(const Picture& p, int x, int y) { return uint8_t(p.pixel(x, y) >> 24); }
@@ -233,4 +236,27 @@ TEST_F(LabelText, TextTakesTheForegroundColourAndCondenseKeepsOneLine) {
     const std::vector<Band> bands = inkBands(*condensed);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_LE(bands[0].right, 10 + 100);
+}
+
+// The program's desktop font keeps its family and its 13 pixels, unless the user's desktop font
+// is larger: then its size reaches the program (a point is 4/3 of a pixel at 96 per inch).
+TEST(Fonts, ALargerDesktopFontSizeReachesTheProgram) {
+    struct Case {
+        double points;
+        int pixels; // 0: given in points
+        int expected;
+    };
+    const std::vector<Case> cases = {{9, 0, 13}, {10, 0, 13}, {12, 0, 16}, {14, 0, 19}, {0, 11, 13}, {0, 20, 20}};
+    const QFont laidOut = RuntimeInternal::programFont(QFont());
+    for (const Case& c : cases) {
+        QFont desktop("DejaVu Serif");
+        if (c.pixels > 0)
+            desktop.setPixelSize(c.pixels);
+        else
+            desktop.setPointSizeF(c.points);
+        SCOPED_TRACE(desktop.toString().toStdString());
+        const QFont font = RuntimeInternal::programFont(desktop);
+        EXPECT_EQ(font.pixelSize(), c.expected);
+        EXPECT_EQ(font.family(), laidOut.family());
+    }
 }

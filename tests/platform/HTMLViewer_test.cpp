@@ -18,6 +18,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "common/DesktopLook.h"
 #include "common/TestSupport.h"
 #include "platform/Application.h"
 #include "platform/FolderItem.h"
@@ -91,6 +92,17 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     EXPECT_TRUE(isRed(shot.pixel(10, 10)));
     EXPECT_FALSE(isRed(shot.pixel(10, 80))) << "the picture keeps its full height: it was not scaled";
 
+    // A word longer than the pane is wide (an address) breaks at the pane's edge, as print breaks it,
+    // instead of widening the page behind a horizontal scroll bar.
+    const std::string address = "https://www.example.org/" + std::string(2000, 'a') + "/end";
+    ASSERT_TRUE(loadAndWait(v, "<html><body><p>See " + address + " for more.</p></body></html>", base));
+    auto* webPage = qobject_cast<QWebEngineView*>(v.widget())->page();
+    // Laid out once the page outgrows the 300 x 400 pane one way or the other.
+    Runtime::processEventsUntil(
+        [&] { return webPage->contentsSize().width() > 300 || webPage->contentsSize().height() > 400; }, 5000);
+    EXPECT_LE(webPage->contentsSize().width(), 300);
+    EXPECT_GT(webPage->contentsSize().height(), 400) << "the address was not broken over lines";
+
     // The viewer never goes back, so the pages it showed before are not kept in its history.
     auto* view = qobject_cast<QWebEngineView*>(v.widget());
     ASSERT_NE(view, nullptr);
@@ -137,8 +149,9 @@ TEST(HTMLViewer, PagesKeepTheirPicturesWhenThePrivateTemporaryFolderIsRefused) {
 }
 
 // A right click on a page offers what works on a page made from text: copying and selecting, not
-// going back, reloading, saving or showing its source.
-TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnly) {
+// going back, reloading, saving or showing its source. The program words the two in its language,
+// and they act on the page.
+TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnlyInTheProgramsWords) {
     std::unique_ptr<ViewerWindow> w;
     Window::create(w);
     HTMLViewer& v = *w->viewer;
@@ -149,29 +162,11 @@ TEST(HTMLViewer, ContextMenuOffersCopyAndSelectAllOnly) {
     auto* view = static_cast<QWebEngineView*>(v.widget());
     QWidget* surface = nullptr;
     ASSERT_TRUE(Runtime::processEventsUntil([&] { return (surface = view->focusProxy()) != nullptr; }, 30000));
-    // The menu runs a loop of its own: it is read and closed from inside that loop.
-    std::vector<QAction*> offered;
-    bool seen = false;
-    QTimer reader;
-    QObject::connect(&reader, &QTimer::timeout, [&] {
-        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
-        if (!menu || seen)
-            return;
-        for (QAction* action : menu->actions())
-            if (!action->isSeparator() && action->isVisible())
-                offered.push_back(action);
-        seen = true;
-        menu->close();
-    });
-    reader.start(10);
-    int clicks = 0;
-    ASSERT_TRUE(Runtime::processEventsUntil(
-        [&] {
-            if (!seen && clicks++ % 50 == 0)
-                QTest::mouseClick(surface, Qt::RightButton, Qt::NoModifier, QPoint(20, 20));
-            return seen;
-        },
-        30000));
-    EXPECT_EQ(offered, (std::vector<QAction*>{view->page()->action(QWebEnginePage::Copy),
-                                              view->page()->action(QWebEnginePage::SelectAll)}));
+    EXPECT_EQ(desktop_look::rightClickMenu(surface), (std::vector<std::string>{"Copy", "Select all"}));
+
+    v.setMenuTexts("Copiar", "Seleccionar todo");
+    EXPECT_EQ(desktop_look::rightClickMenu(surface, true, "Seleccionar todo"),
+              (std::vector<std::string>{"Copiar", "Seleccionar todo"}));
+    EXPECT_TRUE(Runtime::processEventsUntil([&] { return view->page()->selectedText().contains("Shen Men"); }, 5000))
+        << "the menu's Select All selected nothing";
 }

@@ -468,6 +468,9 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn) {
                                 top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
                             if (top < 0 || bottom > height)
                                 faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
+                            // A name of three lines reads as a paragraph beside the ear.
+                            if (bottom - top > line * 2.5)
+                                faults << where << "\"" << list[i]->pointLabel << "\" wraps to more than two lines\n";
                             if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom + gap)
                                 faults << where << "\"" << list[i]->pointLabel << "\" runs into \""
                                        << list[i + 1]->pointLabel << "\" (" << (right ? "right" : "left") << ", "
@@ -570,19 +573,64 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind) {
     }
 }
 
-// Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, so wherever a
-// text advises it, the same text says so.
+// The slider's value when the main window opens.
+constexpr int kStartingBreadth = 1;
+
+// Names that practitioners type, everyday and standard ones, find their entry as the list first
+// searches: a protocol by its name, a point by any of its texts. Spanish words keep their accents.
+TEST_F(Content, NamesPractitionersTypeAreFoundAtTheStartingBreadth) {
+    struct Case {
+        const char* text;
+        const char* word;
+        const char* entry;
+    };
+    const std::vector<Case> cases = {{"tu.dat", "hypertension", "Protocols 235"},
+                                     {"tu.dat", "Shenmen", "Points 429"},
+                                     {"tu.dat", "Sanjiao", "Points 479"},
+                                     {"tu.dat", "stop smoking", "Protocols 222"},
+                                     {"tu.dat", "quit smoking", "Protocols 222"},
+                                     {"tu.dat", "tennis elbow", "Points 418"},
+                                     {"tu.dat", "stuttering", "Points 456"},
+                                     {"tu.dat", "gray matter", "Points 446"},
+                                     {"tu.dat", "TG21i", "Points 449"},
+                                     {"tu.dat", "AT11i", "Points 450"},
+                                     {"tu.dat", "NADA", "Protocols 221"},
+                                     {"tu-es.dat", "hipertensión", "Protocols 235"},
+                                     {"tu-es.dat", "Shenmen", "Points 429"},
+                                     {"tu-es.dat", "Sanjiao", "Points 479"},
+                                     {"tu-es.dat", "dejar de fumar", "Protocols 222"},
+                                     {"tu-es.dat", "codo de tenista", "Points 418"},
+                                     {"tu-es.dat", "tartamudez", "Points 456"},
+                                     {"tu-es.dat", "materia gris", "Points 446"},
+                                     {"tu-es.dat", "TG21i", "Points 449"},
+                                     {"tu-es.dat", "AT11i", "Points 450"},
+                                     {"tu-es.dat", "NADA", "Protocols 221"}};
+    for (const Case& c : cases) {
+        const std::set<std::string> hits = searchHits(db(c.text), c.word, kStartingBreadth);
+        EXPECT_TRUE(hits.count(c.entry)) << c.text << ": \"" << c.word << "\" misses " << c.entry;
+    }
+}
+
+// The columns of each table that hold the content's texts.
+const std::vector<std::pair<std::string, std::vector<std::string>>> kTextColumns = {
+    {"PointInfo", {"description", "tcm", "emotions"}},
+    {"ChartInfo", {"description"}},
+    {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
+
+// Bloodletting is dangerous for a patient on blood thinners or with a bleeding disorder, in pregnancy and
+// for an anaemic or exhausted patient, and needs a sterile lancet and gloves: wherever a text advises
+// it, the same text says all of that.
 TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
     const auto icase = std::regex::ECMAScript | std::regex::icase;
-    const std::vector<std::tuple<std::string, std::regex, std::string>> languages = {
-        {"tu.dat", std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase), "anticoagulant"},
-        {"tu-es.dat", std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
-         "anticoagulantes"}};
-    const std::vector<std::pair<std::string, std::vector<std::string>>> tables = {
-        {"PointInfo", {"description", "tcm", "emotions"}},
-        {"ChartInfo", {"description"}},
-        {"ProtocolInfo", {"description", "causes", "treatment", "complications"}}};
-    for (const auto& [text, bloodletting, caution] : languages) {
+    const std::vector<std::tuple<std::string, std::regex, std::vector<std::string>>> languages = {
+        {"tu.dat",
+         std::regex("\\b(bleed|bled)\\b(?! easily)|bleeding a few|drops of blood", icase),
+         {"anticoagulant", "pregnan", "anaemic", "exhausted", "sterile", "gloves"}},
+        {"tu-es.dat",
+         std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
+         {"anticoagulantes", "embarazo", "anemia", "agotado", "estéril", "guantes"}}};
+    const auto& tables = kTextColumns;
+    for (const auto& [text, bloodletting, cautions] : languages) {
         int advised = 0;
         for (const auto& [table, columns] : tables) {
             std::vector<std::string> all = columns;
@@ -592,13 +640,171 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
                     if (!std::regex_search(r.at(c), bloodletting))
                         continue;
                     ++advised;
-                    EXPECT_NE(r.at(c).find(caution), std::string::npos)
-                        << text << " " << table << " " << r.at("name") << " " << c;
+                    std::string missing;
+                    for (const std::string& caution : cautions)
+                        if (r.at(c).find(caution) == std::string::npos)
+                            missing += " \"" + caution + "\"";
+                    EXPECT_TRUE(missing.empty())
+                        << text << " " << table << " " << r.at("name") << " " << c << " lacks" << missing;
                 }
             }
         }
-        // Apex of ear, Apex of tragus, the six Helix points, the groove, chart 207 and three protocols.
-        EXPECT_GE(advised, 13) << text;
+        // Apex of ear and the ear apex before and behind it, Apex of tragus, the six Helix points, the
+        // groove, chart 207 and three protocols.
+        EXPECT_GE(advised, 15) << text;
+    }
+}
+
+// A symptom that can be an emergency is named only with the hedge that sends the patient to medical
+// care: the entry whose texts name it (or, for a protocol, whose name does) also says when.
+TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
+    struct Case {
+        const char* text;
+        bool byName; // the symptom is the protocol's subject
+        const char* symptom;
+        const char* hedge;
+    };
+    const std::vector<Case> cases = {
+        {"tu.dat", false, "chest pain|oppression in the chest",
+         "heart.{0,80}(excluded|ruled out)|emergency|\\bat once\\b"},
+        {"tu.dat", false, "urinary retention|retention of urine", "retention.{0,60}(medical care|emergency)"},
+        {"tu.dat", false, "biliary colic", "medical"},
+        {"tu.dat", false, "ulcer pain", "medical|doctor"},
+        {"tu.dat", false, "red,? painful eyes", "doctor"},
+        {"tu.dat", true, "blood pressure|hypertension", "\\bat once\\b|emergency"},
+        {"tu-es.dat", false, "dolor torácico|opresión en el pecho",
+         "descart.{0,80}card[ií]ac|card[ií]ac.{0,80}descart|urgencia|de inmediato"},
+        {"tu-es.dat", false, "retención de orina|retención urinaria", "retención.{0,60}(atención médica|urgencia)"},
+        {"tu-es.dat", false, "cólico biliar", "médic"},
+        {"tu-es.dat", false, "úlcera duodenal", "médic"},
+        {"tu-es.dat", false, "ojos rojos", "oftalmólogo|médic"},
+        {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
+    const auto& tables = kTextColumns;
+    const auto icase = std::regex::ECMAScript | std::regex::icase;
+    for (const Case& c : cases) {
+        const std::regex symptom(c.symptom, icase), hedge(c.hedge, icase);
+        int named = 0;
+        for (const auto& [table, columns] : tables) {
+            if (c.byName && table != "ProtocolInfo")
+                continue;
+            std::vector<std::string> all = columns;
+            all.push_back("name");
+            for (const auto& r : rows(db(c.text), "SELECT * FROM " + table, all)) {
+                std::string texts;
+                for (const auto& column : columns)
+                    texts += r.at(column) + "\n";
+                if (!std::regex_search(c.byName ? r.at("name") : texts, symptom))
+                    continue;
+                ++named;
+                EXPECT_TRUE(std::regex_search(texts, hedge))
+                    << c.text << " " << table << " " << r.at("name") << " names \"" << c.symptom << "\" without \""
+                    << c.hedge << "\"";
+            }
+        }
+        EXPECT_GT(named, 0) << c.text << " " << c.symptom;
+    }
+}
+
+// Uterus, Endocrine and Ovary / Testis are avoided in pregnancy: the points say so, and so do the
+// cautions of every protocol that uses one of them or is meant for complaints of pregnancy, naming
+// all three.
+TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> languages = {
+        {"tu.dat", {"pregnan", "Uterus", "Endocrine", "Ovary"}},
+        {"tu-es.dat", {"embaraz", "Útero", "Endocrino", "Ovario"}}};
+    const std::string avoided = "(431, 448, 451)";
+    for (const auto& [text, words] : languages) {
+        for (const auto& p :
+             rows(db(text), "SELECT name, description FROM PointInfo WHERE id IN " + avoided, {"name", "description"}))
+            EXPECT_NE(p.at("description").find(words[0]), std::string::npos) << text << " " << p.at("name");
+        const auto protocols =
+            rows(db(text),
+                 "SELECT name, complications FROM ProtocolInfo WHERE id IN (SELECT protocol_id FROM ProtocolToPoint "
+                 "WHERE point_id IN " +
+                     avoided + ") OR description || causes LIKE '%" + words[0] + "%'",
+                 {"name", "complications"});
+        EXPECT_GE(protocols.size(), 9u) << text;
+        for (const auto& r : protocols) {
+            std::string missing;
+            for (const std::string& word : words)
+                if (r.at("complications").find(word) == std::string::npos)
+                    missing += " \"" + word + "\"";
+            EXPECT_TRUE(missing.empty()) << text << " " << r.at("name") << ": the cautions lack" << missing;
+        }
+    }
+}
+
+// Wordings that a teacher struck out: the vagus calmed instead of supported, points named as if they
+// were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
+TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
+    const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
+        {"tu.dat",
+         {"calm the parasympathetic", "Aggressivity for", "and Aggressivity more", "add Nervousness for",
+          "Posterior back and root points"}},
+        {"tu-es.dat",
+         {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
+          "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
+          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'"}}};
+    for (const auto& [text, wordings] : struck) {
+        for (auto [table, columns] : kTextColumns) {
+            columns.insert(columns.begin(), "name");
+            for (const auto& r : rows(db(text), "SELECT * FROM " + table, columns)) {
+                for (const auto& c : columns) {
+                    // Quoted so that a whole name can be matched: 'Maestro cerebral' but not its other names.
+                    const std::string quoted = c == "name" ? "'" + r.at(c) + "'" : r.at(c);
+                    for (const std::string& wording : wordings)
+                        EXPECT_EQ(quoted.find(wording), std::string::npos)
+                            << text << " " << table << " " << r.at("name") << " " << c << ": \"" << wording << "\"";
+                }
+            }
+        }
+    }
+    // The vagus point supports the parasympathetic side, which eases palpitations and anxiety.
+    for (const auto& [text, wording] : std::vector<std::pair<std::string, std::string>>{
+             {"tu.dat", "support the parasympathetic"}, {"tu-es.dat", "reforzar el lado parasimpático"}}) {
+        const auto vagus = rows(db(text), "SELECT description FROM PointInfo WHERE id = 480", {"description"});
+        ASSERT_EQ(vagus.size(), 1u) << text;
+        EXPECT_NE(vagus[0].at("description").find(wording), std::string::npos) << text;
+    }
+}
+
+// A point that no chart shows can only be found by searching for it.
+TEST_F(Content, EveryPointIsOnAChart) {
+    for (const auto& [text, _] : kLanguages) {
+        for (const auto& p :
+             rows(db(text), "SELECT name FROM PointInfo WHERE id NOT IN (SELECT point_id FROM ChartToPoint)", {"name"}))
+            ADD_FAILURE() << text << ": " << p.at("name") << " is on no chart";
+    }
+}
+
+// Two marks of one picture keep clear paper between them, or they read as one at window size: a
+// circle or a square reaches 10 px from its point, a triangle 13 px.
+TEST_F(Content, MarksOfOnePictureKeepAClearGap) {
+    constexpr double kGap = 8;
+    const auto reach = [](const Row& p) { return p.at("point_type") == "2" ? 13.0 : 10.0; };
+    std::map<std::string, Row> points;
+    for (const auto& p : rows(db("tu.dat"), "SELECT * FROM PointInfo", kPointColumns))
+        points[p.at("id")] = p;
+    const auto entries = rows(db("tu.dat"),
+                              "SELECT 'chart ' || chart_id AS entry, point_id FROM ChartToPoint UNION ALL SELECT "
+                              "'protocol ' || protocol_id, point_id FROM ProtocolToPoint",
+                              {"entry", "point_id"});
+    std::map<std::string, std::vector<Row>> marksOf;
+    for (const auto& e : entries) {
+        const Row& p = points.at(e.at("point_id"));
+        if (p.at("point_type") != "4")
+            marksOf[e.at("entry") + (p.at("is_posterior") == "1" ? " back" : " front")].push_back(p);
+    }
+    for (const auto& [entry, marks] : marksOf) {
+        for (size_t i = 0; i < marks.size(); ++i) {
+            for (size_t j = i + 1; j < marks.size(); ++j) {
+                const double apart = std::hypot(std::stod(marks[i].at("x_coord")) - std::stod(marks[j].at("x_coord")),
+                                                std::stod(marks[i].at("y_coord")) - std::stod(marks[j].at("y_coord")));
+                EXPECT_GE(apart - reach(marks[i]) - reach(marks[j]), kGap)
+                    << entry << ": " << marks[i].at("name") << " and " << marks[j].at("name") << " are " << apart
+                    << " px apart";
+            }
+        }
     }
 }
 

@@ -252,6 +252,46 @@ TEST_F(NotesEditorTest, CancelAsksOnlyWhenTheTextChanged) {
     EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
 }
 
+// A note untouched since it was shown closes without a question, whatever its stored line ends or
+// bytes, and a Save of it leaves those bytes as they were.
+TEST_F(NotesEditorTest, AnUntouchedNoteClosesWithoutAQuestionWhateverItsLineEndsOrBytes) {
+    const std::vector<std::pair<const char*, SQLValue>> cases = {
+        {"CR line ends", std::string("first\rsecond\r")}, {"CR LF line ends", std::string("first\r\nsecond\r\n")},
+        {"mixed line ends", std::string("a\r\nb\rc\nd")}, {"Windows-1252 bytes", std::string("caf\xe9\r\n\x93ok\x94")},
+        {"a blob", SQLBlob{std::string("x\ry\xff", 4)}},
+    };
+    int64_t id = 0;
+    for (const auto& [what, value] : cases) {
+        SCOPED_TRACE(what);
+        ++id;
+        ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (?1, 'Points', ?2)",
+                                {SQLValue(id), value}));
+        auto stored = [&] {
+            auto rs = db->Select("SELECT quote(value) AS q FROM notes WHERE item_id = ?1", {SQLValue(id)});
+            return rs && !rs->IsEOF() ? rs->Field("q")->StringValue() : std::string();
+        };
+        const std::string before = stored();
+        open(int32_t(id), "Points");
+        pressCancel();
+        EXPECT_TRUE(questions.empty());
+        EXPECT_FALSE(editor->Visible());
+
+        open(int32_t(id), "Points");
+        pressSave();
+        EXPECT_FALSE(editor->Visible());
+        EXPECT_EQ(stored(), before);
+
+        // A typed letter is a change all the same.
+        open(int32_t(id), "Points");
+        type(editor->NotesTextArea->Text() + "!");
+        discardAnswer = true;
+        pressCancel();
+        EXPECT_EQ(questions.size(), 1u);
+        questions.clear();
+        EXPECT_EQ(stored(), before);
+    }
+}
+
 // Note text is outside input: it goes to the database as typed and comes back unchanged.
 TEST_F(NotesEditorTest, NotesAreStoredVerbatim) {
     const std::vector<std::string> notes = {

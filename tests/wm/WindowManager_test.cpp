@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QProcess>
+#include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
@@ -284,6 +286,37 @@ TEST_F(WindowManagerTest, TheEditorIsUsedWithTheKeyboard) {
     EXPECT_NE(rs->Field("value")->StringValue(), "kept");
 }
 
+// Whichever button the keyboard closed the last showing with, the next one starts in the text with
+// the caret after the note's last character, so that typing goes on from there.
+TEST_F(WindowManagerTest, EachShowingOfTheEditorStartsInTheTextWithTheCaretAtTheEnd) {
+    struct Closing {
+        int tabs; // from the text: 1 reaches Save, 2 Cancel
+        const char* key;
+    };
+    for (const Closing& closing :
+         {Closing{2, "Return"}, Closing{1, "space"}, Closing{2, "space"}, Closing{1, "Return"}}) {
+        SCOPED_TRACE(std::string(closing.tabs == 1 ? "Save" : "Cancel") + " pressed with " + closing.key);
+        withEditorOpen([&](NotesEditWindow& editor) {
+            ASSERT_TRUE(waitFor([&] { return editor.NotesTextArea->widget()->hasFocus(); }))
+                << "the focus is on "
+                << (QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing");
+            EXPECT_EQ(editor.NotesTextArea->SelStart(), 4);
+            for (int i = 0; i < closing.tabs; ++i)
+                key("Tab");
+            QWidget* button = (closing.tabs == 1 ? editor.SaveIcon : editor.CancelIcon)->widget();
+            ASSERT_TRUE(waitFor([&] { return button->hasFocus(); }));
+            key(closing.key);
+            EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
+        });
+    }
+    withEditorOpen([&](NotesEditWindow& editor) {
+        ASSERT_TRUE(waitFor([&] { return editor.NotesTextArea->widget()->hasFocus(); }));
+        key("x");
+        EXPECT_TRUE(waitFor([&] { return editor.NotesTextArea->Text() == "keptx"; })) << editor.NotesTextArea->Text();
+    });
+    EXPECT_TRUE(questions.empty());
+}
+
 // The window manager's close (the title bar's button, Alt+F4) is a Cancel: it asks when the text
 // changed, and the answer decides.
 TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoes) {
@@ -331,6 +364,75 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     EXPECT_EQ(program.exitCode(), 0) << said;
     EXPECT_TRUE(FolderItem(xdg.dataHome() + "/Conchiva PC/stat.dat").Exists()) << "no run stored: " << said;
     EXPECT_TRUE(QDir(QString::fromStdString(xdg.runtimeDir())).isEmpty()) << said;
+}
+
+// A number that xwininfo or xprop prints after `label`; -1 when it is not there.
+int numberAfter(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// The window manager's frame around a client window, on the root: its box, with the frame's
+// extents added to the client's place and size; empty while the window manager has not framed it.
+QRect frameOnScreen(const QString& client) {
+    const std::string info = run("xwininfo", {"-id", client});
+    const std::string extents = run("xprop", {"-id", client, "_NET_FRAME_EXTENTS"});
+    const auto eq = extents.find('=');
+    if (eq == std::string::npos)
+        return {};
+    const QStringList e = QString::fromStdString(extents.substr(eq + 1)).split(',');
+    if (e.size() != 4)
+        return {};
+    const int left = e[0].trimmed().toInt(), right = e[1].trimmed().toInt(), top = e[2].trimmed().toInt(),
+              bottom = e[3].trimmed().toInt();
+    const int x = numberAfter(info, "Absolute upper-left X:"), y = numberAfter(info, "Absolute upper-left Y:");
+    const int w = numberAfter(info, "Width:"), h = numberAfter(info, "Height:");
+    return QRect(x - left, y - top, w + left + right, h + top + bottom);
+}
+
+// The real program at twice the scale on a 1600 x 1000 screen (800 x 500 in its own pixels): its
+// main window fits the screen with the window manager's frame, so that the title bar and its
+// buttons can be reached.
+TEST(ScaledScreen, TheFirstWindowFitsTheScreenFrameIncluded) {
+    const std::string root = run("xwininfo", {"-root"});
+    ASSERT_EQ(numberAfter(root, "Width:"), 1600) << "run with WM_SCREEN=1600x1000x24";
+    ASSERT_EQ(numberAfter(root, "Height:"), 1000);
+    PrivateXdg xdg;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_SCALE_FACTOR", "2");
+    env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
+    env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(CONCHIVA_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted());
+
+    // The program's windows named as the main window is (searched again each time: the splash
+    // screen goes and the main window comes), framed, inside the screen, and using most of it.
+    const QRect screen(0, 0, 1600, 1000);
+    QRect frame;
+    auto fits = [&] {
+        const QStringList found =
+            QString::fromStdString(run("xdotool", {"search", "--onlyvisible", "--pid",
+                                                   QString::number(program.processId()), "--name", "^Conchiva PC$"}))
+                .split('\n', Qt::SkipEmptyParts);
+        for (const QString& client : found) {
+            frame = frameOnScreen(client);
+            if (screen.contains(frame) && frame.width() > 1200 && frame.height() > 700)
+                return true;
+        }
+        return false;
+    };
+    EXPECT_TRUE(Runtime::processEventsUntil(fits, 30000))
+        << "the frame lies at " << frame.x() << "," << frame.y() << ", " << frame.width() << " x " << frame.height();
+    // And it stays so.
+    Runtime::processEventsUntil([] { return false; }, 1000);
+    EXPECT_TRUE(fits()) << "the frame moved to " << frame.x() << "," << frame.y() << ", " << frame.width() << " x "
+                        << frame.height();
+
+    program.terminate();
+    EXPECT_TRUE(program.waitForFinished(30000));
 }
 
 } // namespace
