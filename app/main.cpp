@@ -14,6 +14,7 @@ int main(int argc, char** argv) {
     App::hooks().defaultMenuBar = []() -> std::shared_ptr<MenuBar> { return DefaultMenuBar::instance(); };
     App::hooks().updateWindow = []() -> Window& { return UpdateCheck::instance(); };
     App::hooks().readContentAhead = [] { Window1::readContentAhead(); };
+    App::hooks().mainWindow = []() -> Window& { return Window1::instance(); };
     // The splash screen hands over to the main window, and the notes editor reloads its entry.
     Window1::registerWithSecondaryWindows();
     const int code = Runtime::run(NewAppInstance());

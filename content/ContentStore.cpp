@@ -232,6 +232,8 @@ void ContentStore::readAhead(const std::string& language) {
     const bool spanish = language == Strings::kSpanish;
     m_ahead = BackgroundTask<OpenedContent>([content = std::move(content), spanish]() mutable {
         BackgroundTask<void> pictures([spanish] {
+            // The splash screen's picture first: it is the first one shown.
+            Pictures::Default();
             for (const auto& name : Pictures::ofLanguage(spanish))
                 Pictures::byName(name);
         });

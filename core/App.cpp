@@ -182,6 +182,7 @@ void App::takeOverPlainUserFiles() {
 }
 
 void App::Event_Open() {
+    Runtime::readFontListAhead();
     // One program per user session: a later start brings this one to the front and ends, before it
     // touches the scratch folder or the user's files.
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
@@ -193,20 +194,31 @@ void App::Event_Open() {
         Quit();
         return;
     }
+    // Said once, and the program goes on: a folder where no lock can be made (read-only, full)
+    // costs only the bringing to the front of a later start.
+    if (const std::string problem = mMutex->problem(); !problem.empty())
+        Runtime::reportFailure(problem);
     // Without its key the program would write the user's notes in the clear.
     if (!checkDatabaseKey()) {
         Quit();
         return;
     }
+    // This copy's run: from here on every quit, whenever it comes, goes through the main window's Close.
+    m_runEndsThroughMainWindow = true;
     const bool scratchReady = prepareScratchFolder();
     migratePrefsForMAS();
     currLang = Strings::loadLangFilesFromDisk();
     if (m_movedAside) {
         MsgBox(messageNaming(Strings::key("AN_ITEM_STOOD_WHERE_YOUR_NOTES_ARE_KEPT"), *m_movedAside));
         m_movedAside = nullptr;
+        // Quit while the message showed: the Close has run, nothing more starts.
+        if (quitRequested())
+            return;
     }
     // Without its per-user folder the program can keep no notes: the user learns which folder to move.
     if (auto tooDeep = perUserFolderTooDeep()) {
+        // No run to store where nothing can be kept.
+        m_runEndsThroughMainWindow = false;
         MsgBox(ReplaceAll(Strings::translate("SORRY__THE_FOLDER_OF_YOUR_NOTES_LIES_TOO_DEEP"), "[FOLDER]",
                           tooDeep->DisplayPath()));
         Utilities::recursiveDelete(scratchFolder());
@@ -225,6 +237,8 @@ void App::Event_Open() {
         Runtime::reportFailure("no private temporary folder could be made (XDG_RUNTIME_DIR " + env("XDG_RUNTIME_DIR") +
                                ", TMPDIR " + env("TMPDIR") + ")");
         MsgBox(Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER"));
+        if (quitRequested())
+            return;
     }
     if (Fault::registered(hooks().updateWindow, "App::hooks().updateWindow"))
         hooks().updateWindow().setVisible(false);
@@ -235,6 +249,16 @@ void App::Event_Open() {
 
     if (const char* quit = std::getenv(kQuitAfterOpenVariable); quit && std::string(quit) == "1")
         Quit();
+}
+
+void App::quitting() {
+    if (!m_runEndsThroughMainWindow || Window::mainWindow())
+        return;
+    // The splash screen hands over to nothing now.
+    if (hooks().splashTimer)
+        hooks().splashTimer().setEnabled(false);
+    if (Fault::registered(hooks().mainWindow, "App::hooks().mainWindow"))
+        hooks().mainWindow();
 }
 
 std::pair<int, int> splashOrigin(int screenWidth, int screenHeight, int splashWidth, int splashHeight) {

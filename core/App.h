@@ -61,6 +61,10 @@ public:
     OverlayState overlay;
 
     void Event_Open() override;
+    // A quit once the start-up has passed its checks and before the main window is made (during the
+    // splash screen, say) makes the main window, hidden, so that the quit runs its Close as every
+    // other quit does: the run is stored and the scratch folder removed.
+    void quitting() override;
     virtual void openSplashScreen();
     // The folder "Resources" beside the folder that holds the executable; computed at every call.
     static std::shared_ptr<FolderItem> getResourcesFolder();
@@ -89,6 +93,7 @@ public:
         std::function<Window&()> updateWindow;                    // UpdateCheck.UpdateCheck
         std::function<std::shared_ptr<MenuBar>()> defaultMenuBar; // DefaultMenuBar.DefaultMenuBar
         std::function<void()> readContentAhead;                   // Window1.readContentAhead
+        std::function<Window&()> mainWindow;                      // Window1.Window1, for a quit before it is made
     };
     static WindowHooks& hooks();
 
@@ -139,6 +144,8 @@ private:
     };
     std::vector<Prefetched> m_prefetched;
     std::shared_ptr<FolderItem> m_movedAside; // by the migration, until the start-up has said so
+    // From the start-up's checks on, this copy's run ends through the main window's Close.
+    bool m_runEndsThroughMainWindow = false;
 };
 
 // Creates the application object and gives it the default menu bar; the start-up then registers it

@@ -27,6 +27,7 @@ bool MyMutex::Obtain() {
         mHandle = 1;
         return true;
     case SingleInstance::Outcome::NoPlace:
+    case SingleInstance::Outcome::NoLock:
         return true;
     case SingleInstance::Outcome::Activated:
         mAnswered = true;
@@ -36,6 +37,8 @@ bool MyMutex::Obtain() {
     }
     return false;
 }
+
+std::string MyMutex::problem() const { return mLock ? mLock->problem() : std::string(); }
 
 void MyMutex::Release() {
     if (mLock)

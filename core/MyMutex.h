@@ -19,13 +19,16 @@ public:
     // 1 while this copy holds the lock, else 0.
     int32_t Handle() const { return mHandle; }
     // True when this copy holds the lock (a lock left by a killed copy is taken over), and also when
-    // there is no private folder to keep one in, so that the program still runs. False when another
-    // copy holds it; that copy has then been asked to come to the front.
+    // there is no private folder to keep one in or no lock can be made there, so that the program
+    // still runs. False when another copy holds it; that copy has then been asked to come to the front.
     bool Obtain();
     void Release();
     const std::string& name() const { return mName; }
     // Whether the other copy answered the last Obtain that returned false.
     bool otherCopyAnswered() const { return mAnswered; }
+    // After an Obtain that returned true: why this copy runs without the lock, or without a way for
+    // a later start to reach it (one line naming the folder and the cause); empty when all is well.
+    std::string problem() const;
 
     // Runs when a later start asks this copy to come to the front.
     std::function<void()> onActivate;

@@ -395,6 +395,9 @@ void Window1::Event_Close() {
     // A set-up that failed at start never opened the notes database.
     if (App::get().notesDB)
         App::get().notesDB->Close();
+    // A quit during the splash screen finds the content still being read ahead, its pictures being
+    // written into the scratch folder: they are done before the folder goes.
+    contentStore().dropReadAhead();
     Utilities::recursiveDelete(App::scratchFolder());
     // What is left is the unseen send: a start from now on is a new session's program with a window
     // of its own, not a call to bring this hidden one to the front.

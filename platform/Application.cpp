@@ -6,6 +6,7 @@
 #include <QEvent>
 #include <QFontInfo>
 #include <QEventLoop>
+#include <QFontDatabase>
 #include <QLoggingCategory>
 #include <QTimer>
 
@@ -21,6 +22,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "platform/BackgroundTask.h"
 #include "platform/RuntimeInternal.h"
 #include "platform/Thread.h"
 
@@ -87,6 +89,8 @@ private:
 };
 
 std::unique_ptr<IdleHeapRelease> g_idleHeapRelease;
+
+BackgroundTask<void> g_fontList; // see readFontListAhead
 } // namespace
 
 void RuntimeInternal::noteActivity() {
@@ -115,6 +119,7 @@ void Application::Quit() {
     g_quitRequested = true;
     if (!g_quitting) {
         g_quitting = true;
+        quitting();
         RuntimeInternal::closeAllWindows();
         g_quitting = false;
     }
@@ -124,6 +129,8 @@ void Application::Quit() {
 void Application::HideAllWindows() { RuntimeInternal::hideAllWindows(); }
 
 Application* Application::instance() { return g_app; }
+
+bool Application::quitRequested() { return g_quitRequested; }
 
 namespace {
 // The web view shows small local pages one at a time, yet the engine sizes its renderer's caches
@@ -145,6 +152,17 @@ void keepStandardStreamsOpen() {
 }
 
 extern "C" void ignorePipeSignal(int) {}
+
+// The web engine refuses its renderer's sandbox to root, and the renderer then dies with the
+// program (as a container's user starts it). As root the renderer runs without the sandbox: it shows
+// only the bundle's own pages and runs no scripts. Said once; a choice given in the environment stands.
+void runTheRendererUnsandboxedForRoot() {
+    if (::geteuid() != 0 || qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX") ||
+        qgetenv("QTWEBENGINE_CHROMIUM_FLAGS").contains("--no-sandbox"))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    Runtime::reportFailure("started as root: the web view runs without its sandbox");
+}
 
 void useSmallWebEngineBudgets() {
     constexpr const char* kLowEnd = "--enable-low-end-device-mode";
@@ -182,6 +200,7 @@ void init(int& argc, char** argv) {
         // The web engine's threads and the short-lived picture decoders would each get an
         // allocator arena of their own, each keeping what was freed in it; two are enough here.
         mallopt(M_ARENA_MAX, 2);
+        runTheRendererUnsandboxedForRoot();
         useSmallWebEngineBudgets();
         // The web engine describes its set-up (GL, flags: some 25 lines) on every start; none of it
         // is the program's. Rules given in QT_LOGGING_RULES still win.
@@ -198,6 +217,8 @@ void init(int& argc, char** argv) {
 }
 
 void shutdown() {
+    if (g_fontList.valid())
+        g_fontList.get();
     RuntimeInternal::stopThreads();
     g_idleHeapRelease.reset();
     RuntimeInternal::releaseWebPages();
@@ -219,6 +240,16 @@ int run(std::unique_ptr<Application> app) {
     int code = g_quitRequested ? 0 : QApplication::exec();
     app.reset();
     return code;
+}
+
+// The toolkit reads the system's font list on the first text a window measures, some 15 ms that the
+// first window would wait for. The list is shared by every thread (behind the toolkit's own lock),
+// so it is read on a worker while the start-up opens the lock, the folders and the language. Only
+// at the start: the first window that measures text waits for it, long before the web engine starts.
+void readFontListAhead() {
+    if (g_fontList.valid() || !QApplication::instance())
+        return;
+    g_fontList = BackgroundTask<void>([family = QApplication::font().family()] { QFontDatabase::styles(family); });
 }
 
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs) { return WaitUntil(done, timeoutMs); }

@@ -15,6 +15,9 @@ public:
 
     // Delivered once, after the application object is registered and before events are processed.
     virtual void Event_Open() {}
+    // Delivered when the program begins to quit, before its windows close (not again from a Close
+    // that quits): a window whose Close the quit must run can still be made here.
+    virtual void quitting() {}
 
     std::shared_ptr<MenuBar> MenuBar_;
     int MajorVersion() const;
@@ -22,7 +25,11 @@ public:
     int BugVersion() const;
     std::shared_ptr<FolderItem> ExecutableFile() const;
 
+    // Closes every window (so that their Close events run), then ends the event loop.
     void Quit();
+    // Whether a quit was asked for in this run; code that runs before the event loop (a message in
+    // the Open event, say) stops there.
+    static bool quitRequested();
     // The user has quit: every window disappears now and none shows again this run, so what the
     // program still does on its way out happens unseen.
     static void HideAllWindows();
@@ -38,6 +45,8 @@ void init(int& argc, char** argv);
 void shutdown();
 // Registers the application object, delivers its Open event, runs the event loop until Quit.
 int run(std::unique_ptr<Application> app);
+// Reads the system's font list on a worker, for the first window that shows text; once, at the start.
+void readFontListAhead();
 // Processes pending events (and ready fibers) until `done` is true or the time-out passes; for tests.
 bool processEventsUntil(const std::function<bool()>& done, int timeoutMs = 5000);
 // One line on standard error, "conchiva: " and `cause`, for a failure the user is told about: what

@@ -11,25 +11,58 @@
 #include <QLockFile>
 #include <QThread>
 
+#include <QSysInfo>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <fcntl.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace {
 constexpr const char* kActivate = "activate\n";
 constexpr const char* kShown = "shown\n";
 constexpr int kAnswerMs = 5000;
+// A copy writes its lock's content as it makes the file: a lock that names no running copy for
+// this long is something else standing at the lock's name.
+constexpr int kUnheldMs = 1000;
 
 QString qPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// The toolkit names files by text, and a local socket's path has room for about 100 bytes: a folder
-// whose name is no UTF-8, or that lies deep, is reached through its descriptor's short name in /proc,
-// which stays valid while the descriptor is open. -1 when the folder's own path serves.
-int folderDescriptorFor(const std::string& folder) {
-    constexpr size_t kSocketPathRoom = 100;
+// The toolkit names files by text, and a local socket's whole path, "<folder>/<name>.socket", has
+// room for 107 bytes: a folder whose name is no UTF-8, or whose socket path would not fit, is
+// reached through its descriptor's short name in /proc, which stays valid while the descriptor is
+// open. -1 when the folder's own path serves.
+int folderDescriptorFor(const std::string& folder, const std::string& socketName) {
+    constexpr size_t kSocketPathRoom = 107;
     const QByteArray bytes = QByteArray::fromStdString(folder);
-    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes && folder.size() < kSocketPathRoom)
+    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes &&
+        folder.size() + 1 + socketName.size() <= kSocketPathRoom)
         return -1;
     return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+}
+
+// Why no lock file could be made in `folder`, in the system's words where it has them.
+std::string whyNoLock(const std::string& folder, QLockFile::LockError error) {
+    if (::access(folder.c_str(), W_OK) != 0)
+        return std::strerror(errno);
+    struct statvfs space {};
+    if (::statvfs(folder.c_str(), &space) == 0 && space.f_bavail == 0)
+        return std::strerror(ENOSPC);
+    return error == QLockFile::PermissionError ? "permission denied" : "the lock file could not be written";
+}
+
+// Whether the lock names a copy that runs now. A lock of another machine (a shared folder) counts
+// as running: nothing here can tell.
+bool holderRunning(const QLockFile& lock) {
+    qint64 pid = 0;
+    QString host, program;
+    if (!lock.getLockInfo(&pid, &host, &program))
+        return false;
+    if (!host.isEmpty() && host != QSysInfo::machineHostName())
+        return true;
+    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
 }
 } // namespace
 
@@ -46,6 +79,8 @@ struct SingleInstance::Impl {
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;
     QString socketPath;
+    std::string shownSocketPath; // the socket's path in the folder's own name, for messages
+    std::string problem;
 
     void answer(QLocalSocket* peer, SingleInstance& owner) {
         if (!peer->canReadLine())
@@ -66,6 +101,9 @@ struct SingleInstance::Impl {
         // A socket file left by a copy that was killed; the lock says no copy uses it now.
         QLocalServer::removeServer(socketPath);
         if (!server->listen(socketPath)) {
+            problem = "no single-instance listener at " + shownSocketPath + ": " +
+                      QFile::encodeName(server->errorString()).toStdString() +
+                      "; a later start cannot bring this copy to the front";
             server.reset();
             return;
         }
@@ -101,6 +139,8 @@ SingleInstance::~SingleInstance() { release(); }
 
 bool SingleInstance::held() const { return m_impl->lock && m_impl->lock->isLocked(); }
 
+const std::string& SingleInstance::problem() const { return m_impl->problem; }
+
 void SingleInstance::release() {
     m_impl->server.reset();
     if (m_impl->lock)
@@ -112,20 +152,28 @@ void SingleInstance::release() {
 SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
     if (held())
         return Outcome::Obtained;
+    m_impl->problem.clear();
     auto folder = SpecialFolder::Temporary();
     if (!folder)
         return Outcome::NoPlace;
+    const std::string shownBase = folder->AbsolutePath() + "/" + m_impl->name;
     m_impl->closeFolder();
-    m_impl->folder = folderDescriptorFor(folder->AbsolutePath());
+    m_impl->folder = folderDescriptorFor(folder->AbsolutePath(), m_impl->name + ".socket");
     const std::string base =
         (m_impl->folder >= 0 ? "/proc/self/fd/" + std::to_string(m_impl->folder) : folder->AbsolutePath()) + "/" +
         m_impl->name;
     m_impl->socketPath = qPath(base + ".socket");
+    m_impl->shownSocketPath = shownBase + ".socket";
     auto lock = std::make_unique<QLockFile>(qPath(base + ".lock"));
     // Only a holder that is gone makes a lock stale, however long a copy has been running.
     lock->setStaleLockTime(0);
+    const auto noLock = [&](const std::string& cause) {
+        m_impl->problem = "no single-instance lock can be made in " + folder->AbsolutePath() + ": " + cause;
+        m_impl->closeFolder();
+        return Outcome::NoLock;
+    };
 
-    QElapsedTimer clock;
+    QElapsedTimer clock, unheld;
     clock.start();
     for (;;) {
         if (lock->tryLock(0)) {
@@ -133,8 +181,18 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
             m_impl->listen(*this);
             return Outcome::Obtained;
         }
+        // A read-only or full folder: no copy can hold a lock there, this one included.
+        if (lock->error() != QLockFile::LockFailedError)
+            return noLock(whyNoLock(folder->AbsolutePath(), lock->error()));
         if (m_impl->askToActivate())
             return Outcome::Activated;
+        // A lock of a copy that ended, which this folder does not let go, or no lock at all.
+        if (holderRunning(*lock))
+            unheld.invalidate();
+        else if (!unheld.isValid())
+            unheld.start();
+        else if (unheld.elapsed() >= kUnheldMs)
+            return noLock(m_impl->name + ".lock is held by no running copy and cannot be replaced");
         // The holder may still be starting and not listen yet, or be ending and about to let go.
         if (clock.elapsed() >= timeoutMs)
             return Outcome::NoAnswer;

@@ -1,6 +1,7 @@
 // One running copy of the program per user session: a lock file in the private temporary folder,
 // and a local socket beside it through which a later start asks the running copy to come to the
-// front. A lock left by a copy that was killed is taken over.
+// front. A lock left by a copy that was killed is taken over; a lock that cannot be made at all (a
+// read-only or full folder) is told apart from one that a running copy holds.
 #pragma once
 
 #include <functional>
@@ -20,12 +21,16 @@ public:
         Activated, // another copy holds it and answered that it came to the front
         NoAnswer,  // another copy holds it and did not answer in time
         NoPlace,   // there is no private temporary folder to hold a lock in
+        NoLock,    // no lock can be made in that folder and no running copy holds one (see problem)
     };
     // Takes the lock, or else asks its holder to come to the front, waiting up to `timeoutMs` for a
     // copy that is still starting to listen.
     Outcome obtainOrActivate(int timeoutMs = 10000);
     bool held() const;
     void release();
+    // Why the last obtainOrActivate made no lock (NoLock), or why this copy, holding the lock, has no
+    // listener for later starts: one line naming the folder or socket and the cause. Empty otherwise.
+    const std::string& problem() const;
 
     // Runs on the event loop when a later start asks this copy to come to the front.
     std::function<void()> onActivate;

@@ -175,7 +175,9 @@ TEST(AppObject, AForgottenHookIsAFault) {
     }
 }
 
-TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {
+// The quit right after the start-up goes through the main window's Close, as every quit does: the
+// scratch folder that the start-up made is gone again and the run is stored.
+TEST(Program, FirstStartCreatesTheUserFolderAndAQuitRightAfterCleansUp) {
     const std::string program = std::string(CONCHIVA_BUNDLE_DIR) + "/bin/conchiva";
     ASSERT_TRUE(fs::exists(program));
     TempDir dir;
@@ -185,11 +187,14 @@ TEST(Program, FirstStartCreatesTheUserAndScratchFolders) {
         fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
     }
     const std::string command = "env XDG_DATA_HOME='" + data + "' XDG_CONFIG_HOME='" + config + "' XDG_RUNTIME_DIR='" +
-                                runtime + "' " + kQuitAfterOpenVariable + "=1 QT_QPA_PLATFORM=offscreen timeout 60 '" +
+                                runtime + "' " + kQuitAfterOpenVariable +
+                                "=1 CONCHIVA_WEB_HOST=127.0.0.1:9 CONCHIVA_SECURE_HOST=127.0.0.1:9 "
+                                "QT_QPA_PLATFORM=offscreen timeout 60 '" +
                                 program + "' >/dev/null 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0);
 
-    EXPECT_TRUE(fs::is_directory(runtime + "/Conchiva PC"));
     const std::string currLang = readFile(data + "/Conchiva PC/currlang.dat");
     EXPECT_EQ(Strings::languageOfCurrLangFile(currLang), "English");
+    EXPECT_TRUE(fs::exists(data + "/Conchiva PC/stat.dat"));
+    EXPECT_FALSE(fs::exists(runtime + "/Conchiva PC"));
 }

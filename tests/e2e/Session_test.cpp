@@ -156,7 +156,9 @@ public:
         std::vector<std::string> env; // NAME=value, over the test's own environment
         Stderr stderrMode = Stderr::Log;
         std::string program = CONCHIVA_PROGRAM;
-        std::optional<uid_t> asUser; // started through setpriv when given
+        std::optional<uid_t> asUser;      // started through setpriv when given
+        std::vector<std::string> unset;   // names left out of the environment
+        std::vector<std::string> wrapper; // a command that runs the program, given as its last argument
     };
 
     Program(std::string log, const Options& options) : m_log(std::move(log)) {
@@ -172,6 +174,7 @@ public:
             const std::string id = std::to_string(*options.asUser);
             args = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
         }
+        args.insert(args.end(), options.wrapper.begin(), options.wrapper.end());
         args.push_back(options.program);
 
         posix_spawn_file_actions_t actions;
@@ -198,7 +201,7 @@ public:
         for (auto& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        std::vector<std::string> seen;
+        std::vector<std::string> seen = options.unset;
         for (auto& e : env) {
             const std::string name = e.substr(0, e.find('='));
             if (std::find(seen.begin(), seen.end(), name) != seen.end())
@@ -505,4 +508,125 @@ TEST_F(Session, ABundleBuiltByRootRunsForAnotherUser) {
     EXPECT_FALSE(SQLDatabase::IsPlainFile(FolderItem(perUser() + "/notes.db")));
     EXPECT_TRUE(aRunIsFinished(perUser()));
     EXPECT_EQ(program.log().find("SORRY__"), std::string::npos) << program.log();
+}
+
+// A quit at any moment of the start-up goes through the main window's Close, as a quit from the
+// main window does: a signal while the splash screen shows (it shows for two seconds once the
+// scratch folder is made) stores the run, removes the scratch folder and lets go of the lock.
+TEST_F(Session, AQuitDuringTheSplashScreenGoesThroughTheClose) {
+    for (int afterMs : {0, 300, 800, 1400}) {
+        SCOPED_TRACE("TERM " + std::to_string(afterMs) + " ms after the scratch folder was made");
+        PrivateXdg own;
+        const std::string perUser = own.dataHome() + "/Conchiva PC";
+        Program program(own.root().file("splash.log"), {});
+        ASSERT_TRUE(waitFor([&] { return fs::exists(own.runtimeDir() + "/Conchiva PC"); }, 60000)) << program.log();
+        std::this_thread::sleep_for(std::chrono::milliseconds(afterMs));
+        program.signal(SIGTERM);
+        EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+        EXPECT_TRUE(fs::is_empty(own.runtimeDir())) << "scratch folder, lock and socket go";
+        auto runs = runsIn(perUser);
+        ASSERT_TRUE(runs) << program.log();
+        ASSERT_EQ(runs->size(), 1u);
+        EXPECT_FALSE((*runs)[0].start.empty());
+        EXPECT_FALSE((*runs)[0].stop.empty());
+    }
+}
+
+namespace {
+// Runs the program in a mount namespace of its own, as the same user, once `setUp` (shell commands
+// run there, the runtime folder as $0) succeeded; none when this system makes no such namespace.
+std::optional<std::vector<std::string>> inMountNamespace(const std::string& setUp) {
+    if (std::system("unshare -U --map-current-user -m true >/dev/null 2>&1") != 0)
+        return std::nullopt;
+    return std::vector<std::string>{"/usr/bin/unshare", "-U", "--map-current-user",      "-m",
+                                    "/bin/sh",          "-c", setUp + " && exec \"$1\"", "runtime"};
+}
+} // namespace
+
+// A runtime folder where no lock can be made is no copy holding it: the program says so in one line
+// naming the folder and the cause, shows its window and ends as it should. A socket it cannot
+// listen on is said the same way.
+TEST_F(Session, ARuntimeFolderWithoutRoomForTheLockIsSaidAndTheProgramGoesOn) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& runtime)> prepare;
+        std::string mountSetUp; // in a mount namespace of its own; $0 is the runtime folder
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"read-only", nullptr, "mount -o bind,ro \"$0\" \"$0\"", "Read-only file system"},
+        {"full", nullptr, "mount -t tmpfs -o size=4k,mode=0700 tmpfs \"$0\" && head -c 4096 /dev/zero > \"$0/filler\"",
+         "No space left on device"},
+        {"a folder at the lock's name",
+         [](const std::string& runtime) { fs::create_directory(runtime + "/Conchiva PC.lock"); }, "",
+         "Conchiva PC.lock is held by no running copy"},
+        {"a folder at the socket's name",
+         [](const std::string& runtime) { fs::create_directories(runtime + "/Conchiva PC.socket/kept"); }, "",
+         "no single-instance listener at "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateXdg own;
+        const std::string runtime = own.runtimeDir();
+        Program::Options options;
+        options.env = {"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1", "CONCHIVA_MESSAGE_LOG=" + own.root().file("messages")};
+        if (c.prepare)
+            c.prepare(runtime);
+        if (!c.mountSetUp.empty()) {
+            auto wrapper = inMountNamespace(c.mountSetUp);
+            if (!wrapper) {
+                ADD_FAILURE() << "this system makes no user and mount namespace (unshare -U -m), where the "
+                                 "test makes a read-only or full folder";
+                continue;
+            }
+            // The namespace's folder argument comes first, then the program.
+            options.wrapper = *wrapper;
+            options.wrapper.back() = runtime;
+        }
+        Program program(own.root().file("program.log"), options);
+        EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+        const std::string said = program.log();
+        EXPECT_NE(said.find("conchiva: no single-instance "), std::string::npos) << said;
+        EXPECT_NE(said.find(runtime), std::string::npos) << "the folder is named: " << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        EXPECT_EQ(said.find("does not answer"), std::string::npos) << said;
+        EXPECT_TRUE(aRunIsFinished(own.dataHome() + "/Conchiva PC")) << "the main window showed and closed";
+    }
+}
+
+// A runtime folder short enough for itself but not for the socket's whole path: the first copy is
+// reached all the same, and a second start brings it to the front.
+TEST_F(Session, ALongRuntimeFolderStillBringsTheFirstCopyToTheFront) {
+    TempDir dir;
+    // 95 bytes: under the 107 of a socket's path alone, over it with "/Conchiva PC.socket".
+    const std::string runtime = dir.path() + "/" + std::string(95 - dir.path().size() - 1, 'r');
+    ASSERT_EQ(runtime.size(), 95u);
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+    const Program::Options options = withEnv({"XDG_RUNTIME_DIR=" + runtime});
+
+    Program first(log("first"), options);
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << first.log();
+    EXPECT_EQ(first.log().find("conchiva:"), std::string::npos) << first.log();
+    Program second(log("second"), options);
+    EXPECT_TRUE(exitedWith(second.waitForExit(), 0)) << second.log();
+    EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
+    EXPECT_TRUE(first.running());
+    first.signal(SIGTERM);
+    EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+    EXPECT_TRUE(fs::is_empty(runtime));
+}
+
+// Started as root without the web engine's sandbox switch, as a container's user starts the program:
+// the web view runs without its sandbox, which one line says, and the program shows its window.
+TEST_F(Session, StartedAsRootWithoutTheSandboxSwitchItRunsAndSaysSo) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root; as another user the web view keeps its sandbox and nothing changes";
+    Program::Options options = withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"});
+    options.unset = {"QTWEBENGINE_DISABLE_SANDBOX"};
+    Program program(log("root"), options);
+    EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
+    EXPECT_NE(program.log().find("conchiva: started as root: the web view runs without its sandbox"), std::string::npos)
+        << program.log();
+    EXPECT_TRUE(aRunIsFinished(perUser()));
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
@@ -335,6 +336,34 @@ TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoe
     auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Field("value")->StringValue(), "kept");
+}
+
+// Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
+// Close: the run is stored and the scratch folder and the lock go.
+TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
+    PrivateXdg xdg;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
+    env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
+    program.setProcessEnvironment(env);
+    program.setProcessChannelMode(QProcess::MergedChannels);
+    program.start(CONCHIVA_PROGRAM, {});
+    ASSERT_TRUE(program.waitForStarted());
+    std::string splash;
+    ASSERT_TRUE(waitFor([&] {
+        splash = run("xdotool", {"search", "--name", "Conchiva PC Starting"});
+        return !splash.empty();
+    })) << "no splash screen";
+    splash = splash.substr(0, splash.find('\n'));
+    run("xdotool", {"windowactivate", "--sync", QString::fromStdString(splash)});
+    run("xdotool", {"key", "ctrl+q"});
+    ASSERT_TRUE(program.waitForFinished(60000));
+    const std::string said = program.readAll().toStdString();
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
+    EXPECT_EQ(program.exitCode(), 0) << said;
+    EXPECT_TRUE(FolderItem(xdg.dataHome() + "/Conchiva PC/stat.dat").Exists()) << "no run stored: " << said;
+    EXPECT_TRUE(QDir(QString::fromStdString(xdg.runtimeDir())).isEmpty()) << said;
 }
 
 // A number that xwininfo or xprop prints after `label`; -1 when it is not there.
