@@ -4,10 +4,10 @@
 
 #include <QApplication>
 #include <QEvent>
-#include <QFontInfo>
 #include <QEventLoop>
 #include <QFontDatabase>
 #include <QLoggingCategory>
+#include <QScreen>
 #include <QTimer>
 
 #include <boost/context/detail/exception.hpp>
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <exception>
@@ -180,7 +181,15 @@ void useSmallWebEngineBudgets() {
 // the user chose a larger one, so that larger text reaches the program.
 QFont RuntimeInternal::programFont(const QFont& desktop) {
     QFont font(GraphicsText::familyFor("System"));
-    font.setPixelSize(std::max(13, QFontInfo(desktop).pixelSize()));
+    // The size is read from the font as the desktop gave it, at the screen's resolution, without
+    // matching it against the system's fonts: that reads the whole font list, at start-up's cost.
+    int desktopPixels = desktop.pixelSize();
+    if (desktopPixels <= 0) {
+        const QScreen* screen = QGuiApplication::primaryScreen();
+        const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+        desktopPixels = int(std::lround(desktop.pointSizeF() * dpi / 72.0));
+    }
+    font.setPixelSize(std::max(13, desktopPixels));
     return font;
 }
 
