@@ -1,10 +1,15 @@
 #include "platform/Graphics.h"
 
+#include <QGlyphRun>
+#include <QHashFunctions>
+#include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "platform/GraphicsImpl.h"
 
@@ -202,9 +207,94 @@ Graphics::~Graphics() = default;
 int Graphics::Width() const { return m_impl->width; }
 int Graphics::Height() const { return m_impl->height; }
 
+namespace {
+// A line of text shaped once: its glyphs as the toolkit's layout places them, the baseline at the
+// line's ascent below the top.
+struct ShapedLine {
+    QList<QGlyphRun> runs;
+    qreal ascent = 0;
+};
+
+// Shaping is most of the cost of drawing a short line, and a list draws the same rows at every
+// repaint, so the lines drawn on screen keep their shapes. Only where the glyphs land exactly as the
+// toolkit's own text drawing puts them: the raster engine, moved but not scaled, no underline or
+// strike-out (drawn by the text drawing), no tab or control character (laid out differently). A
+// printer keeps drawing text as text.
+class ShapedLines {
+public:
+    static bool suits(const QPainter& p, const QFont& font, const std::string& text) {
+        if (!p.paintEngine() || p.paintEngine()->type() != QPaintEngine::Raster ||
+            p.worldTransform().type() > QTransform::TxTranslate || font.underline() || font.strikeOut() ||
+            font.overline() || text.empty())
+            return false;
+        return std::none_of(text.begin(), text.end(),
+                            [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
+    }
+
+    const ShapedLine& of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
+        Key key{text, font, direction};
+        if (auto found = m_lines.find(key); found != m_lines.end())
+            return found->second;
+        // Bounded by dropping them all: a list's rows come back by the next repaint.
+        if (m_lines.size() >= kMostLines)
+            m_lines.clear();
+        QTextLayout layout(toQString(text), font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::NoWrap);
+        // The painter's direction orders the runs; the line starts at the given point whatever it is.
+        option.setTextDirection(direction);
+        option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        QTextLine line = layout.createLine();
+        ShapedLine shaped;
+        if (line.isValid()) {
+            line.setLineWidth(1e6);
+            line.setPosition(QPointF(0, 0));
+            shaped.ascent = line.ascent();
+        }
+        layout.endLayout();
+        shaped.runs = layout.glyphRuns();
+        return m_lines.emplace(std::move(key), std::move(shaped)).first->second;
+    }
+
+private:
+    static constexpr size_t kMostLines = 4096;
+    struct Key {
+        std::string text;
+        QFont font;
+        Qt::LayoutDirection direction;
+        bool operator==(const Key& other) const {
+            return text == other.text && font == other.font && direction == other.direction;
+        }
+    };
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<std::string>()(k.text) ^ qHash(k.font) ^ size_t(k.direction);
+        }
+    };
+    std::unordered_map<Key, ShapedLine, KeyHash> m_lines;
+};
+
+// Painting may run on more than one thread (pictures are made off the main thread too).
+thread_local ShapedLines shapedLines;
+} // namespace
+
 void Graphics::DrawString(const std::string& text, double x, double y, double wrapWidth, bool condense) {
     const QFontMetricsF& metrics = currentMetrics(*this, *m_impl);
     const QFont font = m_impl->font;
+    PaintScope scope(*m_impl);
+    if (!scope.active())
+        return;
+    QPainter& p = scope.painter();
+    p.setPen(toQColor(ForeColor));
+    if (wrapWidth <= 0 && ShapedLines::suits(p, font, text)) {
+        const ShapedLine& shaped = shapedLines.of(text, font, p.layoutDirection());
+        for (const QGlyphRun& run : shaped.runs)
+            p.drawGlyphRun(QPointF(x, y - shaped.ascent), run);
+        return;
+    }
+
     const QString all = toQString(text);
     QStringList lines;
     if (condense && wrapWidth > 0) {
@@ -215,13 +305,7 @@ void Graphics::DrawString(const std::string& text, double x, double y, double wr
         lines = GraphicsText::lines(all, wrapWidth, metrics);
     }
     const double step = GraphicsText::lineHeight(metrics);
-
-    PaintScope scope(*m_impl);
-    if (!scope.active())
-        return;
-    QPainter& p = scope.painter();
     p.setFont(font);
-    p.setPen(toQColor(ForeColor));
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (!lines[i].isEmpty())
             p.drawText(QPointF(x, y + double(i) * step), lines[i]);

@@ -8,10 +8,13 @@
 
 #include "platform/Fonts.h"
 #include "platform/Graphics.h"
+#include "platform/GraphicsImpl.h"
 #include "platform/Picture.h"
 #include "platform/RuntimeInternal.h"
 
 #include <QFont>
+#include <QImage>
+#include <QPainter>
 
 namespace {
 uint8_t alphaAt(const Picture& p, int x, int y) { return uint8_t(p.pixel(x, y) >> 24); }
@@ -236,6 +239,67 @@ TEST_F(LabelText, TextTakesTheForegroundColourAndCondenseKeepsOneLine) {
     const std::vector<Band> bands = inkBands(*condensed);
     ASSERT_EQ(bands.size(), 1u);
     EXPECT_LE(bands[0].right, 10 + 100);
+}
+
+// A line drawn again (a list row at each repaint) is drawn from the shape kept the first time; it
+// must give the very pixels the toolkit's own text drawing gives, whatever the text, font, position
+// and the painter's direction, the first time and every time after.
+TEST_F(LabelText, ALineDrawnAgainHasTheToolkitsOwnPixels) {
+    struct Case {
+        std::string text, font;
+        double size;
+        bool bold, italic;
+    };
+    const std::vector<Case> cases = {
+        {"  Anatomical zones", "System", 13, false, false},
+        {"Corazón, riñón y estómago ¿Ñandú?", "Helvetica", 17, true, false},
+        {"Shen Men (Spirit Gate)", "Times", 15, false, true},
+        {"Arrows → and hearts ♥ from another font", "System", 14, false, false},
+        {"שלום עולם and back", "DejaVu Sans", 13, false, false},
+        {"مرحبا 123 abc", "DejaVu Sans", 16, true, false},
+        {"  blanks at both ends  ", "Courier", 12, false, false},
+    };
+    constexpr int kWidth = 360, kHeight = 40;
+    for (const Case& c : cases)
+        for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LayoutDirectionAuto})
+            for (const QPointF at : {QPointF(4, 26), QPointF(7.25, 25.5), QPointF(0.6, 30)}) {
+                const std::string what = c.text + " in " + c.font + " at " + std::to_string(at.x()) + "," +
+                                         std::to_string(at.y()) + ", direction " + std::to_string(int(direction));
+                auto settings = Picture::New(1, 1);
+                Graphics& s = settings->graphics();
+                s.TextFont = c.font;
+                s.TextSize = c.size;
+                s.Bold = c.bold;
+                s.Italic = c.italic;
+                QImage expected(kWidth, kHeight, QImage::Format_ARGB32_Premultiplied);
+                expected.fill(Qt::transparent);
+                {
+                    QPainter p(&expected);
+                    p.setLayoutDirection(direction);
+                    p.setRenderHint(QPainter::TextAntialiasing, true);
+                    p.setFont(GraphicsText::fontOf(s));
+                    p.setPen(QColor(20, 40, 200));
+                    p.drawText(at, QString::fromStdString(c.text));
+                }
+                // Through a painter moved as a list moves it to each row's cell, twice.
+                for (int time = 1; time <= 2; ++time) {
+                    QImage drawn(kWidth, kHeight + 100, QImage::Format_ARGB32_Premultiplied);
+                    drawn.fill(Qt::transparent);
+                    {
+                        QPainter p(&drawn);
+                        p.setLayoutDirection(direction);
+                        p.translate(0, 100);
+                        auto g = makeGraphics(&p, kWidth, kHeight);
+                        g->TextFont = c.font;
+                        g->TextSize = c.size;
+                        g->Bold = c.bold;
+                        g->Italic = c.italic;
+                        g->ForeColor = RGB(20, 40, 200);
+                        g->DrawString(c.text, at.x(), at.y());
+                    }
+                    EXPECT_EQ(drawn.copy(0, 100, kWidth, kHeight), expected) << what << ", time " << time;
+                }
+            }
 }
 
 // The program's desktop font keeps its family and its 13 pixels, unless the user's desktop font
