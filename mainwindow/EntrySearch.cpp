@@ -94,20 +94,57 @@ Query points(const std::string& t, int breadth) {
     return {"SELECT id" + linking + " FROM pointinfo WHERE " + where, params(t, breadth)};
 }
 
-std::vector<Query> linkedProtocols(const std::vector<int64_t>& pointIDs) {
-    // The engine takes at most 999 parameters in a statement.
-    constexpr size_t kChunk = 500;
-    std::vector<Query> queries;
-    for (size_t from = 0; from < pointIDs.size(); from += kChunk) {
-        Query q{"SELECT DISTINCT protocol_id FROM ProtocolToPoint WHERE point_id IN (", {}};
-        for (size_t i = from; i < std::min(pointIDs.size(), from + kChunk); ++i) {
-            q.sql += (i == from ? "?" : ", ?") + std::to_string(i - from + 1);
-            q.params.emplace_back(pointIDs[i]);
-        }
-        q.sql += ")";
-        queries.push_back(std::move(q));
+std::optional<ProtocolLinks> readProtocolLinks(SQLDatabase& db) {
+    auto rs = db.SQLSelect("SELECT point_id, protocol_id FROM ProtocolToPoint");
+    if (!rs)
+        return std::nullopt;
+    ProtocolLinks links;
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        auto point = rs->IdxField(1), protocol = rs->IdxField(2);
+        if (point && protocol && !point->IsNull() && !protocol->IsNull())
+            links[point->IntegerValue()].push_back(protocol->IntegerValue());
     }
-    return queries;
+    return links;
+}
+
+std::vector<int64_t> protocolsOf(const ProtocolLinks& links, const std::vector<int64_t>& pointIDs) {
+    std::vector<int64_t> protocols;
+    for (int64_t point : pointIDs)
+        if (auto found = links.find(point); found != links.end())
+            protocols.insert(protocols.end(), found->second.begin(), found->second.end());
+    std::sort(protocols.begin(), protocols.end());
+    protocols.erase(std::unique(protocols.begin(), protocols.end()), protocols.end());
+    return protocols;
+}
+
+const EntryIndex& SearchCache::index(const std::vector<std::shared_ptr<ListItem>>& items) {
+    const bool same =
+        m_indexed.size() == items.size() &&
+        std::equal(items.begin(), items.end(), m_indexed.begin(),
+                   [](const std::shared_ptr<ListItem>& item, const ListItem* kept) { return item.get() == kept; });
+    if (!same) {
+        m_index = indexEntries(items);
+        m_indexed.clear();
+        for (const auto& item : items)
+            m_indexed.push_back(item.get());
+    }
+    return m_index;
+}
+
+std::vector<int64_t> SearchCache::protocolsOf(const std::shared_ptr<SQLDatabase>& db,
+                                              const std::vector<int64_t>& pointIDs) {
+    if (!db || pointIDs.empty())
+        return {};
+    const bool same = !m_linksOf.expired() && !m_linksOf.owner_before(db) && !db.owner_before(m_linksOf);
+    if (!same) {
+        // A database whose links cannot be read now is asked again by the next search.
+        auto links = readProtocolLinks(*db);
+        if (!links)
+            return {};
+        m_links = std::move(*links);
+        m_linksOf = db;
+    }
+    return EntrySearch::protocolsOf(m_links, pointIDs);
 }
 
 EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {

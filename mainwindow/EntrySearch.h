@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -28,10 +29,14 @@ std::string escapeLike(const std::string& text);
 Query charts(const std::string& t, int breadth);
 Query protocols(const std::string& t, int breadth);
 Query points(const std::string& t, int breadth);
-// The protocols linked to these points, in statements of at most 500 points each. At breadth 3 the
-// points statement tells in its column "linking" which of its points have the text in their name or
+// Which protocols each point belongs to, as the content links them. At breadth 3 the points
+// statement tells in its column "linking" which of its points have the text in their name or
 // description, the points whose protocols the list shows too.
-std::vector<Query> linkedProtocols(const std::vector<int64_t>& pointIDs);
+using ProtocolLinks = std::unordered_map<int64_t, std::vector<int64_t>>;
+// The links of a content database; none when they cannot be read.
+std::optional<ProtocolLinks> readProtocolLinks(SQLDatabase& db);
+// The protocols of these points, each once.
+std::vector<int64_t> protocolsOf(const ProtocolLinks& links, const std::vector<int64_t>& pointIDs);
 
 // The entries of each (item type, ID), so that a record of a search finds its entries at once.
 struct EntryKeyHash {
@@ -42,10 +47,26 @@ struct EntryKeyHash {
 using EntryIndex = std::unordered_map<std::pair<std::string, int64_t>, std::vector<ListItem*>, EntryKeyHash>;
 
 EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items);
+// What every search needs besides its statements, kept from one search to the next: the entries'
+// index, made anew when the list's entries are others, and the protocol links, read once from each
+// content database.
+class SearchCache {
+public:
+    const EntryIndex& index(const std::vector<std::shared_ptr<ListItem>>& items);
+    // The protocols of these points in the content of `db`; none when its links cannot be read.
+    std::vector<int64_t> protocolsOf(const std::shared_ptr<SQLDatabase>& db, const std::vector<int64_t>& pointIDs);
+
+private:
+    std::vector<const ListItem*> m_indexed;
+    EntryIndex m_index;
+    std::weak_ptr<SQLDatabase> m_linksOf;
+    ProtocolLinks m_links;
+};
+
 // Marks visible the entries of one item type and ID.
 void markVisible(const EntryIndex& index, const std::string& type, int64_t id);
 // Marks visible the points of the points statement's records; returns those that bring their
-// protocols (see linkedProtocols).
+// protocols (see ProtocolLinks).
 std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index);
 // Marks visible every entry of `type` whose ID is the integer of `field` in each record.
 void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,

@@ -600,15 +600,15 @@ void Window1::FillNamesListBox(const std::string& s) {
         auto select = [](const std::shared_ptr<SQLDatabase>& db, const EntrySearch::Query& q) {
             return db ? db->Select(q.sql, q.params) : nullptr;
         };
-        const EntrySearch::EntryIndex index = EntrySearch::indexEntries(items);
+        const EntrySearch::EntryIndex& index = m_searchCache.index(items);
         EntrySearch::showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index,
                                  "Charts", "id");
         EntrySearch::showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index,
                                  "Protocols", "id");
         const std::vector<int64_t> linking = EntrySearch::showPointMatches(
             select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index);
-        for (const auto& q : EntrySearch::linkedProtocols(linking))
-            EntrySearch::showMatches(select(app.txtDB, q), index, "Protocols", "protocol_id");
+        for (int64_t protocol : m_searchCache.protocolsOf(app.txtDB, linking))
+            EntrySearch::markVisible(index, "Protocols", protocol);
 
         for (const auto& entry : NotesStore::entriesMatching(app.notesDB, "%" + EntrySearch::escapeLike(t) + "%"))
             EntrySearch::markVisible(index, entry.itemType, entry.itemId);

@@ -9,6 +9,7 @@
 
 #include "core/App.h"
 #include "core/myIconCanvasInterface.h"
+#include "mainwindow/EntrySearch.h"
 #include "platform/Color.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Timer.h"
@@ -185,6 +186,7 @@ private:
     static std::string keyUpSearch(const std::string& boxText);
     // What the list was last filled for, as FillNamesListBox was given it.
     std::string m_listedSearch;
+    EntrySearch::SearchCache m_searchCache;
     // A set-up that could not open a database: the message, then at start the end of the program,
     // after a language change the previous language back.
     void setupFailed(bool reload, const std::string& key);

@@ -633,7 +633,18 @@ int CompareText(const std::string& a, const std::string& b) {
     return r < 0 ? -1 : r > 0 ? 1 : 0;
 }
 
-bool EqualsText(const std::string& a, const std::string& b) { return CompareText(a, b) == 0; }
+bool EqualsText(const std::string& a, const std::string& b) {
+    // ASCII on both sides (column names, keys) folds letter by letter, without the toolkit.
+    auto ascii = [](const std::string& s) {
+        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    };
+    if (ascii(a) && ascii(b))
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+            return lower(x) == lower(y);
+        });
+    return CompareText(a, b) == 0;
+}
 
 // Blanks, a sign, digits with an optional decimal part, an optional exponent, blanks; nothing else.
 bool IsNumeric(const std::string& s) {

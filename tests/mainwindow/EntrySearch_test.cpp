@@ -8,13 +8,17 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 #include "MainWindowFixture.h"
+#include "common/TestSupport.h"
 #include "content/DescriptionPage.h"
+#include "content/ListItem.h"
 #include "core/Pictures.h"
 #include "core/myIconCanvas.h"
 #include "mainwindow/EntrySearch.h"
+#include "platform/FolderItem.h"
 #include "platform/Label.h"
 #include "platform/Text.h"
 
@@ -651,24 +655,72 @@ TEST_F(SearchTest, EnglishSearchesStillTellAccentedLettersApart) {
     }
 }
 
-TEST_F(SearchTest, ProtocolsOfManyPointsAreReadInStatementsTheEngineTakes) {
-    // Every point, nine times over: more than the engine takes in one statement.
-    std::vector<int64_t> ids;
-    std::set<int64_t> expected;
-    for (int round = 0; round < 9; ++round)
-        for (auto rs = App::get().txtDB->SQLSelect("SELECT id FROM PointInfo"); rs && !rs->IsEOF(); rs->MoveNext())
-            ids.push_back(rs->Field("id")->IntegerValue());
-    ASSERT_GT(ids.size(), 999u);
-    for (auto rs = App::get().txtDB->SQLSelect("SELECT DISTINCT protocol_id FROM ProtocolToPoint"); rs && !rs->IsEOF();
+// The index is kept between searches; it must never point at entries the list no longer holds.
+TEST(SearchCache, TheIndexFollowsTheListsEntries) {
+    auto entry = [](const std::string& type, int32_t id) {
+        auto item = std::make_shared<ListItem>();
+        item->ItemType = type;
+        item->ID = id;
+        return item;
+    };
+    const std::vector<std::shared_ptr<ListItem>> first = {entry("Header", 0), entry("Charts", 201), entry("Points", 7)};
+    std::vector<std::shared_ptr<ListItem>> others = {entry("Header", 0), entry("Charts", 201), entry("Points", 7)};
+    EntrySearch::SearchCache cache;
+    auto indexed = [&](const std::vector<std::shared_ptr<ListItem>>& items, const std::string& type, int64_t id) {
+        const auto& index = cache.index(items);
+        auto found = index.find({type, id});
+        return found == index.end() ? std::vector<ListItem*>() : found->second;
+    };
+    EXPECT_EQ(indexed(first, "Charts", 201), std::vector<ListItem*>{first[1].get()});
+    // The same types and IDs in other entries (a language change), one entry replaced, one more.
+    EXPECT_EQ(indexed(others, "Charts", 201), std::vector<ListItem*>{others[1].get()});
+    others[2] = entry("Points", 7);
+    EXPECT_EQ(indexed(others, "Points", 7), std::vector<ListItem*>{others[2].get()});
+    others.push_back(entry("Points", 8));
+    EXPECT_EQ(indexed(others, "Points", 8), std::vector<ListItem*>{others[3].get()});
+    EXPECT_TRUE(indexed({}, "Points", 8).empty());
+}
+
+TEST_F(SearchTest, ThePointsOfASearchBringEveryProtocolLinkedToThemAndNoOther) {
+    auto db = App::get().txtDB;
+    std::map<int64_t, std::set<int64_t>> linked;
+    for (auto rs = db->SQLSelect("SELECT point_id, protocol_id FROM ProtocolToPoint"); rs && !rs->IsEOF();
          rs->MoveNext())
-        expected.insert(rs->Field("protocol_id")->IntegerValue());
-    std::set<int64_t> found;
-    for (const auto& q : EntrySearch::linkedProtocols(ids)) {
-        auto rs = App::get().txtDB->Select(q.sql, q.params);
-        ASSERT_TRUE(rs) << App::get().txtDB->ErrorMessage();
-        for (; !rs->IsEOF(); rs->MoveNext())
-            found.insert(rs->Field("protocol_id")->IntegerValue());
+        linked[rs->Field("point_id")->IntegerValue()].insert(rs->Field("protocol_id")->IntegerValue());
+    std::vector<int64_t> points;
+    for (auto rs = db->SQLSelect("SELECT id FROM PointInfo"); rs && !rs->IsEOF(); rs->MoveNext())
+        points.push_back(rs->Field("id")->IntegerValue());
+    ASSERT_GT(linked.size(), 10u);
+    const auto withoutProtocols =
+        std::find_if(points.begin(), points.end(), [&](int64_t p) { return !linked.count(p); });
+    ASSERT_NE(withoutProtocols, points.end());
+    const int64_t unlinked = *withoutProtocols;
+
+    EntrySearch::SearchCache cache;
+    // Each point alone, a point without protocols, every point (with the same ones again) and none.
+    for (int64_t point : points) {
+        const std::vector<int64_t> found = cache.protocolsOf(db, {point});
+        EXPECT_EQ(std::set<int64_t>(found.begin(), found.end()), linked[point]) << point;
+        EXPECT_EQ(std::set<int64_t>(found.begin(), found.end()).size(), found.size()) << "each once";
     }
-    EXPECT_EQ(found, expected);
-    EXPECT_TRUE(EntrySearch::linkedProtocols({}).empty());
+    EXPECT_TRUE(cache.protocolsOf(db, {unlinked}).empty());
+    std::vector<int64_t> everyPointTwice = points;
+    everyPointTwice.insert(everyPointTwice.end(), points.begin(), points.end());
+    std::set<int64_t> all;
+    for (const auto& [point, protocols] : linked)
+        all.insert(protocols.begin(), protocols.end());
+    const std::vector<int64_t> found = cache.protocolsOf(db, everyPointTwice);
+    EXPECT_EQ(std::set<int64_t>(found.begin(), found.end()), all);
+    EXPECT_TRUE(cache.protocolsOf(db, {}).empty());
+
+    // Another content database (the other language's) has links of its own: they are read anew.
+    TempDir dir;
+    auto other = std::make_shared<SQLDatabase>();
+    other->DatabaseFile = std::make_shared<FolderItem>(dir.file("other.dat"));
+    other->EncryptionKey = "other key";
+    ASSERT_TRUE(other->CreateDatabaseFile());
+    ASSERT_TRUE(other->Execute("CREATE TABLE ProtocolToPoint (point_id INTEGER, protocol_id INTEGER)", {}));
+    ASSERT_TRUE(other->Execute("INSERT INTO ProtocolToPoint VALUES (?1, 9999)", {SQLValue(unlinked)}));
+    EXPECT_EQ(cache.protocolsOf(other, {unlinked}), std::vector<int64_t>{9999});
+    EXPECT_EQ(cache.protocolsOf(db, {unlinked}), std::vector<int64_t>{});
 }

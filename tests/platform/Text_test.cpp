@@ -160,6 +160,23 @@ TEST(Text, CharacterCountingIsByCodePoint) {
     EXPECT_EQ(Uppercase("español"), "ESPAÑOL");
     EXPECT_EQ(Lowercase("ESPAÑOL"), "español");
     EXPECT_TRUE(EqualsText("ESPAÑOL", "español"));
+    // Plain ASCII is compared without the toolkit: it must say what the full comparison says.
+    const std::vector<std::pair<std::string, std::string>> pairs = {{"protocol_id", "PROTOCOL_ID"},
+                                                                    {"id", "ID"},
+                                                                    {"id", "ids"},
+                                                                    {"", ""},
+                                                                    {"", "a"},
+                                                                    {"@", "`"},
+                                                                    {"[", "{"},
+                                                                    {"^", "~"},
+                                                                    {"Z", "z"},
+                                                                    {"a1", "A1"},
+                                                                    {"item_type", "item-type"},
+                                                                    {"é", "É"},
+                                                                    {"e", "é"},
+                                                                    {"STRASSE", "straße"}};
+    for (const auto& [a, b] : pairs)
+        EXPECT_EQ(EqualsText(a, b), CompareText(a, b) == 0) << a << " / " << b;
     EXPECT_LT(CompareText("apple", "Banana"), 0);
     EXPECT_GT(CompareText("b", "A"), 0);
 }

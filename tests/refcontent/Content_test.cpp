@@ -534,14 +534,15 @@ std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int b
         RecordSetPtr rs = db.Select(query.sql, query.params);
         EXPECT_TRUE(rs) << query.sql << ": " << db.ErrorMessage();
         for (; rs && !rs->IsEOF(); rs->MoveNext()) {
-            hits.insert(type + " " + rs->Field(rs->Field("id") ? "id" : "protocol_id")->StringValue());
+            hits.insert(type + " " + rs->Field("id")->StringValue());
             if (auto link = rs->Field("linking"); link && link->IntegerValue() != 0)
                 linking.push_back(rs->Field("id")->IntegerValue());
         }
-        if (type == "Points")
-            for (const auto& linked : EntrySearch::linkedProtocols(linking))
-                queries.push_back({"Protocols", linked});
     }
+    const auto links = EntrySearch::readProtocolLinks(db);
+    EXPECT_TRUE(links) << db.ErrorMessage();
+    for (int64_t protocol : EntrySearch::protocolsOf(links.value_or(EntrySearch::ProtocolLinks()), linking))
+        hits.insert("Protocols " + std::to_string(protocol));
     return hits;
 }
 
