@@ -231,6 +231,7 @@ void shutdown() {
     RuntimeInternal::stopThreads();
     g_idleHeapRelease.reset();
     RuntimeInternal::releaseWebPages();
+    GraphicsText::forgetShapes();
     g_qtApp.reset();
 }
 

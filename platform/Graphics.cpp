@@ -231,6 +231,8 @@ public:
                             [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; });
     }
 
+    void clear() { m_lines.clear(); }
+
     const ShapedLine& of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
         Key key{text, font, direction};
         if (auto found = m_lines.find(key); found != m_lines.end())
@@ -279,6 +281,8 @@ private:
 // Painting may run on more than one thread (pictures are made off the main thread too).
 thread_local ShapedLines shapedLines;
 } // namespace
+
+void GraphicsText::forgetShapes() { shapedLines.clear(); }
 
 void Graphics::DrawString(const std::string& text, double x, double y, double wrapWidth, bool condense) {
     const QFontMetricsF& metrics = currentMetrics(*this, *m_impl);

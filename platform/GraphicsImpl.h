@@ -74,4 +74,7 @@ QFont fontOf(const Graphics& g);
 QStringList lines(const QString& text, double wrapWidth, const QFontMetricsF& metrics);
 double lineHeight(const QFontMetricsF& metrics);
 double ascent(const QFontMetricsF& metrics);
+// Drops the shapes this thread kept of the lines it drew: they hold the toolkit's fonts, which must
+// go before the toolkit does.
+void forgetShapes();
 } // namespace GraphicsText
