@@ -19,9 +19,7 @@
 
 namespace {
 // The page highlights what the list's search finds: Spanish readers type without accents.
-SearchFolding highlightFolding() {
-    return App::get().currLang == Strings::kSpanish ? SearchFolding::BlanksAndAccents : SearchFolding::Blanks;
-}
+SearchFolding highlightFolding() { return SearchFoldingFor(App::get().currLang == Strings::kSpanish ? "es" : "en"); }
 
 
 using EntrySections::forEachRow;

@@ -6,7 +6,6 @@
 
 #include <sqlite3.h>
 
-#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -229,7 +228,7 @@ int languageCollation(void* order, int n1, const void* a, int n2, const void* b)
 int install(sqlite3* db, const std::string& locale) {
     constexpr int kFlags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     static SearchFolding blanks = SearchFolding::Blanks, blanksAndAccents = SearchFolding::BlanksAndAccents;
-    SearchFolding* folding = locale == "es" ? &blanksAndAccents : &blanks;
+    SearchFolding* folding = SearchFoldingFor(locale) == SearchFolding::BlanksAndAccents ? &blanksAndAccents : &blanks;
     int rc = sqlite3_create_function_v2(db, "upper", 1, kFlags, nullptr, upperFunction, nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK)
         rc = sqlite3_create_function_v2(db, "like", 2, kFlags, folding, likeFunction, nullptr, nullptr, nullptr);

@@ -103,11 +103,23 @@ uint32_t withoutAccent(uint32_t c) {
     }
 }
 
+bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
+
+// How many bytes at the text's start are ASCII.
+size_t asciiPrefix(std::string_view s) {
+    size_t i = 0;
+    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
+        ++i;
+    return i;
+}
+
+bool isAscii(std::string_view s) { return asciiPrefix(s) == s.size(); }
+
 // What the search's folding makes of one composed, case-mapped character.
 uint32_t searchFolded(uint32_t c, SearchFolding folding) {
     if (folding == SearchFolding::None)
         return c;
-    if (c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : QChar::isSpace(char32_t(c)))
+    if (c < 0x80 ? isBlank(static_cast<unsigned char>(c)) : QChar::isSpace(char32_t(c)))
         return ' ';
     return folding == SearchFolding::BlanksAndAccents ? withoutAccent(c) : c;
 }
@@ -133,8 +145,6 @@ long findFolded(const std::vector<uint32_t>& src, const std::vector<uint32_t>& f
 QString toQ(const std::string& s) { return QString::fromUtf8(s.data(), qsizetype(s.size())); }
 std::string fromQ(const QString& s) { return s.toUtf8().toStdString(); }
 
-bool isBlank(unsigned char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f'; }
-
 // Where the text's white space ends at the front and begins at the back, in bytes: Unicode's blanks
 // (separators, tabs, line ends, U+0085), which text pasted from elsewhere brings in.
 size_t blanksAtFront(const std::string& s) {
@@ -146,7 +156,7 @@ size_t blanksAtFront(const std::string& s) {
         }
         if (static_cast<unsigned char>(s[i]) < 0x80)
             break;
-        const auto cp = decode(s.substr(i, std::min<size_t>(4, s.size() - i))).front();
+        const CodePoint cp = decodeAt(reinterpret_cast<const unsigned char*>(s.data()), s.size(), i);
         if (!QChar::isSpace(char32_t(cp.value)))
             break;
         i += cp.size;
@@ -163,15 +173,17 @@ size_t blanksAtBack(const std::string& s) {
         }
         if (static_cast<unsigned char>(s[n - 1]) < 0x80)
             break;
-        // The start of the last character: at most three continuation bytes back.
+        // The start of the last character: at most three continuation bytes back, read up to `n`.
         size_t start = n - 1;
         while (start > 0 && n - start < 4 && (static_cast<unsigned char>(s[start]) & 0xC0) == 0x80)
             --start;
-        const auto cps = decode(s.substr(start, n - start));
-        const CodePoint& last = cps.back();
+        const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+        CodePoint last = decodeAt(p, n, start);
+        while (last.offset + last.size < n)
+            last = decodeAt(p, n, last.offset + last.size);
         if (!QChar::isSpace(char32_t(last.value)))
             break;
-        n = start + last.offset;
+        n = last.offset;
     }
     return s.size() - n;
 }
@@ -406,8 +418,7 @@ std::string Chr(uint32_t cp) {
 uint32_t Asc(const std::string& s) {
     if (s.empty())
         return 0;
-    auto cps = decode(s.substr(0, std::min<size_t>(4, s.size())));
-    return cps.front().value;
+    return decodeAt(reinterpret_cast<const unsigned char*>(s.data()), s.size(), 0).value;
 }
 
 int Len(const std::string& s) { return int(decode(s).size()); }
@@ -516,10 +527,7 @@ int InStr(int start, const std::string& source, const std::string& find) {
 int InStr(const std::string& source, const std::string& find) { return InStr(1, source, find); }
 
 std::string ComposeNFC(const std::string& s) {
-    for (const char c : s)
-        if (static_cast<unsigned char>(c) >= 0x80)
-            return fromQ(toQ(s).normalized(QString::NormalizationForm_C));
-    return s;
+    return isAscii(s) ? s : fromQ(toQ(s).normalized(QString::NormalizationForm_C));
 }
 
 // Composed before and after: a mapping may give a letter and a combining mark (the upper case of
@@ -547,7 +555,7 @@ bool upperCasedAlone(uint32_t c) {
 char asciiSearchForm(char c, SearchFolding folding) {
     if (c >= 'a' && c <= 'z')
         return char(c - 'a' + 'A');
-    return c >= '\t' && c <= '\r' && folding != SearchFolding::None ? ' ' : c;
+    return isBlank(static_cast<unsigned char>(c)) && folding != SearchFolding::None ? ' ' : c;
 }
 
 void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
@@ -563,9 +571,7 @@ void appendFolded(std::string& out, uint32_t c, SearchFolding folding) {
 // one character at a time; anything else goes through the toolkit's Uppercase as a whole.
 void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out) {
     // The ASCII start of the text (nearly every row is ASCII throughout) is copied and changed in place.
-    size_t i = 0;
-    while (i < s.size() && static_cast<unsigned char>(s[i]) < 0x80)
-        ++i;
+    size_t i = asciiPrefix(s);
     out.assign(s.data(), i);
     for (char& c : out)
         c = asciiSearchForm(c, folding);
@@ -588,6 +594,10 @@ void SearchFormInto(std::string_view s, SearchFolding folding, std::string& out)
         appendFolded(out, QChar::toUpper(char32_t(cp.value)), folding);
         i += cp.size;
     }
+}
+
+SearchFolding SearchFoldingFor(const std::string& language) {
+    return language == "es" ? SearchFolding::BlanksAndAccents : SearchFolding::Blanks;
 }
 
 std::string SearchForm(const std::string& s, SearchFolding folding) {
@@ -635,10 +645,7 @@ int CompareText(const std::string& a, const std::string& b) {
 
 bool EqualsText(const std::string& a, const std::string& b) {
     // ASCII on both sides (column names, keys) folds letter by letter, without the toolkit.
-    auto ascii = [](const std::string& s) {
-        return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-    };
-    if (ascii(a) && ascii(b))
+    if (isAscii(a) && isAscii(b))
         return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
             auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
             return lower(x) == lower(y);

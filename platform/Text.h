@@ -49,6 +49,11 @@ enum class SearchFolding {
     BlanksAndAccents,
 };
 
+// How text in a language is searched, the language named as a locale ("es", "en"; any other, or
+// none, as English): Spanish readers type without accents, so Spanish takes BlanksAndAccents, every
+// other language Blanks.
+SearchFolding SearchFoldingFor(const std::string& language);
+
 // The form in which the search compares text: composed (NFC), upper-cased with full Unicode case
 // mapping, then folded as `folding` says. Equal forms match.
 std::string SearchForm(const std::string& s, SearchFolding folding);
