@@ -1,5 +1,6 @@
 #include "platform/SQLDatabase.h"
 
+#include "platform/FolderDescriptor.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLTextFunctions.h"
@@ -33,13 +34,29 @@ std::string errorText(sqlite3* db, int code) {
     return msg ? std::string(msg) : std::string(sqlite3_errstr(code));
 }
 
-// The statement's first word, upper-cased.
+// The statement's first word, upper-cased; a keyword is ASCII letters, so no toolkit is needed.
 std::string firstKeyword(const std::string& statement) {
-    std::string t = LTrim(statement);
-    size_t end = 0;
-    while (end < t.size() && ((t[end] >= 'A' && t[end] <= 'Z') || (t[end] >= 'a' && t[end] <= 'z')))
-        ++end;
-    return Uppercase(t.substr(0, end));
+    const std::string t = LTrim(statement);
+    std::string word;
+    for (const char c : t) {
+        if (c >= 'a' && c <= 'z')
+            word += char(c - 'a' + 'A');
+        else if (c >= 'A' && c <= 'Z')
+            word += c;
+        else
+            break;
+    }
+    return word;
+}
+
+bool isTransactionKeyword(const std::string& word) {
+    return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
+}
+
+// Whether the statement ends a transaction: the one statement inside one that may be tried again.
+bool endsTransaction(const std::string& statement) {
+    const std::string word = firstKeyword(statement);
+    return word == "COMMIT" || word == "END";
 }
 
 // With AutoCommit off, a changing statement outside a transaction opens one, which the program
@@ -47,7 +64,8 @@ std::string firstKeyword(const std::string& statement) {
 void beginImplicitTransaction(sqlite3* db, const std::string& statement) {
     if (!sqlite3_get_autocommit(db))
         return;
-    if (!SQLDatabase::isTransactionControl(statement) && firstKeyword(statement) != "SELECT")
+    const std::string word = firstKeyword(statement);
+    if (!isTransactionKeyword(word) && word != "SELECT")
         sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
 }
 
@@ -78,26 +96,17 @@ bool bindAll(sqlite3_stmt* stmt, const std::vector<SQLValue>& params) {
 }
 
 // The engine's file layer keeps paths in 512-byte buffers, and past that cannot make a database's
-// journal. A database deeper than that is reached through its folder's descriptor, whose name in
-// /proc is short, leads to the same folder and stays valid while the descriptor is open.
+// journal. A database deeper than that is reached through its folder's descriptor, held in `folder`
+// for as long as the connection uses the path.
 constexpr size_t kEnginePathLimit = 512 - sizeof("-journal");
 
-struct EnginePath {
-    std::string path;
-    int folder = -1; // the descriptor the path goes through, or -1
-};
-
-EnginePath enginePath(const FolderItem& file) {
-    EnginePath out{file.AbsolutePath()};
+std::string enginePath(const FolderItem& file, FolderDescriptor& folder) {
+    folder.close();
+    const std::string path = file.AbsolutePath();
     auto parent = file.Parent();
-    if (out.path.size() < kEnginePathLimit || !parent)
-        return out;
-    int fd = ::open(parent->AbsolutePath().c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return out;
-    out.path = "/proc/self/fd/" + std::to_string(fd) + "/" + file.Name();
-    out.folder = fd;
-    return out;
+    if (path.size() < kEnginePathLimit || !parent || !folder.open(parent->AbsolutePath()))
+        return path;
+    return folder.path() + "/" + file.Name();
 }
 
 bool isSQLSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
@@ -134,13 +143,12 @@ constexpr char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 
 } // namespace
 
 bool SQLDatabase::isTransactionControl(const std::string& statement) {
-    const std::string word = firstKeyword(statement);
-    return word == "BEGIN" || word == "COMMIT" || word == "END" || word == "ROLLBACK";
+    return isTransactionKeyword(firstKeyword(statement));
 }
 
 struct SQLDatabase::Impl {
     sqlite3* db = nullptr;
-    int folder = -1; // held open while the engine reaches the file through it
+    FolderDescriptor folder; // held open while the engine reaches the file through it
     // Set while a statement is stepped on the GUI thread: a lock then gives up at once, and the
     // statement waits where the user can see it (see step).
     bool waitVisibly = false;
@@ -164,15 +172,11 @@ struct SQLDatabase::Impl {
 // On the GUI thread a lock held by another connection is waited for as the network is: the windows
 // keep painting, show the wait cursor and take no input, and the statement is tried again every few
 // milliseconds until the lock goes or the time is up.
-int SQLDatabase::step(sqlite3_stmt* stmt) {
+int SQLDatabase::step(sqlite3_stmt* stmt, bool commits) {
     Impl& d = *m_impl;
     // Only a statement outside a transaction, or its COMMIT, may be tried again; inside one the
     // caller rolls back (taking the write lock at BEGIN IMMEDIATE keeps that case away).
-    auto commits = [stmt] {
-        const std::string keyword = firstKeyword(sqlite3_sql(stmt) ? sqlite3_sql(stmt) : "");
-        return keyword == "COMMIT" || keyword == "END";
-    };
-    const bool visible = onGuiThread() && (sqlite3_get_autocommit(d.db) || commits());
+    const bool visible = onGuiThread() && (sqlite3_get_autocommit(d.db) || commits);
     d.waitVisibly = visible;
     int rc = sqlite3_step(stmt);
     if (rc == SQLITE_BUSY && visible) {
@@ -220,10 +224,7 @@ void SQLDatabase::Close() {
         sqlite3_close_v2(m_impl->db);
         m_impl->db = nullptr;
     }
-    if (m_impl->folder >= 0) {
-        ::close(m_impl->folder);
-        m_impl->folder = -1;
-    }
+    m_impl->folder.close();
 }
 
 bool SQLDatabase::Connect() { return open(false); }
@@ -261,9 +262,8 @@ bool SQLDatabase::open(bool create, bool readOnly) {
 
     sqlite3* db = nullptr;
     int flags = readOnly ? SQLITE_OPEN_READONLY : SQLITE_OPEN_READWRITE | (create ? SQLITE_OPEN_CREATE : 0);
-    const EnginePath engine = enginePath(*DatabaseFile);
-    m_impl->folder = engine.folder;
-    int rc = sqlite3_open_v2(engine.path.c_str(), &db, flags, nullptr);
+    const std::string engine = enginePath(*DatabaseFile, m_impl->folder);
+    int rc = sqlite3_open_v2(engine.c_str(), &db, flags, nullptr);
     // The engine hands back a connection even when the opening fails; Close releases it either way.
     m_impl->db = db;
     // Any failure from here on: the engine's reason kept, the connection closed, and a file that this
@@ -349,8 +349,9 @@ bool SQLDatabase::Execute(const std::string& statement, const std::vector<SQLVal
     sqlite3_stmt* stmt = prepareBound(statement, params);
     if (!stmt)
         return false;
+    const bool commits = endsTransaction(statement);
     int rc;
-    while ((rc = step(stmt)) == SQLITE_ROW) {
+    while ((rc = step(stmt, commits)) == SQLITE_ROW) {
     }
     if (rc != SQLITE_DONE)
         setError(rc, errorText(db, rc));
@@ -377,7 +378,8 @@ std::shared_ptr<RecordSet> SQLDatabase::Select(const std::string& statement, con
         columns.emplace_back(name ? name : "");
     }
     std::vector<RecordSet::Row> rows;
-    while ((rc = step(stmt)) == SQLITE_ROW) {
+    const bool commits = endsTransaction(statement);
+    while ((rc = step(stmt, commits)) == SQLITE_ROW) {
         RecordSet::Row row;
         row.values.reserve(size_t(columnCount));
         for (int c = 0; c < columnCount; ++c) {

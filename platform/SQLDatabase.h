@@ -94,8 +94,9 @@ private:
     void setError(int code, std::string message);
     // The statement prepared with its parameters bound, or null with the error set.
     sqlite3_stmt* prepareBound(const std::string& statement, const std::vector<SQLValue>& params);
-    // sqlite3_step, waiting for another connection's lock as the user can see it.
-    int step(sqlite3_stmt* stmt);
+    // sqlite3_step, waiting for another connection's lock as the user can see it; `commits` says
+    // whether the statement ends a transaction, worked out once per statement.
+    int step(sqlite3_stmt* stmt, bool commits);
     struct Impl;
     std::unique_ptr<Impl> m_impl;
     int m_errorCode = 0;

@@ -1,9 +1,9 @@
 #include "platform/SingleInstance.h"
 
+#include "platform/FolderDescriptor.h"
 #include "platform/FolderItem.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLocalServer>
@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -32,15 +31,12 @@ QString qPath(const std::string& path) { return QFile::decodeName(QByteArray::fr
 
 // The toolkit names files by text, and a local socket's whole path, "<folder>/<name>.socket", has
 // room for 107 bytes: a folder whose name is no UTF-8, or whose socket path would not fit, is
-// reached through its descriptor's short name in /proc, which stays valid while the descriptor is
-// open. -1 when the folder's own path serves.
-int folderDescriptorFor(const std::string& folder, const std::string& socketName) {
+// reached through its descriptor's short name in /proc.
+bool needsShortName(const std::string& folder, const std::string& socketName) {
     constexpr size_t kSocketPathRoom = 107;
     const QByteArray bytes = QByteArray::fromStdString(folder);
-    if (QFile::encodeName(QFile::decodeName(bytes)) == bytes &&
-        folder.size() + 1 + socketName.size() <= kSocketPathRoom)
-        return -1;
-    return ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    return QFile::encodeName(QFile::decodeName(bytes)) != bytes ||
+           folder.size() + 1 + socketName.size() > kSocketPathRoom;
 }
 
 // Why no lock file could be made in `folder`, in the system's words where it has them.
@@ -67,15 +63,8 @@ bool holderRunning(const QLockFile& lock) {
 } // namespace
 
 struct SingleInstance::Impl {
-    ~Impl() { closeFolder(); }
-    void closeFolder() {
-        if (folder >= 0)
-            ::close(folder);
-        folder = -1;
-    }
-
     std::string name;
-    int folder = -1; // the temporary folder's descriptor while its /proc name is used
+    FolderDescriptor folder; // the temporary folder, held while its /proc name is used
     std::unique_ptr<QLockFile> lock;
     std::unique_ptr<QLocalServer> server;
     QString socketPath;
@@ -146,7 +135,7 @@ void SingleInstance::release() {
     if (m_impl->lock)
         m_impl->lock->unlock();
     m_impl->lock.reset();
-    m_impl->closeFolder();
+    m_impl->folder.close();
 }
 
 SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
@@ -157,11 +146,11 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
     if (!folder)
         return Outcome::NoPlace;
     const std::string shownBase = folder->AbsolutePath() + "/" + m_impl->name;
-    m_impl->closeFolder();
-    m_impl->folder = folderDescriptorFor(folder->AbsolutePath(), m_impl->name + ".socket");
+    m_impl->folder.close();
+    if (needsShortName(folder->AbsolutePath(), m_impl->name + ".socket"))
+        m_impl->folder.open(folder->AbsolutePath());
     const std::string base =
-        (m_impl->folder >= 0 ? "/proc/self/fd/" + std::to_string(m_impl->folder) : folder->AbsolutePath()) + "/" +
-        m_impl->name;
+        (m_impl->folder.isOpen() ? m_impl->folder.path() : folder->AbsolutePath()) + "/" + m_impl->name;
     m_impl->socketPath = qPath(base + ".socket");
     m_impl->shownSocketPath = shownBase + ".socket";
     auto lock = std::make_unique<QLockFile>(qPath(base + ".lock"));
@@ -169,7 +158,7 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
     lock->setStaleLockTime(0);
     const auto noLock = [&](const std::string& cause) {
         m_impl->problem = "no single-instance lock can be made in " + folder->AbsolutePath() + ": " + cause;
-        m_impl->closeFolder();
+        m_impl->folder.close();
         return Outcome::NoLock;
     };
 
