@@ -1,8 +1,9 @@
 #include "platform/Fault.h"
 
-#include <cstdio>
 #include <mutex>
 #include <set>
+
+#include "platform/Application.h"
 
 namespace {
 std::mutex g_mutex;
@@ -23,7 +24,7 @@ void report(const std::string& what) {
     if (handler)
         handler(what);
     else
-        std::fprintf(stderr, "conchiva: program fault: %s\n", what.c_str());
+        Runtime::reportFailure("program fault: " + what);
 }
 
 Handler setHandler(Handler handler) {

@@ -184,9 +184,9 @@ struct HTTPSocket::Impl {
         timer->start(ms);
     }
 
-    // Closed on a later turn: the link may be inside one of its own signals now.
-    void dropLink() {
-        stopTimer();
+    // The link and its reply let go of; closed on a later turn, as the link may be inside one of its
+    // own signals now.
+    void releaseLink() {
         if (link) {
             QSslSocket* s = link;
             s->disconnect();
@@ -196,8 +196,13 @@ struct HTTPSocket::Impl {
             });
         }
         link = nullptr;
-        connected = false;
         reader.reset();
+    }
+
+    void dropLink() {
+        stopTimer();
+        releaseLink();
+        connected = false;
         requestPending = false;
     }
 
@@ -378,14 +383,8 @@ struct HTTPSocket::Impl {
         if (code == 301 || code == 302 || code == 303)
             post = false;
         url = next;
-        link->disconnect();
-        QSslSocket* old = link;
-        QTimer::singleShot(0, old, [old] {
-            old->abort();
-            old->deleteLater();
-        });
-        link = nullptr;
-        reader.reset();
+        // The request's time-out runs on across its redirects.
+        releaseLink();
         requestPending = true;
         viaConnectedEvent = false;
         openURL();

@@ -70,7 +70,8 @@ std::shared_ptr<Picture> Picture::New(int width, int height, const Color& fill) 
 }
 
 std::shared_ptr<Picture> Picture::FromPNGData(const std::string& bytes) {
-    const QByteArray data(bytes.data(), qsizetype(bytes.size()));
+    // Read in place: the bytes outlive the decoding.
+    const QByteArray data = QByteArray::fromRawData(bytes.data(), qsizetype(bytes.size()));
     if (!looksLikePng(data))
         return nullptr;
     return pictureFromImage(decode(data, "png"));
@@ -80,7 +81,7 @@ std::shared_ptr<Picture> Picture::Open(const FolderItem& file) {
     const auto bytes = file.ReadAllText();
     if (!bytes)
         return nullptr;
-    const QByteArray data = QByteArray::fromStdString(*bytes);
+    const QByteArray data = QByteArray::fromRawData(bytes->data(), qsizetype(bytes->size()));
     if (looksLikePng(data))
         return pictureFromImage(decode(data, "png"));
     if (looksLikeJpeg(data))

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QMoveEvent>
 #include <QCloseEvent>
-#include <QApplication>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -192,8 +191,8 @@ struct Window::Impl {
         QRect box(QPoint(0, 0), widget->frameGeometry().size());
         if (parent && parent->Visible()) {
             const QRect p = parent->widget()->geometry();
-            box.moveTopLeft(
-                QPoint(p.x() + int((p.width() - box.width()) / 2.0), p.y() + int((p.height() - box.height()) / 2.0)));
+            const auto [left, top] = centredOrigin(p.width(), p.height(), box.width(), box.height());
+            box.moveTopLeft(QPoint(p.x() + left, p.y() + top));
         } else if (owner->m_frame == ModalDialog) {
             const auto [left, top] =
                 centredOrigin(Desktop::ScreenWidth(), Desktop::ScreenHeight(), owner->Width(), owner->Height());
