@@ -134,10 +134,6 @@ Application* Application::instance() { return g_app; }
 bool Application::quitRequested() { return g_quitRequested; }
 
 namespace {
-// The web view shows small local pages one at a time, yet the engine sizes its renderer's caches
-// (decoded pictures, tiles, resources) for a desktop browser: after every entry was shown they held
-// some 70 MB. Its low-end budgets cut that to about 20 MB and show the same pages. Flags given
-// in the environment are kept; the switch is added before the engine starts.
 // A program started with standard input, output or error closed would hand that number to the next
 // file it opens (a lock, a database), and every message written to "stderr" would land in it.
 void keepStandardStreamsOpen() {
@@ -165,6 +161,10 @@ void runTheRendererUnsandboxedForRoot() {
     Runtime::reportFailure("started as root: the web view runs without its sandbox");
 }
 
+// The web view shows small local pages one at a time, yet the engine sizes its renderer's caches
+// (decoded pictures, tiles, resources) for a desktop browser: after every entry was shown they held
+// some 70 MB. Its low-end budgets cut that to about 20 MB and show the same pages. Flags given
+// in the environment are kept; the switch is added before the engine starts.
 void useSmallWebEngineBudgets() {
     constexpr const char* kLowEnd = "--enable-low-end-device-mode";
     QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");

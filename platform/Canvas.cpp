@@ -1,19 +1,18 @@
 #include "platform/Canvas.h"
 
 #include <QEnterEvent>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QWidget>
 
 #include "platform/Graphics.h"
-#include "platform/Picture.h"
-
 #include "platform/GraphicsImpl.h"
+#include "platform/Picture.h"
+#include "platform/WindowWidget.h"
 
 namespace {
-struct CanvasWidget : QWidget {
+struct CanvasWidget : FocusRinged<QWidget> {
     Canvas* canvas = nullptr;
     bool mouseDownHandled = false;
 
@@ -24,20 +23,7 @@ protected:
         QPainter painter(this);
         if (auto picture = canvas->grab())
             painter.drawImage(0, 0, pictureImage(*picture));
-        if (hasFocus()) {
-            QPen pen(palette().color(QPalette::Active, QPalette::Highlight), 2);
-            painter.setPen(pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawRect(QRectF(rect()).adjusted(1, 1, -1, -1));
-        }
-    }
-    void focusInEvent(QFocusEvent* e) override {
-        QWidget::focusInEvent(e);
-        update();
-    }
-    void focusOutEvent(QFocusEvent* e) override {
-        QWidget::focusOutEvent(e);
-        update();
+        drawFocusRing(painter);
     }
     void keyPressEvent(QKeyEvent* e) override {
         const int key = e->key();

@@ -1,7 +1,6 @@
 #include "platform/Graphics.h"
 
 #include <QGlyphRun>
-#include <QHashFunctions>
 #include <QPaintEngine>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -28,9 +27,7 @@ public:
             m_painter = &m_local;
         } else {
             m_painter = impl.painter;
-            if (!m_painter->isActive() && impl.beginPainting)
-                impl.beginPainting();
-            if (!m_painter->isActive())
+            if (!m_painter->isActive() && !(impl.beginPainting && impl.beginPainting()))
                 return;
             m_painter->save();
             m_saved = true;
@@ -208,13 +205,6 @@ int Graphics::Width() const { return m_impl->width; }
 int Graphics::Height() const { return m_impl->height; }
 
 namespace {
-// A line of text shaped once: its glyphs as the toolkit's layout places them, the baseline at the
-// line's ascent below the top.
-struct ShapedLine {
-    QList<QGlyphRun> runs;
-    qreal ascent = 0;
-};
-
 // Shaping is most of the cost of drawing a short line, and a list draws the same rows at every
 // repaint, so the lines drawn on screen keep their shapes. Only where the glyphs land exactly as the
 // toolkit's own text drawing puts them: the raster engine, moved but not scaled, no underline or
@@ -233,7 +223,9 @@ public:
 
     void clear() { m_lines.clear(); }
 
-    const ShapedLine& of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
+    // The line's glyphs placed as the toolkit's layout places them, relative to the start of its
+    // baseline.
+    const QList<QGlyphRun>& of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
         Key key{text, font, direction};
         if (auto found = m_lines.find(key); found != m_lines.end())
             return found->second;
@@ -249,15 +241,12 @@ public:
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
-        ShapedLine shaped;
         if (line.isValid()) {
             line.setLineWidth(1e6);
-            line.setPosition(QPointF(0, 0));
-            shaped.ascent = line.ascent();
+            line.setPosition(QPointF(0, -line.ascent()));
         }
         layout.endLayout();
-        shaped.runs = layout.glyphRuns();
-        return m_lines.emplace(std::move(key), std::move(shaped)).first->second;
+        return m_lines.emplace(std::move(key), layout.glyphRuns()).first->second;
     }
 
 private:
@@ -275,7 +264,7 @@ private:
             return std::hash<std::string>()(k.text) ^ qHash(k.font) ^ size_t(k.direction);
         }
     };
-    std::unordered_map<Key, ShapedLine, KeyHash> m_lines;
+    std::unordered_map<Key, QList<QGlyphRun>, KeyHash> m_lines;
 };
 
 // Painting may run on more than one thread (pictures are made off the main thread too).
@@ -293,9 +282,8 @@ void Graphics::DrawString(const std::string& text, double x, double y, double wr
     QPainter& p = scope.painter();
     p.setPen(toQColor(ForeColor));
     if (wrapWidth <= 0 && ShapedLines::suits(p, font, text)) {
-        const ShapedLine& shaped = shapedLines.of(text, font, p.layoutDirection());
-        for (const QGlyphRun& run : shaped.runs)
-            p.drawGlyphRun(QPointF(x, y - shaped.ascent), run);
+        for (const QGlyphRun& run : shapedLines.of(text, font, p.layoutDirection()))
+            p.drawGlyphRun(QPointF(x, y), run);
         return;
     }
 
@@ -502,12 +490,12 @@ std::unique_ptr<Graphics> makeGraphics(QPaintDevice* device, double unitScale) {
         return nullptr;
     auto impl = std::make_unique<Graphics::Impl>();
     impl->ownedPainter = std::make_unique<QPainter>();
-    if (!impl->ownedPainter->begin(device))
-        return nullptr;
-    impl->painter = impl->ownedPainter.get();
+    QPainter* painter = impl->ownedPainter.get();
+    impl->painter = painter;
     impl->unitScale = unitScale;
     impl->width = int(device->width() / unitScale);
     impl->height = int(device->height() / unitScale);
+    impl->beginPainting = [painter, device] { return painter->isActive() || painter->begin(device); };
     return std::make_unique<Graphics>(std::move(impl));
 }
 

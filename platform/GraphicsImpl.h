@@ -35,8 +35,8 @@ struct Graphics::Impl {
     double unitScale = 1.0;
     // The printer's page break; nothing on a picture.
     std::function<void()> nextPage;
-    // A printer's painter is begun by the first drawing or page break, so that a job in which
-    // nothing is drawn sends no sheet at all; true when the painter is (now) active.
+    // A device's painter is begun by the first drawing (or a printer's page break), so that a print
+    // job in which nothing is drawn sends no sheet at all; true when the painter is (now) active.
     std::function<bool()> beginPainting;
 
     // The toolkit font of the last settings used, and its metrics: making them is the dearest part
@@ -52,8 +52,8 @@ struct Graphics::Impl {
     std::optional<QFontMetricsF> metrics;
 };
 
-// A Graphics over any paint device; a painter is begun on it and ended when the Graphics goes.
-// Width and height are the device's divided by unitScale.
+// A Graphics over any paint device; a painter is begun on it by the first drawing and ended when the
+// Graphics goes. Width and height are the device's divided by unitScale.
 std::unique_ptr<Graphics> makeGraphics(QPaintDevice* device, double unitScale = 1.0);
 // A Graphics over a painter that its owner keeps begun (a widget's paint event).
 std::unique_ptr<Graphics> makeGraphics(QPainter* painter, int width, int height, double unitScale = 1.0);

@@ -1,14 +1,13 @@
 #include "platform/Label.h"
 
-#include "platform/WidgetFont.h"
-
-#include <QApplication>
-#include <QFontMetricsF>
-
-#include <cmath>
 #include <QEnterEvent>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QMouseEvent>
+
+#include <cmath>
+
+#include "platform/WidgetFont.h"
 
 namespace {
 // Room a label keeps beside its text.

@@ -1,7 +1,6 @@
 #include "platform/Listbox.h"
 
 #include <QAbstractScrollArea>
-#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,18 +8,18 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 #include <vector>
 
 #include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
 #include "platform/Picture.h"
+#include "platform/WidgetFont.h"
 #include "platform/WindowWidget.h"
 
 namespace {
 constexpr int kTextInset = 4;
 
-struct ListWidget : QAbstractScrollArea {
+struct ListWidget : FocusRinged<QAbstractScrollArea> {
     Listbox* list = nullptr;
     Listbox::Impl* d = nullptr; // none once the list has gone
 
@@ -38,8 +37,6 @@ protected:
     void resizeEvent(QResizeEvent* e) override;
     void mousePressEvent(QMouseEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
-    void focusInEvent(QFocusEvent* e) override;
-    void focusOutEvent(QFocusEvent* e) override;
 };
 } // namespace
 
@@ -52,7 +49,6 @@ struct Listbox::Impl {
     int rowHeight = 20;
     std::string font = "System";
     double size = 12;
-    std::optional<Color> textColor;
 
     // Widths in pixels at the given total: fixed and percentage widths first, then the starred
     // columns share what is left by their weights.
@@ -200,7 +196,7 @@ void ListWidget::paintRows(QPainter& p, int width, int height, int firstPixel) {
                 p.fillRect(0, 0, w, d.rowHeight, palette().color(QPalette::Active, QPalette::Highlight));
             const QColor fore =
                 palette().color(QPalette::Active, selected ? QPalette::HighlightedText : QPalette::Text);
-            g->ForeColor = !selected && d.textColor ? *d.textColor : Color(fore.red(), fore.green(), fore.blue());
+            g->ForeColor = Color(fore.red(), fore.green(), fore.blue());
             if (!list->Event_CellTextPaint(*g, r, c, kTextInset, baseline)) {
                 const auto& row = d.rows[size_t(r)];
                 if (size_t(c) < row.size())
@@ -219,22 +215,8 @@ void ListWidget::paintEvent(QPaintEvent*) {
     if (d && d->rangeStale)
         first = std::min(first, std::max(0, int(d->rows.size()) * d->rowHeight - viewport()->height()));
     paintRows(p, viewport()->width(), viewport()->height(), first);
-    // The focus ring: the keys go to the list while it shows.
-    if (hasFocus()) {
-        p.setPen(QPen(palette().color(QPalette::Active, QPalette::Highlight), 2));
-        p.setBrush(Qt::NoBrush);
-        p.drawRect(QRectF(viewport()->rect()).adjusted(1, 1, -1, -1));
-    }
-}
-
-void ListWidget::focusInEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusInEvent(e);
-    viewport()->update();
-}
-
-void ListWidget::focusOutEvent(QFocusEvent* e) {
-    QAbstractScrollArea::focusOutEvent(e);
-    viewport()->update();
+    // The keys go to the list while its ring shows.
+    drawFocusRing(p);
 }
 
 void ListWidget::resizeEvent(QResizeEvent* e) {
@@ -380,7 +362,7 @@ void Listbox::setTextFont(const std::string& font) {
     Refresh();
 }
 void Listbox::setTextColor(Color c) {
-    m_impl->textColor = c;
+    WidgetFont::setColor(widget(), QPalette::Text, c);
     Refresh();
 }
 void Listbox::setTextSize(double points) {

@@ -1,22 +1,11 @@
 #include "platform/PopupMenu.h"
 
 #include <QComboBox>
-#include <QEvent>
 
 #include "platform/WidgetFont.h"
 
 namespace {
-struct MenuWidget : QComboBox {
-    int madeHeight = 0;
-    void growToFit() { WidgetFont::fitHeight(this, madeHeight); }
-
-protected:
-    void changeEvent(QEvent* e) override {
-        QComboBox::changeEvent(e);
-        if (e->type() == QEvent::FontChange)
-            growToFit();
-    }
-};
+using MenuWidget = WidgetFont::FittedHeight<QComboBox>;
 } // namespace
 
 struct PopupMenu::Impl {
@@ -31,9 +20,7 @@ PopupMenu::PopupMenu(Window* window, std::string name, int left, int top, int wi
     // A choice of the user's fires Change; the program's own setListIndex fires it itself.
     QObject::connect(m_impl->box, &QComboBox::activated, [this](int) { Event_Change(); });
     setBounds(left, top, width, height);
-    auto* menu = static_cast<MenuWidget*>(m_impl->box);
-    menu->madeHeight = height;
-    menu->growToFit();
+    static_cast<MenuWidget*>(m_impl->box)->fitFrom(height);
 }
 
 // The widget goes after this object's parts: its signals must not reach them any more.

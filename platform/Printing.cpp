@@ -27,22 +27,16 @@ std::optional<Redirection> g_next;
 std::shared_ptr<Graphics> graphicsOf(std::unique_ptr<QPrinter> printer, int firstPage, int lastPage) {
     if (!printer->isValid())
         return nullptr;
+    auto g = makeGraphics(printer.get(), printer->resolution() / 72.0);
+    if (!g)
+        return nullptr;
     QPrinter* p = printer.release();
-    const double scale = p->resolution() / 72.0;
-    auto impl = std::make_unique<Graphics::Impl>();
-    impl->ownedPainter = std::make_unique<QPainter>();
-    QPainter* painter = impl->ownedPainter.get();
-    impl->painter = painter;
-    impl->unitScale = scale;
-    impl->width = int(p->width() / scale);
-    impl->height = int(p->height() / scale);
-    impl->beginPainting = [painter, p] { return painter->isActive() || painter->begin(p); };
-    impl->nextPage = [painter, p] {
+    Graphics::Impl& impl = g->impl();
+    impl.nextPage = [&impl, p] {
         // A page break before any drawing leaves a blank sheet before it, as it would after one.
-        if (painter->isActive() || painter->begin(p))
+        if (impl.beginPainting())
             p->newPage();
     };
-    auto g = std::make_unique<Graphics>(std::move(impl));
     g->FirstPage = firstPage;
     g->LastPage = lastPage;
     return std::shared_ptr<Graphics>(g.release(), [p](Graphics* graphics) {

@@ -60,8 +60,6 @@ ProgressWheel::ProgressWheel(Window* window, std::string name, int left, int top
     setBounds(left, top, width, height);
 }
 
-ProgressWheel::~ProgressWheel() = default;
-
 std::shared_ptr<Picture> ProgressWheel::grab() {
     auto* w = static_cast<WheelWidget*>(widget());
     if (!w || w->width() <= 0 || w->height() <= 0)

@@ -11,7 +11,6 @@ class Picture;
 class ProgressWheel : public Control {
 public:
     ProgressWheel(Window* window, std::string name, int left, int top, int width, int height);
-    ~ProgressWheel() override;
 
     // What the wheel shows now, painted off screen at its size.
     std::shared_ptr<Picture> grab();

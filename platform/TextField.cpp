@@ -4,23 +4,14 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-
 #include "platform/WidgetFont.h"
 #include "platform/WindowWidget.h"
 
 namespace {
-struct FieldWidget : QLineEdit {
+struct FieldWidget : WidgetFont::FittedHeight<QLineEdit> {
     TextField* field = nullptr;
 
-    int madeHeight = 0;
-    void growToFit() { WidgetFont::fitHeight(this, madeHeight); }
-
 protected:
-    void changeEvent(QEvent* e) override {
-        QLineEdit::changeEvent(e);
-        if (e->type() == QEvent::FontChange)
-            growToFit();
-    }
     void keyPressEvent(QKeyEvent* e) override {
         const std::string key = keyDownText(e->key(), e->text());
         if (!key.empty() && field->Event_KeyDown(key)) {
@@ -60,8 +51,7 @@ TextField::TextField(Window* window, std::string name, int left, int top, int wi
     m_impl->edit->field = this;
     QObject::connect(m_impl->edit, &QLineEdit::textChanged, [this](const QString&) { Event_TextChange(); });
     setBounds(left, top, width, height);
-    m_impl->edit->madeHeight = height;
-    m_impl->edit->growToFit();
+    m_impl->edit->fitFrom(height);
 }
 
 // The widget goes after this object's parts: its signals must not reach them any more.

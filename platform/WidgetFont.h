@@ -3,6 +3,7 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QEvent>
 #include <QFont>
 #include <QPalette>
 #include <QString>
@@ -47,6 +48,26 @@ inline void fitHeight(QWidget* w, int madeHeight) {
     if (high != w->height())
         w->resize(w->width(), high);
 }
+// A toolkit control (QComboBox, QLineEdit, ...) whose height fitHeight keeps fitted to its font:
+// once made at its height, and again at every change of its font.
+template <class Control>
+class FittedHeight : public Control {
+public:
+    void fitFrom(int madeHeight) {
+        m_madeHeight = madeHeight;
+        fitHeight(this, m_madeHeight);
+    }
+
+protected:
+    void changeEvent(QEvent* e) override {
+        Control::changeEvent(e);
+        if (e->type() == QEvent::FontChange)
+            fitHeight(this, m_madeHeight);
+    }
+
+private:
+    int m_madeHeight = 0;
+};
 inline QColor toQColor(Color c) { return QColor(c.r, c.g, c.b); }
 inline void setColor(QWidget* w, QPalette::ColorRole role, Color c) {
     if (!w)
