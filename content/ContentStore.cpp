@@ -10,7 +10,6 @@
 #include "platform/Picture.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 
 namespace {
 // A table the program reads from a content database: every column it reads there, and whether the
@@ -52,32 +51,22 @@ bool usable(SQLDatabase& db, const ContentTable& table) {
     return n && n->IntegerValue() == 1;
 }
 
-std::string pathOf(const SQLDatabase& db) {
-    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
-}
-
 // Why a content database cannot be used, empty when it can. The quick check reads every page, which
 // is what finds a damaged one: a few milliseconds for the content databases, whose pages are
 // decrypted and authenticated on the way.
 std::string connectContent(SQLDatabase& db, const std::vector<ContentTable>& tables) {
     if (!db.ConnectReadOnly())
-        return pathOf(db) + ": " + db.ErrorMessage();
+        return App::databasePath(db) + ": " + db.ErrorMessage();
     std::string cause;
     for (const auto& table : tables)
         if (!cause.empty())
             break;
         else if (!App::hasTable(db, table.name))
-            cause = pathOf(db) + ": no table " + table.name;
+            cause = App::databasePath(db) + ": no table " + table.name;
         else if (!usable(db, table))
-            cause = pathOf(db) + ": table " + table.name + " lacks a column the program reads, or its rows";
-    if (cause.empty()) {
-        auto rs = db.Select("PRAGMA quick_check", {});
-        auto result = rs && !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-        if (!result)
-            cause = pathOf(db) + ": the quick check failed: " + db.ErrorMessage();
-        else if (result->StringValue() != "ok")
-            cause = pathOf(db) + ": quick check: " + result->StringValue();
-    }
+            cause = App::databasePath(db) + ": table " + table.name + " lacks a column the program reads, or its rows";
+    if (cause.empty())
+        cause = App::quickCheck(db, false).cause;
     if (!cause.empty())
         db.Close();
     return cause;
@@ -88,13 +77,6 @@ std::shared_ptr<FolderItem> resourcesFolder() {
     if (!app.resourcesFolder)
         app.resourcesFolder = App::getResourcesFolder();
     return app.resourcesFolder;
-}
-
-std::shared_ptr<SQLDatabase> newDatabase(const std::shared_ptr<FolderItem>& file) {
-    auto db = std::make_shared<SQLDatabase>();
-    db->DatabaseFile = file;
-    db->EncryptionKey = Settings::DatabaseKey();
-    return db;
 }
 
 std::string scratchLanguage(const std::string& language, const std::shared_ptr<SQLDatabase>& localized) {
@@ -153,16 +135,15 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
     auto resource = [&](const std::string& name) {
         return resources ? resources->Child(name) : std::make_shared<FolderItem>(name);
     };
-    c.imgDB = newDatabase(resource("hinh.dat"));
-    c.imgDBLocalized = newDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
-    c.txtDB = newDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
+    c.imgDB = App::keyedDatabase(resource("hinh.dat"));
+    c.imgDBLocalized = App::keyedDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
+    c.txtDB = App::keyedDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
     // The list is read in the alphabetical order of the content's own language.
     c.txtDB->SortLocale = spanish ? "es" : "en";
     auto perUser = App::perUserFolder();
     if (perUser && !perUser->Exists())
         perUser->CreateAsFolder();
-    c.notesFile = perUser ? perUser->Child("notes.db") : nullptr;
-    c.notesDB = newDatabase(c.notesFile);
+    c.notesDB = App::keyedDatabase(perUser ? perUser->Child("notes.db") : nullptr);
     // Notes are searched by the same rules as the content they stand beside.
     c.notesDB->SortLocale = c.txtDB->SortLocale;
     c.files = language;

@@ -26,7 +26,6 @@ struct ScratchPictures {
 // One language's databases and the list made from them, opened together by ContentStore::openContent.
 struct OpenedContent {
     std::string files; // the language and the four files, to tell what the content was opened for
-    std::shared_ptr<FolderItem> notesFile;
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
     const char* error = nullptr; // the message of the first database that failed, in file order
     std::string cause;           // why it failed: the file and the SQL error, table or check result

@@ -4,7 +4,6 @@
 #include "core/Strings.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Text.h"
 #include "platform/Thread.h"
 
 namespace EntrySections {

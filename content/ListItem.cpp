@@ -1,6 +1,7 @@
 #include "content/ListItem.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "content/DescriptionPage.h"
 #include "content/EntryPicture.h"
@@ -131,14 +132,14 @@ PicturePtr legendPicture() {
 }
 
 // A chart with pictures of its own for its anterior views is drawn from them; they carry their own
-// zones, so the frequency overlay is not laid over them.
-bool chartHasOwnPictures(App& app, int32_t id) {
+// zones, so the frequency overlay is not laid over them. None when the chart has no row.
+std::optional<bool> chartHasOwnPictures(App& app, int32_t id) {
     auto chart = app.txtDB
                      ? app.txtDB->Select("select ant_left_image_id, ant_right_image_id from ChartInfo where id = ?1",
                                          {int64_t(id)})
                      : nullptr;
     if (!chart || chart->IsEOF())
-        return false;
+        return std::nullopt;
     const std::vector<SQLValue> ids = {int64_t(integer(*chart, "ant_left_image_id")),
                                        int64_t(integer(*chart, "ant_right_image_id"))};
     for (const auto& db : {app.imgDBLocalized, app.imgDB}) {
@@ -174,7 +175,7 @@ PicturePtr ListItem::FlipHorizontal(const PicturePtr& source) { return source ? 
 
 PicturePtr ListItem::GetPicture(bool drawPoints) {
     App& app = App::get();
-    bool overlayWanted = App::get().overlay.overlayFreqZones;
+    bool overlayWanted = app.overlay.overlayFreqZones;
 
     if (Name == kInformation) {
         auto legend = legendPicture();
@@ -245,7 +246,8 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
 
     // A chart or a protocol.
     const bool isProtocol = ItemType == "Protocols";
-    const bool ownPicture = !isProtocol && chartHasOwnPictures(app, ID);
+    const std::optional<bool> chartPictures = isProtocol ? std::nullopt : chartHasOwnPictures(app, ID);
+    const bool ownPicture = chartPictures.value_or(false);
     if (overlay && !ownPicture)
         canvas.drawUnscaled(*overlay);
     const std::string sideFilter =
@@ -256,9 +258,8 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
                          " from PointInfo p, protocolToPoint ptp where ptp.protocol_id = ?1 and ptp.point_id = p.id" +
                          sideFilter;
     } else if (!ownPicture) {
-        auto chart = app.txtDB ? app.txtDB->Select("select id from ChartInfo where id = ?1", {int64_t(ID)}) : nullptr;
         // Without its row a chart gets no points: the background (and the overlay) alone.
-        if (chart && !chart->IsEOF())
+        if (chartPictures)
             pointStatement = "select p.id,  p.image_id, p.name, p.x_coord, p.y_coord, p.point_type from PointInfo p,"
                              " chartToPoint ctp where ctp.chart_id = ?1 and ctp.point_id = p.id";
     }
@@ -305,7 +306,7 @@ PicturePtr ListItem::GetPicture(bool drawPoints) {
 
 bool ListItem::OverlayShown() {
     App& app = App::get();
-    return app.overlay.overlayFreqZones && !(ItemType == "Charts" && chartHasOwnPictures(app, ID));
+    return app.overlay.overlayFreqZones && !(ItemType == "Charts" && chartHasOwnPictures(app, ID).value_or(false));
 }
 
 std::string ListItem::GetText() {

@@ -1,6 +1,5 @@
 #include "core/App.h"
 
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -52,6 +51,13 @@ std::optional<std::string> lookUpImageBytes(const std::shared_ptr<SQLDatabase>& 
 std::shared_ptr<Picture> lookUpImage(App& app, const std::string& column, const SQLValue& key) {
     const auto bytes = lookUpImageBytes(app.imgDB, app.imgDBLocalized, column, key);
     return bytes ? Picture::FromPNGData(*bytes) : nullptr;
+}
+
+// The engine's report on one line, its first findings only: the line on standard error is one line.
+std::string oneLine(const std::string& report) {
+    constexpr size_t kLongest = 200;
+    std::string line = ReplaceAllB(report, "\n", "; ");
+    return line.size() > kLongest ? line.substr(0, kLongest) + "..." : line;
 }
 
 } // namespace
@@ -155,13 +161,12 @@ bool App::checkDatabaseKey() {
     if (!Settings::DatabaseKey().empty())
         return true;
     // The texts and the stored language are read, never written: no user file is made without the key.
-    if (auto resources = getResourcesFolder())
-        Strings::loadLangTables(resources->Child("lang.dat")->ReadAllText().value_or(std::string()));
-    if (auto folder = perUserFolder())
-        if (auto text = folder->Child("currlang.dat")->ReadAllText())
-            if (auto language = Strings::languageOfCurrLangFile(*text); !language.empty())
-                currLang = language;
     auto resources = getResourcesFolder();
+    if (resources)
+        Strings::loadLangTables(Strings::langFileText(*resources));
+    if (auto folder = perUserFolder())
+        if (auto language = Strings::storedLanguage(*folder); !language.empty())
+            currLang = language;
     Runtime::reportFailure(
         "no database key: CONCHIVA_DB_KEY is not set and " +
         (resources ? resources->Child("conchiva.conf")->AbsolutePath() : std::string("conchiva.conf")) + " gives none");
@@ -174,11 +179,9 @@ void App::takeOverPlainUserFiles() {
     const std::string key = Settings::DatabaseKey();
     if (!folder || key.empty())
         return;
-    for (const char* name : {"notes.db", "stat.dat"}) {
-        auto file = folder->Child(name);
-        if (SQLDatabase::IsPlainFile(*file))
-            SQLDatabase::EncryptPlainFile(*file, key);
-    }
+    // Only a plain SQLite file is encrypted; any other file is left as it is.
+    for (const char* name : {"notes.db", "stat.dat"})
+        SQLDatabase::EncryptPlainFile(*folder->Child(name), key);
 }
 
 void App::Event_Open() {
@@ -188,9 +191,8 @@ void App::Event_Open() {
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
     mMutex->onActivate = [] { Window::BringProgramToFront(); };
     if (!mMutex->Obtain()) {
-        std::fprintf(stderr, mMutex->otherCopyAnswered()
-                                 ? "conchiva: already running; its window was brought to the front\n"
-                                 : "conchiva: another copy holds the lock and does not answer\n");
+        Runtime::reportFailure(mMutex->otherCopyAnswered() ? "already running; its window was brought to the front"
+                                                           : "another copy holds the lock and does not answer");
         Quit();
         return;
     }
@@ -405,4 +407,27 @@ bool App::hasTable(SQLDatabase& db, const std::string& name) {
                         {SQLValue(name)});
     auto n = rs ? rs->Field("n") : nullptr;
     return n && n->IntegerValue() > 0;
+}
+
+std::shared_ptr<SQLDatabase> App::keyedDatabase(const std::shared_ptr<FolderItem>& file) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = file;
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
+
+std::string App::databasePath(const SQLDatabase& db) {
+    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
+}
+
+App::QuickCheck App::quickCheck(SQLDatabase& db, bool oneLineReport) {
+    auto rs = db.Select("PRAGMA quick_check", {});
+    if (!rs)
+        return {false, databasePath(db) + ": the quick check failed: " + db.ErrorMessage()};
+    // The check answers with at least one row: "ok", or its findings.
+    auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
+    const std::string report = result ? result->StringValue() : std::string();
+    if (result && report == "ok")
+        return {true, {}};
+    return {true, databasePath(db) + ": quick check: " + (oneLineReport ? oneLine(report) : report)};
 }

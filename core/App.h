@@ -135,6 +135,17 @@ public:
                                                      const std::shared_ptr<FolderItem>& newFolder);
     // Whether the connected database has a table of that name, in any letter case.
     static bool hasTable(SQLDatabase& db, const std::string& name);
+    // A connection to `file` with the program's key, not yet connected.
+    static std::shared_ptr<SQLDatabase> keyedDatabase(const std::shared_ptr<FolderItem>& file);
+    // The database's file as a report names it: its path, or "(no file)".
+    static std::string databasePath(const SQLDatabase& db);
+    // The engine's quick check of a connected database, which reads every page: what finds a damaged one.
+    struct QuickCheck {
+        bool ran = false;  // false: the statement failed, and the engine's error stays on the database
+        std::string cause; // the file and the check's findings or the engine's error; empty when sound
+    };
+    // The findings go on one line when `oneLineReport`: the first ones only, for a line on standard error.
+    static QuickCheck quickCheck(SQLDatabase& db, bool oneLineReport);
 
 private:
     struct Prefetched {

@@ -18,29 +18,11 @@ namespace {
 constexpr const char* kCreateNotesTable = "CREATE TABLE notes (id integer PRIMARY KEY AUTOINCREMENT UNIQUE, item_type "
                                           "text, item_id integer, value text)";
 
-std::shared_ptr<SQLDatabase> notesConnection(const std::shared_ptr<FolderItem>& file) {
-    auto db = std::make_shared<SQLDatabase>();
-    db->DatabaseFile = file;
-    db->EncryptionKey = Settings::DatabaseKey();
-    return db;
-}
-
 std::shared_ptr<SQLDatabase> openNotes(const std::shared_ptr<FolderItem>& file) {
     if (Settings::DatabaseKey().empty())
         return nullptr;
-    auto db = notesConnection(file);
+    auto db = App::keyedDatabase(file);
     return db->Connect() ? db : nullptr;
-}
-
-// The engine's report on one line, its first findings only: the line on standard error is one line.
-std::string oneLine(const std::string& report) {
-    constexpr size_t kLongest = 200;
-    std::string line = ReplaceAllB(report, "\n", "; ");
-    return line.size() > kLongest ? line.substr(0, kLongest) + "..." : line;
-}
-
-std::string databasePath(const SQLDatabase& db) {
-    return db.DatabaseFile ? db.DatabaseFile->AbsolutePath() : std::string("(no file)");
 }
 } // namespace
 
@@ -145,7 +127,7 @@ std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
         // The count the first page holds is not known before the engine accepts it: the copy grows
         // until it does. A hole costs no room, so even a file cut to a hundredth is read this way.
         for (int64_t length = int64_t(bytes->size()) * 2; length <= int64_t(bytes->size()) * 4096; length *= 2) {
-            auto copy = notesConnection(salvage);
+            auto copy = App::keyedDatabase(salvage);
             copy->EncryptionKey = damaged.EncryptionKey;
             if (!salvage->SetLength(length))
                 break;
@@ -191,7 +173,7 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std:
     for (const auto& leftover : {fresh, folder->Child(std::string(kRecoveringName) + "-journal")})
         if (leftover->Exists() && !leftover->Directory())
             leftover->Delete();
-    auto copy = notesConnection(fresh);
+    auto copy = App::keyedDatabase(fresh);
     copy->EncryptionKey = damaged.EncryptionKey;
     bool ok = copy->CreateDatabaseFile() && prepare(*copy) && copy->Execute("BEGIN TRANSACTION", {}) &&
               copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {});
@@ -233,7 +215,7 @@ void finishCutShortRepair(const SQLDatabase& db) {
     auto fresh = folder ? folder->Child(kRecoveringName) : nullptr;
     if (!fresh || !fresh->Exists() || fresh->Directory())
         return;
-    auto copy = notesConnection(fresh);
+    auto copy = App::keyedDatabase(fresh);
     copy->EncryptionKey = db.EncryptionKey;
     const bool complete = copy->Connect() && App::hasTable(*copy, "repair");
     copy->Close();
@@ -271,7 +253,7 @@ Inspection inspect(SQLDatabase& db) {
     if (!file->Exists()) {
         // A folder that belongs to someone else hides whether the file is there.
         if (const std::string refused = file->Refused(false); !refused.empty())
-            return {State::Unusable, databasePath(db) + ": cannot be read: " + refused};
+            return {State::Unusable, App::databasePath(db) + ": cannot be read: " + refused};
         return {State::Missing, {}};
     }
     // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
@@ -280,25 +262,21 @@ Inspection inspect(SQLDatabase& db) {
     if (!db.Connect()) {
         const std::string engine = db.ErrorMessage();
         if (db.NotOpenedByKey())
-            return {State::NotOpenedByKey,
-                    databasePath(db) + ": the program's key does not open it (" + engine + "); it was left as it is"};
+            return {State::NotOpenedByKey, App::databasePath(db) + ": the program's key does not open it (" + engine +
+                                               "); it was left as it is"};
         if (db.IsDamaged())
-            return {State::Damaged, databasePath(db) + ": " + engine};
+            return {State::Damaged, App::databasePath(db) + ": " + engine};
         const std::string refused = file->Refused(true);
-        return {State::Unusable, databasePath(db) + ": " + engine + (refused.empty() ? "" : " (" + refused + ")")};
+        return {State::Unusable, App::databasePath(db) + ": " + engine + (refused.empty() ? "" : " (" + refused + ")")};
     }
-    auto rs = db.Select("PRAGMA quick_check", {});
-    if (!rs) {
-        const Inspection found{db.IsDamaged() ? State::Damaged : State::Unusable,
-                               databasePath(db) + ": the quick check failed: " + db.ErrorMessage()};
-        if (found.state == State::Unusable)
-            db.Close();
-        return found;
-    }
-    auto result = !rs->IsEOF() ? rs->IdxField(1) : nullptr;
-    if (!result || result->StringValue() != "ok")
-        return {State::Damaged, databasePath(db) + ": quick check: " + oneLine(result ? result->StringValue() : "")};
-    return {State::Sound, {}};
+    const App::QuickCheck check = App::quickCheck(db, true);
+    if (check.cause.empty())
+        return {State::Sound, {}};
+    // Findings mean damage; a check that could not run only when the engine says the file is damaged.
+    const Inspection found{check.ran || db.IsDamaged() ? State::Damaged : State::Unusable, check.cause};
+    if (found.state == State::Unusable)
+        db.Close();
+    return found;
 }
 
 Opened open(SQLDatabase& db, const Inspection& found) {
@@ -324,7 +302,7 @@ Opened open(SQLDatabase& db, const Inspection& found) {
             auto folder = file->Parent();
             const std::string refused = folder ? folder->Refused(true) : std::string();
             return {Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"),
-                    databasePath(db) + ": could not be created: " + (engine.empty() ? "no table notes" : engine) +
+                    App::databasePath(db) + ": could not be created: " + (engine.empty() ? "no table notes" : engine) +
                         (refused.empty() ? "" : " (" + folder->AbsolutePath() + ": " + refused + ")"),
                     nullptr};
         }
@@ -335,14 +313,15 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         if (!replaceDamagedNotes(db, rows, why))
             return {kProblem, found.cause + "; " + why, nullptr};
         if (!db.Connect())
-            return {kProblem, databasePath(db) + ": the repaired file cannot be opened: " + db.ErrorMessage(), nullptr};
+            return {kProblem, App::databasePath(db) + ": the repaired file cannot be opened: " + db.ErrorMessage(),
+                    nullptr};
         break;
     }
     case State::Sound:
         break;
     }
     if (!prepare(db)) {
-        const std::string cause = databasePath(db) + ": no usable table notes: " + db.ErrorMessage();
+        const std::string cause = App::databasePath(db) + ": no usable table notes: " + db.ErrorMessage();
         db.Close();
         return {kProblem, cause, nullptr};
     }
@@ -369,19 +348,26 @@ bool prepare(SQLDatabase& db) {
     return true;
 }
 
-
-std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
+namespace {
+// The note of an entry, of several rows the first one; empty when it has none. None when the
+// statement fails, its error left on db.
+std::optional<std::string> firstNote(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
     auto rs = db.Select("select value from notes where item_id = ?1 and item_type = ?2",
                         {SQLValue(int64_t(itemId)), SQLValue(itemType)});
-    if (!rs) {
-        Runtime::reportFailure("a note could not be read from " + databasePath(db) + ": " + db.ErrorMessage());
+    if (!rs)
         return std::nullopt;
-    }
-    // Of several rows for one entry the first one counts.
     if (rs->IsEOF())
         return std::string();
     auto field = rs->Field("value");
     return field ? field->StringValue() : std::string();
+}
+} // namespace
+
+std::optional<std::string> read(SQLDatabase& db, int32_t itemId, const std::string& itemType) {
+    auto note = firstNote(db, itemId, itemType);
+    if (!note)
+        Runtime::reportFailure("a note could not be read from " + App::databasePath(db) + ": " + db.ErrorMessage());
+    return note;
 }
 
 namespace {
@@ -389,9 +375,9 @@ namespace {
 // the write, and a lock held elsewhere is waited for before anything is read, never half-way
 // through with a read lock of our own that the other side waits for.
 WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                       const std::optional<std::string>& asRead) {
+                       std::string* asRead) {
     if (!db.Execute("BEGIN IMMEDIATE TRANSACTION", {})) {
-        Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
+        Runtime::reportFailure("a note could not be saved to " + App::databasePath(db) + ": " + db.ErrorMessage());
         return WriteOutcome::Failed;
     }
     const std::vector<SQLValue> entry = {SQLValue(int64_t(itemId)), SQLValue(itemType)};
@@ -400,10 +386,11 @@ WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemT
         const auto stored = read(db, itemId, itemType);
         if (stored && *stored != *asRead) {
             outcome = WriteOutcome::ChangedElsewhere;
-            Runtime::reportFailure("a note was not saved to " + databasePath(db) +
+            Runtime::reportFailure("a note was not saved to " + App::databasePath(db) +
                                    ": it was changed elsewhere since the editor read it");
+            *asRead = *stored;
         }
-        if (!stored || *stored != *asRead) {
+        if (!stored || outcome == WriteOutcome::ChangedElsewhere) {
             db.Execute("ROLLBACK", {});
             return outcome;
         }
@@ -421,32 +408,27 @@ WriteOutcome writeNote(SQLDatabase& db, int32_t itemId, const std::string& itemT
     }
     if (ok && db.Execute("COMMIT", {}))
         return WriteOutcome::Saved;
-    Runtime::reportFailure("a note could not be saved to " + databasePath(db) + ": " + db.ErrorMessage());
+    Runtime::reportFailure("a note could not be saved to " + App::databasePath(db) + ": " + db.ErrorMessage());
     db.Execute("ROLLBACK", {});
     return WriteOutcome::Failed;
 }
 } // namespace
 
 bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value) {
-    return writeNote(db, itemId, itemType, value, std::nullopt) == WriteOutcome::Saved;
+    return writeNote(db, itemId, itemType, value, nullptr) == WriteOutcome::Saved;
 }
 
 WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                              const std::string& asRead) {
-    return writeNote(db, itemId, itemType, value, asRead);
+                              std::string& asRead) {
+    return writeNote(db, itemId, itemType, value, &asRead);
 }
 
 std::optional<std::string> noteToShow(const std::shared_ptr<SQLDatabase>& db, const std::string& itemType,
                                       int32_t itemId) {
-    if (!db)
+    auto note = db ? firstNote(*db, itemId, itemType) : std::nullopt;
+    if (!note || Trim(*note).empty())
         return std::nullopt;
-    auto rs = db->Select("select value from notes where item_id = ?1 and item_type = ?2", {int64_t(itemId), itemType});
-    if (!rs || rs->IsEOF())
-        return std::nullopt;
-    auto field = rs->Field("value");
-    if (!field || Trim(field->StringValue()).empty())
-        return std::nullopt;
-    return ReadableText(field->StringValue());
+    return ReadableText(*note);
 }
 
 std::vector<NoteEntry> entriesMatching(const std::shared_ptr<SQLDatabase>& db, const std::string& likePattern) {

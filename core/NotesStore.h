@@ -56,9 +56,10 @@ bool write(SQLDatabase& db, int32_t itemId, const std::string& itemType, const s
 enum class WriteOutcome { Saved, ChangedElsewhere, Failed };
 // The same, only while the stored note is still `asRead` (as read gives it: empty for an entry
 // without a note), compared inside the transaction that writes, so that a note another program or
-// connection stored since it was read is never replaced unseen.
+// connection stored since it was read is never replaced unseen. When it changed elsewhere, `asRead`
+// becomes the note as it is stored now.
 WriteOutcome writeIfUnchanged(SQLDatabase& db, int32_t itemId, const std::string& itemType, const std::string& value,
-                              const std::string& asRead);
+                              std::string& asRead);
 
 // The note as an entry's page shows it, readable as text and not trimmed; none when the entry has no
 // note that is more than blanks, or the database cannot be read. Of several rows the first counts.

@@ -1,7 +1,6 @@
 #include "core/Strings.h"
 
 #include <map>
-#include <optional>
 
 #include "core/App.h"
 #include "platform/Dictionary.h"
@@ -91,13 +90,19 @@ std::string languageOfCurrLangFile(const std::string& fileText) {
     return isLanguageName(language) ? language : std::string();
 }
 
+std::string langFileText(const FolderItem& resourcesFolder) {
+    return resourcesFolder.Child("lang.dat")->ReadAllText().value_or(std::string());
+}
+
+std::string storedLanguage(const FolderItem& perUserFolder) {
+    auto text = perUserFolder.Child("currlang.dat")->ReadAllText();
+    return text ? languageOfCurrLangFile(*text) : std::string();
+}
+
 std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
                           const std::shared_ptr<FolderItem>& perUserFolder,
                           const std::shared_ptr<FolderItem>& currLangBesideApp) {
-    std::optional<std::string> langText;
-    if (resourcesFolder)
-        langText = resourcesFolder->Child("lang.dat")->ReadAllText();
-    loadLangTables(langText.value_or(std::string()));
+    loadLangTables(resourcesFolder ? langFileText(*resourcesFolder) : std::string());
 
     if (!perUserFolder)
         return kEnglish;
@@ -105,11 +110,7 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
         perUserFolder->CreateAsFolder();
 
     // A "currlang.dat" that is malformed or names neither language counts as missing.
-    auto currLang = perUserFolder->Child("currlang.dat");
-    std::string stored;
-    if (auto text = currLang->ReadAllText())
-        stored = languageOfCurrLangFile(*text);
-    if (!stored.empty())
+    if (std::string stored = storedLanguage(*perUserFolder); !stored.empty())
         return stored;
 
     std::string language = kEnglish;
@@ -120,7 +121,7 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
                 language = beside;
         }
     }
-    writeCurrLang(*currLang, language);
+    writeCurrLang(*perUserFolder->Child("currlang.dat"), language);
     return language;
 }
 

@@ -34,6 +34,11 @@ std::string loadLangFilesFromDisk();
 std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
                           const std::shared_ptr<FolderItem>& perUserFolder,
                           const std::shared_ptr<FolderItem>& currLangBesideApp);
+// The text of the resources' "lang.dat"; empty when it cannot be read.
+std::string langFileText(const FolderItem& resourcesFolder);
+// The language named by the per-user folder's "currlang.dat"; empty when the file is missing or
+// cannot be read, is malformed or names neither language.
+std::string storedLanguage(const FolderItem& perUserFolder);
 // Replaces both tables with the texts of a "lang.dat" (Base64 of the XML document). A text that
 // does not decode to a well-formed document leaves both tables empty.
 void loadLangTables(const std::string& langFileText);

@@ -7,12 +7,10 @@
 #include "core/myIconCanvas.h"
 #include "platform/Application.h"
 #include "platform/Desktop.h"
-#include "platform/FolderItem.h"
 #include "platform/Fault.h"
 #include "platform/Graphics.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
-#include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Text.h"
 #include "platform/TextArea.h"
@@ -117,15 +115,10 @@ bool NotesEditWindow::SaveIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t y)
     (void)me;
     (void)x;
     (void)y;
-    if (!m_noteRead || !SaveNoteForItemIDAndType(currItemID, currType)) {
-        if (m_noteRead && m_changedElsewhere) {
-            if (auto db = App::get().notesDB)
-                if (auto stored = NotesStore::read(*db, currItemID, currType))
-                    m_noteAsRead = *stored;
-            Desktop::MsgBox(Strings::translate(kNoteChangedElsewhere));
-        } else {
-            Desktop::MsgBox(Strings::translate(kNoteNotSaved));
-        }
+    const auto outcome = m_noteRead ? SaveNoteForItemIDAndType(currItemID, currType) : NotesStore::WriteOutcome::Failed;
+    if (outcome != NotesStore::WriteOutcome::Saved) {
+        Desktop::MsgBox(Strings::translate(outcome == NotesStore::WriteOutcome::ChangedElsewhere ? kNoteChangedElsewhere
+                                                                                                 : kNoteNotSaved));
         return false;
     }
     NotesTextArea->setText("");
@@ -148,13 +141,12 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
 
 // Compared with the note as the text area gave it back, not with the stored bytes: a note stored
 // with CR line ends or in an older encoding reads back changed although nobody typed.
-bool NotesEditWindow::cancelEdit() {
+void NotesEditWindow::cancelEdit() {
     if (NotesTextArea->Text() != m_shownText &&
         !Desktop::AskYesNo(Strings::translate(kDiscardChanges), Strings::translate("DISCARD"),
                            Strings::translate("KEEP_EDITING")))
-        return false;
+        return;
     discardEdit();
-    return true;
 }
 
 void NotesEditWindow::discardEdit() {
@@ -212,18 +204,15 @@ void NotesEditWindow::loadNoteFromItemIDAndType(int32_t id, const std::string& t
 // The note is stored as typed; the description page escapes it when it shows it. A text the user did
 // not change is not stored again: a stored note that is no UTF-8 text (an older version's encoding,
 // a blob) stays as it was instead of becoming what the editor showed of it.
-bool NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
-    m_changedElsewhere = false;
+NotesStore::WriteOutcome NotesEditWindow::SaveNoteForItemIDAndType(int32_t id, const std::string& type) {
     if (NotesTextArea->Text() == m_shownText)
-        return true;
+        return NotesStore::WriteOutcome::Saved;
     auto db = App::get().notesDB;
     if (!db) {
         Runtime::reportFailure("a note could not be saved: no notes database is open");
-        return false;
+        return NotesStore::WriteOutcome::Failed;
     }
-    const auto outcome = NotesStore::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
-    m_changedElsewhere = outcome == NotesStore::WriteOutcome::ChangedElsewhere;
-    return outcome == NotesStore::WriteOutcome::Saved;
+    return NotesStore::writeIfUnchanged(*db, id, type, NotesTextArea->Text(), m_noteAsRead);
 }
 
 int32_t NotesEditWindow::getBGHeight() { return Height(); }

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NotesStore.h"
 #include "core/myIconCanvasInterface.h"
 #include "platform/Window.h"
 
@@ -41,8 +42,8 @@ public:
     bool Event_CancelClose() override;
 
     // Cancel: when the text differs from the note as it was shown, asks first whether to throw the
-    // changes away. True when the editor was hidden.
-    bool cancelEdit();
+    // changes away.
+    void cancelEdit();
     // Throws the text away and hides the editor without asking.
     void discardEdit();
 
@@ -52,8 +53,10 @@ public:
     // Fills the text area with the entry's note (empty when it has none). When the database cannot
     // be read the user is told, the text area stays empty and Save stores nothing for this opening.
     virtual void loadNoteFromItemIDAndType(int32_t id, const std::string& type);
-    // Stores the text area's text as the entry's note, as typed; true when it is committed.
-    virtual bool SaveNoteForItemIDAndType(int32_t id, const std::string& type);
+    // Stores the text area's text as the entry's note, as typed: Saved when it is committed (or
+    // unchanged). ChangedElsewhere stores nothing and takes the stored note as the one read, so
+    // that a second save replaces it knowingly.
+    virtual NotesStore::WriteOutcome SaveNoteForItemIDAndType(int32_t id, const std::string& type);
     int32_t getBGHeight() override;
     int32_t getBGTopOffset(int32_t top) override;
     virtual void TranslateUI();
@@ -69,6 +72,4 @@ private:
     std::string m_shownText; // the loaded note as the text area showed it
     // The stored note as the editor last read it: a save stores only over that very note.
     std::string m_noteAsRead;
-    // Whether the last save found the stored note changed since it was read.
-    bool m_changedElsewhere = false;
 };

@@ -58,7 +58,7 @@ TEST_F(ContentStoreTest, OpensTheBundledContentAndReadsTheList) {
     ASSERT_EQ(c.error, nullptr) << c.error;
     for (const auto& db : {c.imgDB, c.imgDBLocalized, c.txtDB, c.notesDB})
         EXPECT_TRUE(db->IsConnected()) << db->DatabaseFile->Name();
-    EXPECT_TRUE(c.notesFile->Exists()) << "the first run makes the notes file";
+    EXPECT_TRUE(c.notesDB->DatabaseFile->Exists()) << "the first run makes the notes file";
     EXPECT_EQ(headers(c), (std::vector<std::string>{"Information", "Charts", "Protocols", "Points"}));
     EXPECT_GT(c.items.size(), 100u);
     ASSERT_TRUE(c.legend.valid());
