@@ -35,7 +35,7 @@ std::string contains(const std::vector<std::string>& columns) {
 std::vector<SQLValue> params(const std::string& t, int breadth) {
     const std::string e = escapeLike(t);
     std::vector<SQLValue> p = {SQLValue("% " + e + " %"), SQLValue("%" + e + " %"), SQLValue("% " + e + "%"),
-                               SQLValue(e), SQLValue("%" + e + "%")};
+                               SQLValue(e), SQLValue(containsPattern(t))};
     if (breadth == 0)
         p.pop_back();
     return p;
@@ -54,6 +54,8 @@ std::string escapeLike(const std::string& text) {
     }
     return out;
 }
+
+std::string containsPattern(const std::string& t) { return "%" + escapeLike(t) + "%"; }
 
 namespace {
 // Charts and protocols are searched alike: the name alone up to breadth 1, then `wide` too.
@@ -117,6 +119,28 @@ std::vector<int64_t> protocolsOf(const ProtocolLinks& links, const std::vector<i
     return protocols;
 }
 
+namespace {
+EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
+    EntryIndex index;
+    index.reserve(items.size());
+    for (const auto& item : items)
+        index[{item->ItemType, item->ID}].push_back(item.get());
+    return index;
+}
+
+// The number of the column that Field(name) reads, found once for a whole statement; 0 when the
+// statement has none (or no records).
+int columnNumber(const RecordSet& rs, const std::string& name) {
+    const auto field = rs.Field(name);
+    if (!field)
+        return 0;
+    for (int i = 1; i <= rs.FieldCount(); ++i)
+        if (auto f = rs.IdxField(i); f && f->Name() == field->Name())
+            return i;
+    return 0;
+}
+} // namespace
+
 const EntryIndex& SearchCache::index(const std::vector<std::shared_ptr<ListItem>>& items) {
     const bool same =
         m_indexed.size() == items.size() &&
@@ -135,7 +159,7 @@ std::vector<int64_t> SearchCache::protocolsOf(const std::shared_ptr<SQLDatabase>
                                               const std::vector<int64_t>& pointIDs) {
     if (!db || pointIDs.empty())
         return {};
-    const bool same = !m_linksOf.expired() && !m_linksOf.owner_before(db) && !db.owner_before(m_linksOf);
+    const bool same = m_linksOf.lock() == db;
     if (!same) {
         // A database whose links cannot be read now is asked again by the next search.
         auto links = readProtocolLinks(*db);
@@ -147,40 +171,27 @@ std::vector<int64_t> SearchCache::protocolsOf(const std::shared_ptr<SQLDatabase>
     return EntrySearch::protocolsOf(m_links, pointIDs);
 }
 
-EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
-    EntryIndex index;
-    index.reserve(items.size());
-    for (const auto& item : items)
-        index[{item->ItemType, item->ID}].push_back(item.get());
-    return index;
-}
-
 void markVisible(const EntryIndex& index, const std::string& type, int64_t id) {
     if (auto found = index.find({type, id}); found != index.end())
         for (ListItem* item : found->second)
             item->IsVisible = true;
 }
 
-std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index) {
+std::vector<int64_t> showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index,
+                                 const std::string& type) {
     std::vector<int64_t> linking;
-    while (rs && !rs->IsEOF()) {
-        auto id = rs->Field("id");
-        markVisible(index, "Points", id ? id->IntegerValue() : 0);
-        if (auto link = rs->Field("linking"); link && link->IntegerValue() != 0 && id)
-            linking.push_back(id->IntegerValue());
-        rs->MoveNext();
+    if (!rs)
+        return linking;
+    const int idColumn = columnNumber(*rs, "id");
+    const int linkingColumn = columnNumber(*rs, "linking");
+    for (; !rs->IsEOF(); rs->MoveNext()) {
+        auto id = idColumn ? rs->IdxField(idColumn) : nullptr;
+        markVisible(index, type, id ? id->IntegerValue() : 0);
+        if (linkingColumn && id)
+            if (auto link = rs->IdxField(linkingColumn); link && link->IntegerValue() != 0)
+                linking.push_back(id->IntegerValue());
         YieldPoint();
     }
     return linking;
-}
-
-void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
-                 const std::string& field) {
-    while (rs && !rs->IsEOF()) {
-        auto f = rs->Field(field);
-        markVisible(index, type, f ? f->IntegerValue() : 0);
-        rs->MoveNext();
-        YieldPoint();
-    }
 }
 } // namespace EntrySearch

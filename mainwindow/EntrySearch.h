@@ -25,6 +25,8 @@ struct Query {
 std::string normalise(const std::string& s);
 // `text` with the LIKE wildcards and the escape character itself escaped by a backslash.
 std::string escapeLike(const std::string& text);
+// The LIKE pattern that finds the text T anywhere in a value, escaped as escapeLike does.
+std::string containsPattern(const std::string& t);
 // The statements for a normalised text T; breadth as the slider gives it.
 Query charts(const std::string& t, int breadth);
 Query protocols(const std::string& t, int breadth);
@@ -46,7 +48,6 @@ struct EntryKeyHash {
 };
 using EntryIndex = std::unordered_map<std::pair<std::string, int64_t>, std::vector<ListItem*>, EntryKeyHash>;
 
-EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items);
 // What every search needs besides its statements, kept from one search to the next: the entries'
 // index, made anew when the list's entries are others, and the protocol links, read once from each
 // content database.
@@ -65,10 +66,9 @@ private:
 
 // Marks visible the entries of one item type and ID.
 void markVisible(const EntryIndex& index, const std::string& type, int64_t id);
-// Marks visible the points of the points statement's records; returns those that bring their
-// protocols (see ProtocolLinks).
-std::vector<int64_t> showPointMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index);
-// Marks visible every entry of `type` whose ID is the integer of `field` in each record.
-void showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index, const std::string& type,
-                 const std::string& field);
+// Marks visible every entry of `type` whose ID is the "id" of a record of the statement; returns the
+// IDs of the records whose "linking" is not 0, the points that bring their protocols (see
+// ProtocolLinks), none when the statement has no such column.
+std::vector<int64_t> showMatches(const std::shared_ptr<RecordSet>& rs, const EntryIndex& index,
+                                 const std::string& type);
 } // namespace EntrySearch

@@ -7,7 +7,6 @@
 
 #include "content/ContentStore.h"
 #include "content/EntryList.h"
-#include "content/EntrySections.h"
 #include "content/ListItem.h"
 #include "core/App.h"
 #include "core/MyMutex.h"
@@ -45,7 +44,6 @@
 
 namespace {
 constexpr Color kPlaceholderGrey = Color(102, 102, 102);
-constexpr Color kTypedBlack = Color(0, 0, 0);
 constexpr Color kBlack = Color(0, 0, 0);
 constexpr int32_t kMinimumSearchLength = 2;
 
@@ -602,15 +600,15 @@ void Window1::FillNamesListBox(const std::string& s) {
         };
         const EntrySearch::EntryIndex& index = m_searchCache.index(items);
         EntrySearch::showMatches(select(app.txtDB, EntrySearch::charts(t, broadFocusedSlider->Value())), index,
-                                 "Charts", "id");
+                                 "Charts");
         EntrySearch::showMatches(select(app.txtDB, EntrySearch::protocols(t, broadFocusedSlider->Value())), index,
-                                 "Protocols", "id");
-        const std::vector<int64_t> linking = EntrySearch::showPointMatches(
-            select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index);
+                                 "Protocols");
+        const std::vector<int64_t> linking = EntrySearch::showMatches(
+            select(app.txtDB, EntrySearch::points(t, broadFocusedSlider->Value())), index, "Points");
         for (int64_t protocol : m_searchCache.protocolsOf(app.txtDB, linking))
             EntrySearch::markVisible(index, "Protocols", protocol);
 
-        for (const auto& entry : NotesStore::entriesMatching(app.notesDB, "%" + EntrySearch::escapeLike(t) + "%"))
+        for (const auto& entry : NotesStore::entriesMatching(app.notesDB, EntrySearch::containsPattern(t)))
             EntrySearch::markVisible(index, entry.itemType, entry.itemId);
 
         for (size_t i = 0; i < items.size(); ++i) {
@@ -630,7 +628,7 @@ void Window1::updateCountLabel() {
 
 void Window1::SearchBox_GotFocus(TextField& me) {
     if (me.Text() == Strings::translate("SEARCH_DOT_DOT_DOT")) {
-        me.setTextColor(kTypedBlack);
+        me.setTextColor(kBlack);
         me.setText("");
     }
 }

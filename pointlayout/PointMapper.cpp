@@ -62,6 +62,17 @@ moveAlong(std::vector<int32_t> movedIDs, int32_t pointID,
 
 bool isRightColumn(int32_t quadrant) { return quadrant == 1 || quadrant == 4; }
 bool isLeftColumn(int32_t quadrant) { return quadrant == 2 || quadrant == 3; }
+bool isUpperRow(int32_t quadrant) { return quadrant == 1 || quadrant == 2; }
+
+// The width a label's name wraps in: from the label to the margin at the picture's edge, a left
+// label's lines ending kLabelGap short of its leader line; 0 outside both columns.
+int32_t labelWrapWidth(int32_t quadrant, int32_t labelX, int32_t pictureWidth) {
+    if (isRightColumn(quadrant))
+        return pictureWidth - labelX - PointMapper::kLabelEdgeMargin;
+    if (isLeftColumn(quadrant))
+        return labelX - kLabelGap - PointMapper::kLabelEdgeMargin;
+    return 0;
+}
 
 } // namespace
 
@@ -363,7 +374,7 @@ PointMapper::QuadList PointMapper::CalculateLabelCoords(QuadList list, int32_t q
 // Three or more labels sit in n equal bands (upper: band centres, lower: band tops); one or two sit
 // on the inner lines of n + 1 equal parts.
 int32_t PointMapper::slotY(int32_t k, int32_t n, int32_t quadrant, int32_t originY, int32_t height) {
-    if (quadrant == 1 || quadrant == 2) {
+    if (isUpperRow(quadrant)) {
         if (n >= 3)
             return truncate((double(originY) / n) * (k + 0.5));
         return truncate((double(originY) / (n + 1)) * (k + 1));
@@ -398,8 +409,7 @@ void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant, int32
     double total = 0;
     bool wraps = false;
     for (const PointInfoPtr& p : list) {
-        const double width = isRightColumn(quadrant) ? myImage->Width() - p->labelX - kLabelEdgeMargin
-                                                     : p->labelX - kLabelGap - kLabelEdgeMargin;
+        const double width = labelWrapWidth(quadrant, p->labelX, myImage->Width());
         height.push_back(g.StringHeight(trimTrailingBlanks(p->pointLabel), width));
         total += height.back();
         wraps = wraps || height.back() > line * 1.5;
@@ -408,7 +418,7 @@ void PointMapper::keepWrappedLabelsApart(QuadList& list, int32_t quadrant, int32
 
     const int32_t h = myImage->Height();
     const int32_t n = int32_t(list.size());
-    const bool upper = quadrant == 1 || quadrant == 2;
+    const bool upper = isUpperRow(quadrant);
     const int32_t lowerQuadrant = quadrant == 1 ? 4 : 3;
     const int32_t upperQuadrant = quadrant == 4 ? 1 : 2;
     // The band's limits: the other quadrant's labels, half a line away where there is room for that,
@@ -557,13 +567,11 @@ PointMapper::TextPlacement PointMapper::labelTextPlacement(const PointInfo& poin
     TextPlacement place;
     place.x = lx;
 
-    if (isRightColumn(quadrant)) {
-        place.wrapWidth = myImage->Width() - lx - kLabelEdgeMargin;
-    } else if (isLeftColumn(quadrant)) {
+    place.wrapWidth = labelWrapWidth(quadrant, lx, myImage->Width());
+    if (isLeftColumn(quadrant)) {
         // Left labels are right-aligned: every line ends 5 px short of the leader line, so no line of a
         // wrapped label runs into the ear. Blanks at the end of a name (left where a view's suffix was
         // cut off) take no room.
-        place.wrapWidth = lx - kLabelGap - kLabelEdgeMargin;
         const std::string shown = trimTrailingBlanks(text);
         const bool oneLine = truncate(g.StringHeight(shown, place.wrapWidth)) == truncate(g.StringHeight("A", lx));
         // A word wider than the column starts at the picture's edge rather than outside it.

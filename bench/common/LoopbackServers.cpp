@@ -1,12 +1,15 @@
 #include "LoopbackServers.h"
 
+#include <QTcpSocket>
+
 namespace bench {
 
 SilentServer::SilentServer() {
     server.listen(QHostAddress::LocalHost, 0);
+    // Each connection taken is the server's child: it stays open, never read, until the server goes.
     QObject::connect(&server, &QTcpServer::newConnection, [this] {
-        while (auto* s = server.nextPendingConnection())
-            held.push_back(s);
+        while (server.nextPendingConnection()) {
+        }
     });
 }
 

@@ -3,17 +3,14 @@
 #pragma once
 
 #include <QTcpServer>
-#include <QTcpSocket>
 
 #include <string>
-#include <vector>
 
 namespace bench {
 
 // A silent local server: it accepts connections and never says a word, like a stalled service.
 struct SilentServer {
     QTcpServer server;
-    std::vector<QTcpSocket*> held;
     SilentServer();
     std::string host() const;
 };

@@ -11,10 +11,8 @@ Stats statsOf(std::vector<double> v) {
     if (v.empty())
         return s;
     std::sort(v.begin(), v.end());
-    s.n = v.size();
     s.p50 = v[v.size() / 2];
     s.p95 = v[std::min(v.size() - 1, size_t(double(v.size()) * 0.95))];
-    s.max = v.back();
     return s;
 }
 

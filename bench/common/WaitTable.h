@@ -2,15 +2,13 @@
 // Benchmark groups as measure, floor, program, ratio, goal.
 #pragma once
 
-#include <cstddef>
 #include <string>
 #include <vector>
 
 namespace bench {
 
 struct Stats {
-    double p50 = 0, p95 = 0, max = 0;
-    size_t n = 0;
+    double p50 = 0, p95 = 0;
 };
 Stats statsOf(std::vector<double> v);
 double median(std::vector<double> v);

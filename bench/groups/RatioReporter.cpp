@@ -18,6 +18,8 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
         const std::string name = shortName(run.run_name.str());
         const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
         const std::string group = name.substr(0, name.find('/'));
+        if (std::find(m_groups.begin(), m_groups.end(), group) == m_groups.end())
+            m_groups.push_back(group);
         auto& list = name.find("/floor:") != std::string::npos ? m_floors[group] : m_measured[group];
         auto same = std::find_if(list.begin(), list.end(), [&](const Measured& m) { return m.name == name; });
         if (same == list.end())
@@ -30,13 +32,14 @@ void RatioReporter::ReportRuns(const std::vector<Run>& runs) {
 void RatioReporter::Finalize() {
     ConsoleReporter::Finalize();
     auto& out = GetOutputStream();
-    for (const char* group : {"Select", "Search", "Start", "Language"}) {
+    for (const std::string& group : m_groups) {
         const auto& floors = m_floors[group];
         if (floors.empty() || floors.front().seconds <= 0)
             continue;
         const Measured& floor = floors.front();
         char line[256];
-        std::snprintf(line, sizeof line, "\n%s: floor %s = %.3f ms\n", group, floor.name.c_str(), floor.seconds * 1e3);
+        std::snprintf(line, sizeof line, "\n%s: floor %s = %.3f ms\n", group.c_str(), floor.name.c_str(),
+                      floor.seconds * 1e3);
         out << line;
         for (const auto& m : m_measured[group]) {
             std::snprintf(line, sizeof line, "  %-32s %10.3f ms  %7.1fx floor\n", m.name.c_str(), m.seconds * 1e3,

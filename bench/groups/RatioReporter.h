@@ -21,6 +21,8 @@ private:
     };
     // The name without the options that the library appends ("/real_time", "/repeats:3").
     static std::string shortName(const std::string& name);
+    // The groups in the order their first run was reported.
+    std::vector<std::string> m_groups;
     std::map<std::string, std::vector<Measured>> m_floors;
     std::map<std::string, std::vector<Measured>> m_measured;
 };

@@ -1,6 +1,6 @@
-// The per-user folder kept on a link to a folder where the user keeps other files: the start-up's
-// care of it costs the same whatever else the folder holds. The floor is the folder with only the
-// program's files.
+// The start-up's care of the per-user folder (App::preparePerUserFolder) when the folder holds
+// thousands of the user's own files beside the program's: it makes only the program's files private,
+// by name, so it should cost what the floor does. The floor is the folder with only the program's files.
 #include "Groups.h"
 
 #include "core/App.h"
@@ -17,8 +17,12 @@ namespace {
 
 void userFolderBench(benchmark::State& state, int otherFiles) {
     char pattern[] = "/tmp/conchiva-bench-XXXXXX";
-    const std::string root = ::mkdtemp(pattern) ? pattern : "";
-    const std::string folder = root + "/Conchiva PC";
+    if (!::mkdtemp(pattern)) {
+        state.SkipWithError("cannot make a temporary folder");
+        return;
+    }
+    const std::string root = pattern;
+    const std::string folder = root + "/" + kAppFolderName;
     std::filesystem::create_directories(folder);
     for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
         std::ofstream(folder + "/" + name) << "x";

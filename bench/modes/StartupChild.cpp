@@ -17,7 +17,6 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <type_traits>
 #include <unistd.h>
 #include <utility>
 
@@ -30,16 +29,10 @@ template <class Result>
 std::function<Result()> markedOnce(std::function<Result()> hook, std::string step) {
     auto done = std::make_shared<bool>(false);
     return [hook = std::move(hook), step = std::move(step), done]() -> Result {
-        if constexpr (std::is_void_v<Result>) {
-            hook();
-            if (!std::exchange(*done, true))
-                markStartup(step);
-        } else {
-            Result r = hook();
-            if (!std::exchange(*done, true))
-                markStartup(step);
-            return r;
-        }
+        Result r = hook();
+        if (!std::exchange(*done, true))
+            markStartup(step);
+        return r;
     };
 }
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QEvent>
 
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <unistd.h>

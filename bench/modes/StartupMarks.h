@@ -3,7 +3,6 @@
 
 #include <QWidget>
 
-#include <cstdint>
 #include <functional>
 #include <string>
 

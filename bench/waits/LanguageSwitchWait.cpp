@@ -37,10 +37,7 @@ void measureLanguageSwitch() {
         db->Close();
         floor.push_back(msSince(f0));
     }
-    setLanguage(Strings::kEnglish);
-    App::get().currLang = Strings::kEnglish;
-    w.setup(true);
-    drainEvents();
+    // The last pass, an even count of them, leaves the program in English as the other waits expect.
     const Stats s = statsOf(times), f = statsOf(floor);
     rows().push_back({"language switch to the entry painted: p50", "one database open p50", f.p50, s.p50, "ms", ""});
 }

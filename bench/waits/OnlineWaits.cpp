@@ -13,7 +13,6 @@
 
 #include <QEvent>
 #include <QEventLoop>
-#include <QTcpServer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWidget>
@@ -112,11 +111,7 @@ void measureQuitUnreachable(const SilentServer& silent) {
 // Last of all: quitting closes the main window for good.
 void measureOnlineWaits(const SilentServer& silent) {
     DroppingServer dropping;
-    measureProbe("site refuses", "127.0.0.1:" + std::to_string([] {
-                                     QTcpServer s;
-                                     s.listen(QHostAddress::LocalHost, 0);
-                                     return int(s.serverPort());
-                                 }()));
+    measureProbe("site refuses", kNowhereHost);
     measureProbe("handshake dropped", dropping.host());
     measureLockedNote();
     measureQuit(silent);

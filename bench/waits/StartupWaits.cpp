@@ -6,7 +6,6 @@
 #include "bench/common/BenchSession.h"
 #include "bench/common/WaitTable.h"
 
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>

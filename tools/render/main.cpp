@@ -12,11 +12,8 @@
 #include <vector>
 
 #include "content/ContentStore.h"
-#include "content/EntryList.h"
 #include "content/ListItem.h"
 #include "core/App.h"
-#include "core/NotesStore.h"
-#include "core/Pictures.h"
 #include "core/Strings.h"
 #include "platform/Application.h"
 #include "platform/Color.h"
@@ -24,7 +21,6 @@
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 
 namespace fs = std::filesystem;
@@ -87,70 +83,42 @@ bool usePrivateFolders(const fs::path& out, std::string& tempRoot) {
 // Names what failed; the run goes on with what it can do and ends with a non-zero status.
 void complain(const std::string& what) { std::fprintf(stderr, "conchiva-render: %s\n", what.c_str()); }
 
-// A content database, checked as the program checks it at start.
-std::shared_ptr<SQLDatabase> openContent(const std::shared_ptr<FolderItem>& file, bool (*connect)(SQLDatabase&)) {
-    auto db = std::make_shared<SQLDatabase>();
-    db->DatabaseFile = file;
-    db->EncryptionKey = Settings::DatabaseKey();
-    if (connect(*db))
-        return db;
-    complain("cannot open " + file->AbsolutePath() + ": missing, damaged, or without the tables, columns or rows read");
-    return nullptr;
-}
-
-// The databases and scratch pictures as the main window's set-up makes them. False when something
-// could not be made; what could not is named.
+// The databases, the list and the scratch pictures as the main window's set-up makes them. False when
+// something could not be made; what could not is named.
 bool setUp(App& app) {
-    auto resources = app.resourcesFolder;
-    const bool spanish = app.currLang == Strings::kSpanish;
-    app.imgDB = openContent(resources->Child("hinh.dat"), ContentStore::connectImageDatabase);
-    app.imgDBLocalized =
-        openContent(resources->Child(spanish ? "hinh-es.dat" : "hinh-en.dat"), ContentStore::connectImageDatabase);
-    app.txtDB = openContent(resources->Child(spanish ? "tu-es.dat" : "tu.dat"), ContentStore::connectTextDatabase);
-    auto perUser = App::perUserFolder();
-    if (perUser && !perUser->Exists())
-        perUser->CreateAsFolder();
-    app.notesDB = std::make_shared<SQLDatabase>();
-    app.notesDB->DatabaseFile = perUser ? perUser->Child("notes.db") : nullptr;
-    app.notesDB->EncryptionKey = Settings::DatabaseKey();
-    // Only a key that opened the content may make or repair the notes file.
-    if (!app.imgDB || !app.imgDBLocalized || !app.txtDB)
-        return false;
-    if (const auto notes = NotesStore::open(*app.notesDB); notes.message) {
-        complain("cannot open the notes database: " + notes.cause);
-        return false;
-    }
-
-    bool ok = true;
-    app.ListItems.clear();
-    EntryList::addListItems(app.ListItems, nullptr, "Information");
-    const std::pair<const char*, const char*> groups[] = {
-        {"ChartInfo", "Charts"}, {"ProtocolInfo", "Protocols"}, {"PointInfo", "Points"}};
-    for (const auto& [table, type] : groups) {
-        auto rows = app.txtDB->SQLSelect(std::string("SELECT * FROM ") + table + " ORDER BY name");
-        if (!rows) {
-            complain(std::string("cannot read the entries of ") + table + ": " + app.txtDB->ErrorMessage());
-            ok = false;
-        }
-        EntryList::addListItems(app.ListItems, rows, type);
-    }
-    app.fontToUse = "Helvetica";
-
     App::prepareScratchFolder();
     auto scratch = App::scratchFolder();
     if (!scratch) {
         complain("no private scratch folder");
         return false;
     }
-    auto stimulator = Pictures::pulsendaProSmall();
-    if (!stimulator || !stimulator->SaveAsJPEG(*scratch->Child("pulsendaProSmall.jpg"))) {
-        complain("cannot write pulsendaProSmall.jpg into " + scratch->AbsolutePath());
-        ok = false;
+    OpenedContent content = ContentStore::contentFor(app.currLang);
+    content.scratch = ContentStore::scratchPicturesToWrite(true);
+    ContentStore::openContent(content, false);
+    if (content.error) {
+        const std::string error = content.error;
+        const bool contentFault =
+            error == Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE") ||
+            error == Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
+        complain((contentFault ? "cannot open " : "cannot open the notes database: ") + content.cause);
+        return false;
     }
-    for (const std::string legend : {"ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
-        auto picture = app.getImage(legend);
-        if (!picture || !picture->SaveAsJPEG(*scratch->Child(legend + ".jpg"))) {
-            complain("cannot write " + legend + ".jpg into " + scratch->AbsolutePath());
+    app.imgDB = content.imgDB;
+    app.imgDBLocalized = content.imgDBLocalized;
+    app.txtDB = content.txtDB;
+    app.notesDB = content.notesDB;
+    app.ListItems = std::move(content.items);
+    app.fontToUse = "Helvetica";
+
+    // The program goes on without a scratch picture that its databases lack; a render lacking one
+    // fails, as its pages would show a broken picture.
+    bool ok = !content.scratchUnwritten;
+    if (!ok)
+        complain("the scratch pictures could not all be written into " + scratch->AbsolutePath());
+    for (const std::string name :
+         {"pulsendaProSmall", "ElectricalFrequencyLegend", "LaserFrequencyLegend", "ChromaticFrequencyLegend"}) {
+        if (!scratch->Child(name + ".jpg")->Exists()) {
+            complain("cannot write " + name + ".jpg into " + scratch->AbsolutePath());
             ok = false;
         }
     }
