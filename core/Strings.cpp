@@ -9,8 +9,7 @@
 #include "platform/Xml.h"
 
 namespace Strings::detail {
-const std::string& eulaDefaultText();                       // generated from Resources/EULA.txt
-const std::map<std::string, std::string>& builtInEnglish(); // generated from Resources/lang/English.txt
+const std::string& eulaDefaultText(); // generated from Resources/EULA.txt
 } // namespace Strings::detail
 
 namespace Strings {

@@ -1,6 +1,7 @@
 // Every user-visible text in English and Spanish, and the language the program starts in.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 
@@ -68,5 +69,10 @@ std::string ENTER_OR_EDIT_YOUR_NOTES_BELOW__THEN_PRESS_SAVE();
 std::string EULA();
 std::string SEARCH_DOT_DOT_DOT();
 std::string LICENSE_AGREEMENT();
+
+namespace detail {
+// The English texts built into the program, by key (generated from Resources/lang/English.txt).
+const std::map<std::string, std::string>& builtInEnglish();
+} // namespace detail
 
 } // namespace Strings

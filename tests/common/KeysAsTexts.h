@@ -10,10 +10,6 @@
 #include "core/Strings.h"
 #include "platform/Text.h"
 
-namespace Strings::detail {
-const std::map<std::string, std::string>& builtInEnglish();
-}
-
 inline void loadKeysAsTexts() {
     std::string entries;
     for (const auto& [key, text] : Strings::detail::builtInEnglish())

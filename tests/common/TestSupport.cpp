@@ -1,9 +1,12 @@
 #include "TestSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/stat.h>
 
 namespace fs = std::filesystem;
 
@@ -71,4 +74,30 @@ std::string readFile(const std::string& path) {
 void writeFile(const std::string& path, const std::string& bytes) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out << bytes;
+}
+
+mode_t fileMode(const std::string& path, mode_t mask) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & mask : 0;
+}
+
+std::vector<std::string> namesInFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(folder, ec))
+        names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+::testing::AssertionResult damagePage(const std::string& path, size_t page) {
+    std::string bytes = readFile(path);
+    const size_t at = (page - 1) * kDatabasePageSize + 200;
+    if (page == 0 || bytes.size() <= at + 32)
+        return ::testing::AssertionFailure()
+               << path << " holds " << bytes.size() << " bytes, too few to damage page " << page;
+    for (size_t i = at; i < at + 32; ++i)
+        bytes[i] = char(bytes[i] ^ 0x5A);
+    writeFile(path, bytes);
+    return ::testing::AssertionSuccess();
 }

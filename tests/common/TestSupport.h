@@ -1,9 +1,15 @@
 // Helpers shared by the tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstddef>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 // A fresh private folder for one test, removed (without following links) when it goes.
 class TempDir {
@@ -50,3 +56,17 @@ private:
 
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
+
+// The permission bits of the item itself (a link is not followed) under `mask`; 0 when it cannot be read.
+mode_t fileMode(const std::string& path, mode_t mask = 0777);
+
+// The names in a folder, sorted bytewise as FolderItem lists them; "." and ".." left out, none for a
+// folder that cannot be read.
+std::vector<std::string> namesInFolder(const std::string& folder);
+
+// The page size of the database files that the program, its builder and the tests write (the library default).
+constexpr size_t kDatabasePageSize = 1024;
+
+// Changes 32 bytes inside page `page` (counted from 1) of a database file, as a bad sector or a
+// broken copy would. Fails, leaving the file as it was, when the file ends before those bytes.
+::testing::AssertionResult damagePage(const std::string& path, size_t page);

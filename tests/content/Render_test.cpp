@@ -93,11 +93,8 @@ TEST(Render, ADamagedDatabaseIsNamedAndTheRunFails) {
     ASSERT_TRUE(fs::exists(kBundle + "/Resources/tu.dat")) << "the bundle has no content";
     TempDir bundle, out, logs;
     fs::copy(kBundle, bundle.path(), fs::copy_options::recursive);
-    std::string bytes = readFile(bundle.file("Resources/tu.dat"));
-    ASSERT_GT(bytes.size(), 40u * 1024);
-    for (size_t i = 39 * 1024 + 200; i < 39 * 1024 + 232; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5A);
-    writeFile(bundle.file("Resources/tu.dat"), bytes);
+    ASSERT_GT(fs::file_size(bundle.file("Resources/tu.dat")), 40u * 1024);
+    ASSERT_TRUE(damagePage(bundle.file("Resources/tu.dat"), 40));
 
     const std::string command =
         "'" + bundle.file("bin/conchiva-render") + "' --out '" + out.path() + "' 2> '" + logs.file("errors") + "'";

@@ -8,14 +8,12 @@
 #include <vector>
 
 #include "StubWindowHooks.h"
-#include "StubWindowHooks.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/NotesStore.h"
 #include "core/MyMutex.h"
 #include "core/Strings.h"
 #include "core/Utilities.h"
-#include "platform/Desktop.h"
 #include "platform/Text.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -40,12 +38,6 @@ std::vector<std::string> tree(const std::string& root) {
     }
     std::sort(names.begin(), names.end());
     return names;
-}
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st.st_mode & 0777;
 }
 
 struct Note {
@@ -328,8 +320,8 @@ TEST_F(Migration, OldNotesAreMergedWhereAnEntryHasNoneAndBothFilesStay) {
     EXPECT_EQ(notesIn(newFolder() + "/notes.db"), merged);
     EXPECT_EQ(notesIn(oldFolder() + "/notes.db"), oldNotes);
     // The old notes that stay are as private as the new ones.
-    EXPECT_EQ(modeOf(oldFolder()), 0700u);
-    EXPECT_EQ(modeOf(oldFolder() + "/notes.db"), 0600u);
+    EXPECT_EQ(fileMode(oldFolder()), 0700u);
+    EXPECT_EQ(fileMode(oldFolder() + "/notes.db"), 0600u);
 
     // The next start finds the old file again and adds nothing.
     App::get().migratePrefsForMAS();
@@ -373,18 +365,18 @@ TEST(PerUserFolder, AStartTightensTheFolderAndItsFiles) {
     App app;
     app.Event_Open();
 
-    EXPECT_EQ(modeOf(folder), 0700u);
+    EXPECT_EQ(fileMode(folder), 0700u);
     for (const char* name : {"notes.db", "stat.dat", "currlang.dat", "stat.dat-journal"})
-        EXPECT_EQ(modeOf(folder + "/" + name), 0600u) << name;
-    EXPECT_EQ(modeOf(folder + "/letter.txt"), 0644u) << "only the program's own files are tightened";
-    EXPECT_EQ(modeOf(outside.file("shared.txt")), 0644u) << "a link in the folder is not followed";
+        EXPECT_EQ(fileMode(folder + "/" + name), 0600u) << name;
+    EXPECT_EQ(fileMode(folder + "/letter.txt"), 0644u) << "only the program's own files are tightened";
+    EXPECT_EQ(fileMode(outside.file("shared.txt")), 0644u) << "a link in the folder is not followed";
 }
 
 TEST(PerUserFolder, IsMadePrivateAndOnlyTheProgramsFilesAreTightenedWhereALinkLeads) {
     {
         PrivateXdg xdg;
         App::preparePerUserFolder();
-        EXPECT_EQ(modeOf(xdg.dataHome() + "/Conchiva PC"), 0700u);
+        EXPECT_EQ(fileMode(xdg.dataHome() + "/Conchiva PC"), 0700u);
     }
     PrivateXdg xdg;
     TempDir elsewhere;
@@ -396,9 +388,9 @@ TEST(PerUserFolder, IsMadePrivateAndOnlyTheProgramsFilesAreTightenedWhereALinkLe
     fs::create_directory_symlink(elsewhere.path(), xdg.dataHome() + "/Conchiva PC");
     App::preparePerUserFolder();
     // The folder a link leads to is the user's, and so are the other files in it.
-    EXPECT_EQ(modeOf(elsewhere.path()), 0755u);
-    EXPECT_EQ(modeOf(elsewhere.file("photo.jpg")), 0644u);
-    EXPECT_EQ(modeOf(elsewhere.file("notes.db")), 0600u);
+    EXPECT_EQ(fileMode(elsewhere.path()), 0755u);
+    EXPECT_EQ(fileMode(elsewhere.file("photo.jpg")), 0644u);
+    EXPECT_EQ(fileMode(elsewhere.file("notes.db")), 0600u);
     EXPECT_TRUE(fs::is_symlink(xdg.dataHome() + "/Conchiva PC"));
 }
 

@@ -33,12 +33,6 @@ std::shared_ptr<SQLDatabase> notesDatabase(const std::string& path) {
     db->EncryptionKey = kKey;
     return db;
 }
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    ::stat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
 } // namespace
 
 TEST(NotesStore, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
@@ -78,7 +72,7 @@ TEST(NotesStore, AFileWithoutItsTableIsRepairedAndThenHoldsANote) {
         ASSERT_EQ(NotesStore::prepare(*db), c.repaired);
         if (!c.repaired)
             continue;
-        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(fileMode(path), 0600u);
         EXPECT_TRUE(NotesStore::prepare(*db)) << "a second open finds the table";
         ASSERT_TRUE(NotesStore::write(*db, 12, "Points", "typed before the repair was needed"));
         db->Close();
@@ -138,16 +132,18 @@ TEST(NotesStore, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
     for (int round = 0; round < 12; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         ::unlink((path + ".started").c_str());
-        ::setenv(kWriterVariable, path.c_str(), 1);
-        const pid_t child = ::fork();
-        if (child == 0) {
-            const int quiet = ::open("/dev/null", O_WRONLY);
-            ::dup2(quiet, 1);
-            ::dup2(quiet, 2);
-            ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
-            ::_exit(127);
+        pid_t child = -1;
+        {
+            const EnvVar writer(kWriterVariable, path); // set for the child only
+            child = ::fork();
+            if (child == 0) {
+                const int quiet = ::open("/dev/null", O_WRONLY);
+                ::dup2(quiet, 1);
+                ::dup2(quiet, 2);
+                ::execl(program.c_str(), program.c_str(), filter.c_str(), static_cast<char*>(nullptr));
+                ::_exit(127);
+            }
         }
-        ::unsetenv(kWriterVariable);
         ASSERT_GT(child, 0);
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
         while (!FolderItem(path + ".started").Exists() && std::chrono::steady_clock::now() < deadline)
@@ -190,23 +186,6 @@ std::vector<std::string> makeNotes(const std::string& path, int count) {
     db->Execute("COMMIT", {});
     return notes;
 }
-
-// 32 bytes of one page changed, as a bad sector or a broken copy would.
-void damagePage(const std::string& path, size_t page) {
-    std::string bytes = readFile(path);
-    const size_t at = (page - 1) * 1024 + 200;
-    ASSERT_GT(bytes.size(), at + 32);
-    for (size_t i = at; i < at + 32; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5A);
-    writeFile(path, bytes);
-}
-
-std::vector<std::string> filesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (int i = 1; i <= FolderItem(folder).Count(); ++i)
-        names.push_back(FolderItem(folder).Item(i)->Name());
-    return names;
-}
 } // namespace
 
 // A damaged notes file is found at open, kept beside the new one under a dated name, and the new
@@ -226,8 +205,9 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         TempDir dir;
         const std::string path = dir.file("notes.db");
         const auto notes = makeNotes(path, 200);
-        if (c.damagedPage)
-            damagePage(path, c.damagedPage);
+        if (c.damagedPage) {
+            ASSERT_TRUE(damagePage(path, c.damagedPage));
+        }
         const std::string damagedBytes = readFile(path);
 
         auto db = notesDatabase(path);
@@ -250,14 +230,14 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         EXPECT_LE(found, c.mostFound);
         if (!c.damagedPage) {
             EXPECT_FALSE(kept);
-            EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+            EXPECT_EQ(namesInFolder(dir.path()), std::vector<std::string>{"notes.db"});
             continue;
         }
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->Name().rfind("notes-damaged-", 0), 0u) << kept->Name();
         EXPECT_EQ(readFile(kept->AbsolutePath()), damagedBytes);
-        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
-        EXPECT_EQ(modeOf(path), 0600u);
+        EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        EXPECT_EQ(fileMode(path), 0600u);
 
         // Opened again before the user was told (a start cut short): the repair is still to be said,
         // and once said it is not said again.
@@ -271,13 +251,11 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         const auto told = NotesStore::open(*db);
         EXPECT_EQ(told.message, nullptr) << told.cause;
         EXPECT_FALSE(told.keptDamaged);
-        EXPECT_EQ(filesIn(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
     }
 }
 
 namespace {
-constexpr size_t kPageSize = 1024;
-
 // The notes that a direct look-up by id finds, by id.
 std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
     std::map<int64_t, std::string> found;
@@ -294,9 +272,9 @@ std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
 std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t lastId) {
     const std::string sound = readFile(path);
     std::map<int64_t, size_t> lastPage;
-    for (size_t page = 1; page <= sound.size() / kPageSize; ++page) {
+    for (size_t page = 1; page <= sound.size() / kDatabasePageSize; ++page) {
         std::string spoiled = sound;
-        for (size_t i = (page - 1) * kPageSize; i < page * kPageSize; ++i)
+        for (size_t i = (page - 1) * kDatabasePageSize; i < page * kDatabasePageSize; ++i)
             spoiled[i] = 0;
         writeFile(path, spoiled);
         auto db = notesDatabase(path);
@@ -328,7 +306,7 @@ TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
         writeFile(cutPath, cut);
         std::map<int64_t, std::string> expected;
         for (const auto& [id, page] : lastPage)
-            if (page <= cut.size() / kPageSize)
+            if (page <= cut.size() / kDatabasePageSize)
                 expected[id] = notes[size_t(id - 1)];
         ASSERT_FALSE(expected.empty());
 
@@ -338,7 +316,7 @@ TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
         ASSERT_TRUE(opened.keptDamaged);
         EXPECT_EQ(notesById(*db, 300), expected);
         EXPECT_TRUE(readFile(opened.keptDamaged->AbsolutePath()) == cut) << "the cut file was changed";
-        EXPECT_EQ(filesIn(cutDir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
+        EXPECT_EQ(namesInFolder(cutDir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
     }
 }
 
@@ -360,7 +338,7 @@ TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
              ASSERT_TRUE(NotesStore::prepare(*other));
              ASSERT_TRUE(NotesStore::write(*other, 12, "Points", "written under another key"));
          }},
-        {"its first page damaged", [](const std::string& p) { damagePage(p, 1); }},
+        {"its first page damaged", [](const std::string& p) { ASSERT_TRUE(damagePage(p, 1)); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -379,7 +357,7 @@ TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
         EXPECT_EQ(opened.cause.rfind(path + ": the program's key does not open it", 0), 0u) << opened.cause;
         EXPECT_EQ(opened.cause.find(kKey), std::string::npos);
         EXPECT_EQ(opened.cause.find("otherkey"), std::string::npos);
-        EXPECT_EQ(filesIn(dir.path()), std::vector<std::string>{"notes.db"});
+        EXPECT_EQ(namesInFolder(dir.path()), std::vector<std::string>{"notes.db"});
         EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
     }
 }
@@ -440,46 +418,53 @@ NotesStore::Opened openAs(uid_t uid, const std::string& path) {
 TEST(NotesStore, AFailureNamesItsCauseAndChangesNothing) {
     const bool root = ::geteuid() == 0;
     constexpr const char* kProblem = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    enum class Kind { ReadOnlyFolder, FullDisk, OtherUsersFolder };
     struct Case {
         const char* what;
+        Kind kind;
         std::vector<std::string> causes; // each in the line, after the file's path
     };
     const std::vector<Case> cases = {
         {"a damaged file in a read-only folder",
+         Kind::ReadOnlyFolder,
          {": quick check: ", "no repaired copy could be made: ", root ? "Read-only file system" : "Permission denied"}},
-        {"a damaged file on a full disk", {": quick check: ", "no repaired copy could be made: ", "full"}},
-        {"another user's folder", {": cannot be read: Permission denied"}},
+        {"a damaged file on a full disk",
+         Kind::FullDisk,
+         {": quick check: ", "no repaired copy could be made: ", "full"}},
+        {"another user's folder", Kind::OtherUsersFolder, {": cannot be read: Permission denied"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string what = c.what;
         TempDir dir;
         const std::string folder = dir.file("Conchiva PC");
         ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
         std::unique_ptr<SmallFileSystem> fileSystem;
         if (root) {
-            fileSystem =
-                std::make_unique<SmallFileSystem>(folder, what.find("full") != std::string::npos ? "76k" : "1m");
+            fileSystem = std::make_unique<SmallFileSystem>(folder, c.kind == Kind::FullDisk ? "76k" : "1m");
             ASSERT_TRUE(fileSystem->mounted());
-        } else if (what.find("full") != std::string::npos) {
+        } else if (c.kind == Kind::FullDisk) {
             continue; // only root can make a small file system here
         }
         const std::string path = folder + "/notes.db";
         makeNotes(path, 300);
-        damagePage(path, 20);
+        ASSERT_TRUE(damagePage(path, 20));
         const std::string before = readFile(path);
 
         NotesStore::Opened opened;
-        if (what.find("read-only") != std::string::npos) {
+        switch (c.kind) {
+        case Kind::ReadOnlyFolder:
             if (root)
                 ASSERT_TRUE(fileSystem->makeReadOnly());
             else
                 ::chmod(folder.c_str(), 0500);
             opened = NotesStore::open(*notesDatabase(path));
-        } else if (what.find("another user") != std::string::npos) {
+            break;
+        case Kind::OtherUsersFolder:
             opened = root ? openAs(65534, path) : (::chmod(folder.c_str(), 0), NotesStore::open(*notesDatabase(path)));
-        } else {
+            break;
+        case Kind::FullDisk:
             opened = NotesStore::open(*notesDatabase(path));
+            break;
         }
         ::chmod(folder.c_str(), 0700);
 
@@ -489,6 +474,6 @@ TEST(NotesStore, AFailureNamesItsCauseAndChangesNothing) {
         for (const auto& cause : c.causes)
             EXPECT_NE(opened.cause.find(cause), std::string::npos) << cause << " in " << opened.cause;
         EXPECT_TRUE(readFile(path) == before) << "the notes file changed";
-        EXPECT_EQ(filesIn(folder), std::vector<std::string>{"notes.db"});
+        EXPECT_EQ(namesInFolder(folder), std::vector<std::string>{"notes.db"});
     }
 }

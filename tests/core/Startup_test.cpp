@@ -16,7 +16,6 @@
 #include "platform/Fault.h"
 #include "platform/FolderItem.h"
 #include "platform/Timer.h"
-#include "platform/Window.h"
 
 namespace fs = std::filesystem;
 
@@ -69,16 +68,10 @@ TEST(AppObject, OpenPreparesFoldersAndLanguage) {
 
 TEST(AppObject, OpenSaysOnceWhenNoPrivateTemporaryFolderCanBeMade) {
     PrivateXdg xdg;
-    const char* savedTmp = std::getenv("TMPDIR");
-    const std::string tmp = savedTmp ? savedTmp : "";
-    ::unsetenv("XDG_RUNTIME_DIR");
-    ::setenv("TMPDIR", xdg.root().file("no-such-folder").c_str(), 1);
+    const EnvVar noRuntimeDir("XDG_RUNTIME_DIR", std::nullopt);
+    const EnvVar tmp("TMPDIR", xdg.root().file("no-such-folder"));
     const auto messages = coretest::messagesOfOpen();
 
-    if (savedTmp)
-        ::setenv("TMPDIR", tmp.c_str(), 1);
-    else
-        ::unsetenv("TMPDIR");
     EXPECT_EQ(messages, std::vector<std::string>{Strings::translate("SORRY__THERE_IS_NO_PRIVATE_TEMPORARY_FOLDER")});
     EXPECT_FALSE(fs::exists(xdg.root().file("no-such-folder")));
 }
@@ -90,9 +83,7 @@ TEST(AppObject, OpenWithoutADatabaseKeySaysSoAndTouchesNoUserFile) {
     const std::string perUser = xdg.dataHome() + "/Conchiva PC";
     fs::create_directories(perUser);
     writeFile(perUser + "/currlang.dat", Strings::createObfuscatedXMLDoc("Espa\xC3\xB1ol"));
-    const char* saved = std::getenv("CONCHIVA_DB_KEY");
-    const std::string savedKey = saved ? saved : "";
-    ::setenv("CONCHIVA_DB_KEY", "", 1);
+    const EnvVar noKey("CONCHIVA_DB_KEY", "");
     std::vector<std::string> messages;
     Desktop::setMsgBoxHandler([&](const std::string& m) { messages.push_back(m); });
 
@@ -100,17 +91,10 @@ TEST(AppObject, OpenWithoutADatabaseKeySaysSoAndTouchesNoUserFile) {
     app.Event_Open();
 
     Desktop::setMsgBoxHandler(nullptr);
-    if (saved)
-        ::setenv("CONCHIVA_DB_KEY", savedKey.c_str(), 1);
-    else
-        ::unsetenv("CONCHIVA_DB_KEY");
     ASSERT_EQ(messages.size(), 1u);
     // The tests have no language file beside them: the built-in English answers.
     EXPECT_EQ(messages[0].rfind("Sorry, Conchiva PC cannot start", 0), 0u) << messages[0];
-    std::vector<std::string> files;
-    for (const auto& entry : fs::directory_iterator(perUser))
-        files.push_back(entry.path().filename().string());
-    EXPECT_EQ(files, std::vector<std::string>{"currlang.dat"});
+    EXPECT_EQ(namesInFolder(perUser), std::vector<std::string>{"currlang.dat"});
     EXPECT_FALSE(fs::exists(xdg.runtimeDir() + "/Conchiva PC"));
 }
 

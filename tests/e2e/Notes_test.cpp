@@ -160,11 +160,8 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
     fs::create_directories(perUser());
     const std::string notes = perUser() + "/notes.db";
     ASSERT_NO_FATAL_FAILURE(makeNotes(notes, key));
-    // 32 bytes of a page of notes changed, as a bad sector would.
-    std::string bytes = readFile(notes);
-    for (size_t i = 19 * 1024 + 200; i < 19 * 1024 + 232; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5A);
-    writeFile(notes, bytes);
+    ASSERT_TRUE(damagePage(notes, 20));
+    const std::string bytes = readFile(notes);
 
     auto kept = [&] {
         for (const auto& name : namesIn(perUser()))

@@ -140,10 +140,9 @@ TEST_F(SystemVersion, SystemRootIsASettingWithItsEnvironmentOverride) {
     EXPECT_EQ(System::SystemRoot(), m_root.path());
     EXPECT_EQ(Carbon::GetSystemVersionFromCoreServices(), "10.6.8");
     TempDir other;
-    ::setenv("CONCHIVA_SYSTEM_ROOT", other.path().c_str(), 1);
+    const EnvVar systemRoot("CONCHIVA_SYSTEM_ROOT", other.path());
     EXPECT_EQ(System::SystemRoot(), other.path());
     EXPECT_EQ(Carbon::GetSystemVersionFromCoreServices(), "");
-    ::unsetenv("CONCHIVA_SYSTEM_ROOT");
     Settings::setConfigFile("");
 }
 

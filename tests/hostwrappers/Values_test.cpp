@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <ctime>
 
+#include "common/TestSupport.h"
 #include "hostwrappers/CFDate.h"
 #include "hostwrappers/CFMutableData.h"
 #include "hostwrappers/CFMutableString.h"
@@ -114,14 +114,12 @@ TEST(CFDate, BridgesThe1904And2001Clocks) {
 
 // The format's dates are UTC: one without a designator reads the same in every time zone.
 TEST(CFDate, PropertyListDatesAreUTC) {
-    const char* savedZone = std::getenv("TZ");
-    std::string saved = savedZone ? savedZone : "";
     struct Case {
         const char* text;
         double absoluteTime;
     };
     for (const char* zone : {"UTC0", "EST5"}) {
-        ::setenv("TZ", zone, 1);
+        const EnvVar timeZone("TZ", zone);
         ::tzset();
         for (const Case& c : {Case{"2001-01-01T00:00:10", 10}, Case{"2001-01-01T00:00:10Z", 10},
                               Case{"2001-01-01T05:00:10+05:00", 10}}) {
@@ -134,11 +132,7 @@ TEST(CFDate, PropertyListDatesAreUTC) {
             EXPECT_EQ(date->AbsoluteTime(), c.absoluteTime) << zone << " " << c.text;
         }
     }
-    if (savedZone)
-        ::setenv("TZ", saved.c_str(), 1);
-    else
-        ::unsetenv("TZ");
-    ::tzset();
+    ::tzset(); // the run's own zone again
 }
 
 TEST(CFNumber, StoresVariantsUnderTheMatchingType) {

@@ -25,16 +25,6 @@ void makeDatabaseWith(const std::string& path, const std::string& statement) {
     ASSERT_TRUE(db.CreateDatabaseFile());
     ASSERT_TRUE(db.Execute(statement, {}));
 }
-
-// 32 bytes of page 40 changed, as a bad sector or a broken copy would.
-void damagePage40(const std::string& path) {
-    std::string bytes = readFile(path);
-    const size_t at = 39 * 1024 + 200;
-    ASSERT_GT(bytes.size(), at + 32);
-    for (size_t i = at; i < at + 32; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5A);
-    writeFile(path, bytes);
-}
 } // namespace
 
 // Each damaged file would still connect; the set-up checks its tables and pages and gives the
@@ -58,7 +48,8 @@ TEST_F(MainWindowTest, ADamagedContentDatabaseGivesItsMessage) {
              makeDatabaseWith(p, "CREATE TABLE ChartInfo (id integer PRIMARY KEY, name text)");
          },
          textMessage},
-        {"tu.dat damaged in page 40", "tu.dat", damagePage40, textMessage},
+        {"tu.dat damaged in page 40", "tu.dat", [](const std::string& p) { ASSERT_TRUE(damagePage(p, 40)); },
+         textMessage},
         {"table-less hinh.dat", "hinh.dat",
          [](const std::string& p) {
              fs::remove(p);
@@ -136,10 +127,8 @@ TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
                                          {SQLValue(i), SQLValue(std::string(150, 'n'))}));
     ASSERT_TRUE(app.notesDB->Execute("COMMIT", {}));
     app.notesDB->Close();
-    std::string bytes = readFile(file->AbsolutePath());
-    for (size_t i = 19 * 1024 + 200; i < 19 * 1024 + 232; ++i)
-        bytes[i] = char(bytes[i] ^ 0x5A);
-    writeFile(file->AbsolutePath(), bytes);
+    ASSERT_TRUE(damagePage(file->AbsolutePath(), 20));
+    const std::string bytes = readFile(file->AbsolutePath());
 
     w->setup(true);
     w->setup(true);

@@ -5,23 +5,12 @@
 #include "platform/FolderItem.h"
 #include "platform/Picture.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
-
-namespace {
-
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    ::lstat(path.c_str(), &st);
-    return st.st_mode & 0777;
-}
-
-} // namespace
 
 TEST(FolderItem, PathsNamesAndParents) {
     FolderItem item("/a//b/./c/");
@@ -90,7 +79,7 @@ TEST(FolderItem, CreateAndDeleteFilesFoldersAndLinks) {
 TEST(FolderItem, NewFoldersArePrivateAndMakePrivateTightensOnlyWhatIsLooser) {
     TempDir dir;
     ASSERT_TRUE(FolderItem(dir.file("made")).CreateAsFolder());
-    EXPECT_EQ(modeOf(dir.file("made")), 0700u);
+    EXPECT_EQ(fileMode(dir.file("made")), 0700u);
 
     writeFile(dir.file("outside"), "x");
     ::chmod(dir.file("outside").c_str(), 0644);
@@ -116,11 +105,11 @@ TEST(FolderItem, NewFoldersArePrivateAndMakePrivateTightensOnlyWhatIsLooser) {
             writeFile(path, "data");
         ::chmod(path.c_str(), c.before);
         EXPECT_EQ(FolderItem(path).MakePrivate(), c.result);
-        EXPECT_EQ(modeOf(path), c.after);
+        EXPECT_EQ(fileMode(path), c.after);
     }
     // A link is never followed, and a missing item is not made.
     EXPECT_FALSE(FolderItem(dir.file("link")).MakePrivate());
-    EXPECT_EQ(modeOf(dir.file("outside")), 0644u);
+    EXPECT_EQ(fileMode(dir.file("outside")), 0644u);
     EXPECT_FALSE(FolderItem(dir.file("missing")).MakePrivate());
     EXPECT_FALSE(FolderItem(dir.file("missing")).Exists());
 }
@@ -194,7 +183,7 @@ TEST(FolderItem, WholeFileTextReadAndReplace) {
     EXPECT_EQ(file.ReadAllText(), binary);
     EXPECT_EQ(FolderItem(dir.path()).Count(), 1); // replaced in place, nothing left beside it
 
-    EXPECT_EQ(modeOf(dir.file("currlang.dat")), 0640u); // a replaced file keeps its mode
+    EXPECT_EQ(fileMode(dir.file("currlang.dat")), 0640u); // a replaced file keeps its mode
 
     EXPECT_FALSE(FolderItem(dir.path()).WriteAllText("x"));
     EXPECT_EQ(FolderItem(dir.path()).ReadAllText(), std::nullopt);
@@ -202,7 +191,7 @@ TEST(FolderItem, WholeFileTextReadAndReplace) {
 
     TempDir fresh;
     EXPECT_TRUE(FolderItem(fresh.file("new.dat")).WriteAllText("x"));
-    EXPECT_EQ(modeOf(fresh.file("new.dat")), 0600u);
+    EXPECT_EQ(fileMode(fresh.file("new.dat")), 0600u);
 }
 
 // Names are the file system's bytes: text, pictures and XDG folders under a name that is not UTF-8
@@ -211,9 +200,8 @@ TEST(FolderItem, FoldersNamedInAnotherEncodingWork) {
     TempDir dir;
     const std::string odd = dir.file("\xe9t\xe9");
     const std::string picture = Picture::New(3, 2, 32)->toPNGData();
-    ::setenv("XDG_DATA_HOME", (odd + "/data").c_str(), 1);
+    const EnvVar dataHome("XDG_DATA_HOME", odd + "/data");
     auto data = SpecialFolder::ApplicationData();
-    ::unsetenv("XDG_DATA_HOME");
     ASSERT_TRUE(data);
     EXPECT_EQ(data->AbsolutePath(), odd + "/data");
     EXPECT_TRUE(data->Directory());
@@ -290,7 +278,7 @@ TEST(FolderItem, WritingNeverGoesThroughALinkAtTheName) {
         EXPECT_EQ(std::string(buf, size_t(n)), target);
     }
     EXPECT_EQ(readFile(outside.file("target")), "untouched");
-    EXPECT_EQ(modeOf(outside.file("target")), 0644u);
+    EXPECT_EQ(fileMode(outside.file("target")), 0644u);
     EXPECT_FALSE(FolderItem(outside.file("gone")).Exists());
     EXPECT_EQ(FolderItem(dir.path()).Count(), 2); // no temporary file left behind
 }
@@ -321,12 +309,12 @@ TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
     auto folder = SpecialFolder::Temporary();
     ASSERT_NE(folder, nullptr);
     EXPECT_EQ(folder->AbsolutePath(), own);
-    EXPECT_EQ(modeOf(own), 0700u);
+    EXPECT_EQ(fileMode(own), 0700u);
 
     // Our own folder with loose permissions is tightened.
     ::chmod(own.c_str(), 0755);
     ASSERT_NE(SpecialFolder::Temporary(), nullptr);
-    EXPECT_EQ(modeOf(own), 0700u);
+    EXPECT_EQ(fileMode(own), 0700u);
 
     // A link in its place is refused, and its target left alone: a private folder of our own with a
     // unique name beside it stands in, the same one for the rest of the run.
@@ -339,9 +327,9 @@ TEST(SpecialFolder, TemporaryIsAPrivateFolderOfTheUser) {
     EXPECT_EQ(fallback->Parent()->AbsolutePath(), tmp.path());
     EXPECT_EQ(fallback->Name().rfind("conchiva-" + std::to_string(::getuid()) + "-", 0), 0u) << fallback->Name();
     EXPECT_FALSE(fallback->IsSymbolicLink());
-    EXPECT_EQ(modeOf(fallback->AbsolutePath()), 0700u);
+    EXPECT_EQ(fileMode(fallback->AbsolutePath()), 0700u);
     EXPECT_EQ(SpecialFolder::Temporary()->AbsolutePath(), fallback->AbsolutePath());
-    EXPECT_EQ(modeOf(tmp.file("elsewhere")), 0755u);
+    EXPECT_EQ(fileMode(tmp.file("elsewhere")), 0755u);
     EXPECT_EQ(FolderItem(tmp.file("elsewhere")).Count(), 0);
 
     // So is a plain file.
@@ -370,7 +358,7 @@ TEST(SpecialFolder, TemporaryRefusesAFolderOfAnotherUser) {
     auto fallback = SpecialFolder::Temporary();
     ASSERT_NE(fallback, nullptr);
     EXPECT_NE(fallback->AbsolutePath(), own);
-    EXPECT_EQ(modeOf(fallback->AbsolutePath()), 0700u);
+    EXPECT_EQ(fileMode(fallback->AbsolutePath()), 0700u);
 
     // And a runtime folder of another user is passed over.
     ASSERT_EQ(::chown(xdg.runtimeDir().c_str(), 65534, 65534), 0);

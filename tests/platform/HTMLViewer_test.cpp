@@ -1,11 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QAction>
-#include <QApplication>
 #include <QImage>
-#include <QMenu>
-#include <QTest>
-#include <QTimer>
 #include <QWebEnginePage>
 #include <QPixmap>
 #include <QUrl>
@@ -13,7 +8,6 @@
 #include <QWebEngineView>
 #include <QWidget>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 #include <unistd.h>
@@ -96,7 +90,9 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     // instead of widening the page behind a horizontal scroll bar.
     const std::string address = "https://www.example.org/" + std::string(2000, 'a') + "/end";
     ASSERT_TRUE(loadAndWait(v, "<html><body><p>See " + address + " for more.</p></body></html>", base));
-    auto* webPage = qobject_cast<QWebEngineView*>(v.widget())->page();
+    auto* view = qobject_cast<QWebEngineView*>(v.widget());
+    ASSERT_NE(view, nullptr);
+    auto* webPage = view->page();
     // Laid out once the page outgrows the 300 x 400 pane one way or the other.
     Runtime::processEventsUntil(
         [&] { return webPage->contentsSize().width() > 300 || webPage->contentsSize().height() > 400; }, 5000);
@@ -104,8 +100,6 @@ TEST(HTMLViewer, LoadsPagesWithoutScripts) {
     EXPECT_GT(webPage->contentsSize().height(), 400) << "the address was not broken over lines";
 
     // The viewer never goes back, so the pages it showed before are not kept in its history.
-    auto* view = qobject_cast<QWebEngineView*>(v.widget());
-    ASSERT_NE(view, nullptr);
     EXPECT_LE(view->history()->count(), 1);
 }
 

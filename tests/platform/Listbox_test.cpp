@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/DesktopLook.h"
 #include "platform/Application.h"
 #include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
@@ -275,10 +276,7 @@ TEST(Listbox, ShowsAFocusRingWhileItHasTheFocus) {
 TEST(Listbox, TextColourOfTheProgramHoldsUnderADarkPalette) {
     auto w = makeWindow(3);
     Listbox& l = *w->list;
-    QPalette dark = l.widget()->palette();
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::Text, QColor(240, 240, 240));
-    l.widget()->setPalette(dark);
+    l.widget()->setPalette(desktop_look::darkPalette());
     l.CellBackgroundPaint = [](Graphics& g, int, int) {
         g.ForeColor = Color(240, 240, 255);
         g.FillRect(0, 0, g.Width(), g.Height());

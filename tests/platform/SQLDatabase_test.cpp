@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <climits>
 #include <filesystem>
 #include <sys/stat.h>
@@ -160,13 +159,12 @@ TEST(SQLDatabase, ANewFileIsPrivateFromItsCreation) {
     const bool created = db->CreateDatabaseFile();
     ::umask(saved);
     ASSERT_TRUE(created);
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.file("notes.db").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("notes.db")));
+    EXPECT_EQ(fileMode(dir.file("notes.db")), 0600u);
     ASSERT_TRUE(db->Execute("BEGIN", {}));
     ASSERT_TRUE(db->Execute("CREATE TABLE t (x)", {}));
-    ASSERT_EQ(::stat(dir.file("notes.db-journal").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("notes.db-journal")));
+    EXPECT_EQ(fileMode(dir.file("notes.db-journal")), 0600u);
     ASSERT_TRUE(db->Execute("COMMIT", {}));
 }
 
@@ -192,9 +190,8 @@ TEST(SQLDatabase, APlainFileIsEncryptedInPlaceWithItsContent) {
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Field("value")->StringValue(), "kept note");
     EXPECT_TRUE(db->Execute("INSERT INTO notes (value) VALUES ('next')", {}));
-    struct stat st {};
-    ASSERT_EQ(::stat(dir.file("notes.db").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    ASSERT_TRUE(std::filesystem::exists(dir.file("notes.db")));
+    EXPECT_EQ(fileMode(dir.file("notes.db")), 0600u);
     db->Close();
 
     // Already encrypted, not a database, or no key: nothing changes.
@@ -205,11 +202,7 @@ TEST(SQLDatabase, APlainFileIsEncryptedInPlaceWithItsContent) {
     EXPECT_FALSE(SQLDatabase::EncryptPlainFile(FolderItem(dir.file("other")), kKey));
     EXPECT_EQ(readFile(dir.file("other")), "SQLite format 2 and then some");
     EXPECT_FALSE(SQLDatabase::EncryptPlainFile(file, ""));
-    std::vector<std::string> left;
-    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-        left.push_back(e.path().filename().string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (std::vector<std::string>{"notes.db", "other"}));
+    EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{"notes.db", "other"}));
 }
 
 TEST(SQLDatabase, BinaryBytesPassThroughBoundTextUnchanged) {

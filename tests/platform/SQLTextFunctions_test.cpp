@@ -14,10 +14,14 @@
 namespace {
 class SQLTextFunctionsTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        db.DatabaseFile = std::make_shared<FolderItem>(dir.file("t.db"));
-        db.EncryptionKey = "T3stK3y9";
-        ASSERT_TRUE(db.CreateDatabaseFile());
+    void SetUp() override { ASSERT_TRUE(create(db, "t.db", "")); }
+    // Makes `d` a new database file `name` in the test's folder, ordering text as `locale` does
+    // (empty: the default order).
+    bool create(SQLDatabase& d, const std::string& name, const std::string& locale) {
+        d.DatabaseFile = std::make_shared<FolderItem>(dir.file(name));
+        d.EncryptionKey = "T3stK3y9";
+        d.SortLocale = locale;
+        return d.CreateDatabaseFile();
     }
     // The first column of the first row, as text; "NULL" for a null.
     std::string value(const std::string& sql, const std::vector<SQLValue>& params) {
@@ -132,10 +136,7 @@ TEST_F(SQLTextFunctionsTest, LikeTakesBlanksAlikeAndOnASpanishConnectionVowelsWi
         {"Corazón", "CORAZÓN", true, true},
     };
     SQLDatabase spanish;
-    spanish.DatabaseFile = std::make_shared<FolderItem>(dir.file("es.db"));
-    spanish.EncryptionKey = "T3stK3y9";
-    spanish.SortLocale = "es";
-    ASSERT_TRUE(spanish.CreateDatabaseFile());
+    ASSERT_TRUE(create(spanish, "es.db", "es"));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text + " LIKE " + c.pattern);
         EXPECT_EQ(value("SELECT ?1 LIKE ?2", {SQLValue(c.text), SQLValue(c.pattern)}), c.english ? "1" : "0");
@@ -175,10 +176,7 @@ TEST_F(SQLTextFunctionsTest, UnicodeOrderIsTheConnectionLanguagesAlphabet) {
                                            "Estre\u0301s crónico"};
     auto sorted = [&](const std::string& locale) {
         SQLDatabase d;
-        d.DatabaseFile = std::make_shared<FolderItem>(dir.file(locale + ".db"));
-        d.EncryptionKey = "T3stK3y9";
-        d.SortLocale = locale;
-        EXPECT_TRUE(d.CreateDatabaseFile());
+        EXPECT_TRUE(create(d, locale + ".db", locale));
         d.SQLExecute("CREATE TABLE t (name TEXT)");
         for (const auto& n : rows)
             EXPECT_TRUE(d.Execute("INSERT INTO t VALUES (?1)", {SQLValue(n)}));

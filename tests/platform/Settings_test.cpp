@@ -4,7 +4,6 @@
 #include "platform/Settings.h"
 
 #include <cstdlib>
-#include <iterator>
 #include <optional>
 
 namespace {
@@ -14,29 +13,16 @@ class ConfigFile {
 public:
     explicit ConfigFile(const std::string& text) {
         writeFile(m_dir.file("conchiva.conf"), text);
-        for (size_t i = 0; i < std::size(kVariables); ++i) {
-            if (const char* v = std::getenv(kVariables[i]))
-                m_saved[i] = v;
-            ::unsetenv(kVariables[i]);
-        }
         Settings::setConfigFile(m_dir.file("conchiva.conf"));
     }
-    ~ConfigFile() {
-        for (size_t i = 0; i < std::size(kVariables); ++i) {
-            if (m_saved[i])
-                ::setenv(kVariables[i], m_saved[i]->c_str(), 1);
-            else
-                ::unsetenv(kVariables[i]);
-        }
-        Settings::setConfigFile("");
-    }
-
-    static constexpr const char* kVariables[] = {"CONCHIVA_DB_KEY", "CONCHIVA_WEB_HOST", "CONCHIVA_EXTRA_CA_FILE",
-                                                 "CONCHIVA_UPDATE_SCHEME"};
+    ~ConfigFile() { Settings::setConfigFile(""); }
 
 private:
     TempDir m_dir;
-    std::optional<std::string> m_saved[std::size(kVariables)];
+    const EnvVar m_variables[4] = {{"CONCHIVA_DB_KEY", std::nullopt},
+                                   {"CONCHIVA_WEB_HOST", std::nullopt},
+                                   {"CONCHIVA_EXTRA_CA_FILE", std::nullopt},
+                                   {"CONCHIVA_UPDATE_SCHEME", std::nullopt}};
 };
 } // namespace
 

@@ -29,14 +29,6 @@ int count(SQLDatabase& db, const std::string& sql) {
     return (rs && !rs->IsEOF()) ? int(rs->IdxField(1)->IntegerValue()) : -1;
 }
 
-std::vector<std::string> filesIn(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& e : std::filesystem::directory_iterator(dir))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 QImage solid(int w, int h) {
     QImage image(w, h, QImage::Format_ARGB32);
     image.fill(Qt::red);
@@ -66,7 +58,7 @@ TEST(BundleWriter, LoadsContentFilesInNameOrderIntoEncryptedDatabase) {
     EXPECT_EQ(rs->Field("name")->StringValue(), "Chart; one");
     EXPECT_EQ(rs->Field("description")->StringValue(), "<p>it's</p>");
     EXPECT_FALSE(open(out.file("tu.dat"), "wrongkey"));
-    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"tu.dat"});
+    EXPECT_EQ(namesInFolder(out.path()), std::vector<std::string>{"tu.dat"});
 }
 
 TEST(BundleWriter, MissingContentGivesEmptyTables) {
@@ -91,7 +83,7 @@ TEST(BundleWriter, FailedBuildKeepsThePreviousFileAndLeavesNoPartialOne) {
     EXPECT_FALSE(writer.writeTextDatabase("tu.dat", kSchema, content.path()));
     EXPECT_NE(writer.error().find("b.sql:3"), std::string::npos) << writer.error();
     EXPECT_EQ(readFile(out.file("tu.dat")), before);
-    EXPECT_EQ(filesIn(out.path()), std::vector<std::string>{"tu.dat"});
+    EXPECT_EQ(namesInFolder(out.path()), std::vector<std::string>{"tu.dat"});
 }
 
 // Built by root under a strict umask (sudo), the bundle is still read by every other user: a file
@@ -109,9 +101,8 @@ TEST(BundleWriter, WritesEveryFileReadableByAllWhateverTheUmask) {
     ::umask(saved);
     ASSERT_TRUE(ok) << writer.error();
     for (const char* name : {"tu.dat", "conchiva.conf", "lang.dat"}) {
-        struct stat st {};
-        ASSERT_EQ(::stat(out.file(name).c_str(), &st), 0) << name;
-        EXPECT_EQ(st.st_mode & 07777, 0644u) << name;
+        ASSERT_TRUE(std::filesystem::exists(out.file(name))) << name;
+        EXPECT_EQ(fileMode(out.file(name), 07777), 0644u) << name;
     }
 }
 
@@ -119,7 +110,7 @@ TEST(BundleWriter, RefusesToWriteWithoutKey) {
     TempDir out;
     BundleWriter writer(out.path(), "");
     EXPECT_FALSE(writer.writeTextDatabase("tu.dat", kSchema, out.path()));
-    EXPECT_TRUE(filesIn(out.path()).empty());
+    EXPECT_TRUE(namesInFolder(out.path()).empty());
 }
 
 TEST(BundleWriter, StoresEachPictureInItsDatabaseAndTable) {
@@ -161,7 +152,7 @@ TEST(BundleWriter, RejectsPicturesTheProgramCouldNotFind) {
         TempDir out;
         BundleWriter writer(out.path(), kKey);
         EXPECT_FALSE(writer.writeImageDatabases(kImageSchema, {picture})) << name;
-        EXPECT_TRUE(filesIn(out.path()).empty()) << name;
+        EXPECT_TRUE(namesInFolder(out.path()).empty()) << name;
     }
     TempDir out;
     BundleWriter writer(out.path(), kKey);

@@ -11,7 +11,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <map>
-#include <sys/stat.h>
 
 namespace {
 
@@ -54,16 +53,12 @@ std::map<std::string, std::map<std::string, std::string>> langTables() {
 
 // Every user of the machine runs the bundle that one user built.
 TEST(Bundle, IsReadableAndRunnableByEveryone) {
-    auto mode = [](const std::string& path) {
-        struct stat st {};
-        return ::stat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0u;
-    };
     for (const std::string& folder :
          {std::string(CONCHIVA_BUNDLE_DIR), kResources, std::string(CONCHIVA_BUNDLE_DIR "/bin")})
-        EXPECT_EQ(mode(folder), 0755u) << folder;
-    EXPECT_EQ(mode(CONCHIVA_BUNDLE_DIR "/bin/conchiva"), 0755u);
+        EXPECT_EQ(fileMode(folder, 07777), 0755u) << folder;
+    EXPECT_EQ(fileMode(CONCHIVA_BUNDLE_DIR "/bin/conchiva", 07777), 0755u);
     for (const auto& entry : std::filesystem::directory_iterator(kResources))
-        EXPECT_EQ(mode(entry.path().string()), entry.is_directory() ? 0755u : 0644u) << entry.path();
+        EXPECT_EQ(fileMode(entry.path().string(), 07777), entry.is_directory() ? 0755u : 0644u) << entry.path();
 }
 
 TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey) {
