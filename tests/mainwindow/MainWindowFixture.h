@@ -83,10 +83,7 @@ protected:
         App& app = App::get();
         ASSERT_TRUE(app.notesDB);
         app.notesDB->SQLExecute("DELETE FROM notes");
-        if (app.currLang != Strings::kEnglish) {
-            app.currLang = Strings::kEnglish;
-            w->setup(true);
-        }
+        useLanguage(Strings::kEnglish);
         restoreStartingViews();
         if (w->overlayFreqZones)
             w->freqZoneIcon->Event_MouseDown(5, 5);
@@ -104,6 +101,26 @@ protected:
         w->FillNamesListBox("");
         selectRow(0);
         messages().clear();
+    }
+
+    // Sets the window up again in `lang` unless it already shows it.
+    void useLanguage(const std::string& lang) {
+        if (App::get().currLang != lang) {
+            App::get().currLang = lang;
+            w->setup(true);
+        }
+    }
+    // Stores a note on the entry of this type and id.
+    void addNote(const std::string& type, int64_t id, const std::string& value) {
+        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                                {SQLValue(type), SQLValue(id), SQLValue(value)}));
+    }
+    // The first of the content's entries of this type, listed or not; null when there is none.
+    static std::shared_ptr<ListItem> firstItem(const std::string& type) {
+        for (const auto& item : App::get().ListItems)
+            if (item->ItemType == type)
+                return item;
+        return nullptr;
     }
 
     // Selects a row and waits until the viewer has loaded the page it was given.

@@ -27,10 +27,7 @@ void shoot(Window1& w, const std::string& name) {
 
 TEST_F(MainWindowTest, ScreenshotsOfAChartAProtocolAndAPoint) {
     for (const std::string& lang : {std::string(Strings::kEnglish), std::string(Strings::kSpanish)}) {
-        if (App::get().currLang != lang) {
-            App::get().currLang = lang;
-            w->setup(true);
-        }
+        useLanguage(lang);
         const std::string suffix = lang == Strings::kEnglish ? "en" : "es";
         shoot(*w, "information-" + suffix);
         const int chart = firstRow("Charts", [](ListItem& i) { return i.HasAntRight(); });
