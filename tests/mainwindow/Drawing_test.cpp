@@ -50,7 +50,7 @@ std::set<std::string> wordsOf(const std::string& text) {
     return words;
 }
 int pdfPages(const std::string& path) {
-    const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
+    const std::string info = pdfInfo(path);
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -344,7 +344,7 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     }
     EXPECT_GT(checked, 20);
     // The job is named after the entry, as the print queue and the saved file show it.
-    EXPECT_NE(run("pdfinfo '" + path + "' 2>/dev/null").find("Title:           " + Trim(item->Name)),
+    EXPECT_NE(pdfInfo(path).find("Title:           " + Trim(item->Name)),
               std::string::npos);
     if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
         run("cp '" + path + "' '" + keep + "-tabs.pdf'");

@@ -3,10 +3,7 @@
 // window draws at its size with the buttons of the entry; a person looks at them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QWidget>
 
 #include <string>
 
@@ -17,11 +14,7 @@ using namespace mainwindow_test;
 
 namespace {
 void shoot(Window1& w, const std::string& name) {
-    Runtime::processEventsUntil([] { return false; }, 300);
-    const QImage image = w.widget()->grab().toImage();
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
-    EXPECT_EQ(image.width(), w.Width()) << name;
+    EXPECT_EQ(screenshot(w, name).width(), w.Width()) << name;
 }
 } // namespace
 

@@ -3,11 +3,14 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/NotesStore.h"
 #include "core/Strings.h"
 #include "platform/Color.h"
+#include "platform/Desktop.h"
 #include "platform/FolderItem.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Text.h"
@@ -78,5 +81,35 @@ inline std::shared_ptr<SQLDatabase> newNotesDatabase(const std::string& path) {
     db->EncryptionKey = "testkey1";
     return db->CreateDatabaseFile() && NotesStore::prepare(*db) ? db : nullptr;
 }
+
+// What a notes editor talks to, for a test's life: a new notes database (null when it could not be
+// made) in a folder of its own, as App::notesDB; the message box and the discard question, whose
+// texts are kept and whose answer is `discardAnswer`.
+struct NotesEditorSeams {
+    NotesEditorSeams() {
+        db = newNotesDatabase(dir.file("notes.db"));
+        App::get().notesDB = db;
+        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
+        Desktop::setAskYesNoHandler([this](const std::string& q) {
+            questions.push_back(q);
+            return discardAnswer;
+        });
+    }
+    ~NotesEditorSeams() {
+        Desktop::setMsgBoxHandler(nullptr);
+        Desktop::setAskYesNoHandler(nullptr);
+        App::get().notesDB.reset();
+        if (db)
+            db->Close();
+    }
+    NotesEditorSeams(const NotesEditorSeams&) = delete;
+    NotesEditorSeams& operator=(const NotesEditorSeams&) = delete;
+
+    TempDir dir;
+    std::shared_ptr<SQLDatabase> db;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool discardAnswer = true;
+};
 
 } // namespace windows_test
