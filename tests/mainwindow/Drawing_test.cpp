@@ -344,8 +344,7 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     }
     EXPECT_GT(checked, 20);
     // The job is named after the entry, as the print queue and the saved file show it.
-    EXPECT_NE(pdfInfo(path).find("Title:           " + Trim(item->Name)),
-              std::string::npos);
+    EXPECT_NE(pdfInfo(path).find("Title:           " + Trim(item->Name)), std::string::npos);
     if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
         run("cp '" + path + "' '" + keep + "-tabs.pdf'");
 }

@@ -13,9 +13,7 @@
 using namespace mainwindow_test;
 
 namespace {
-void shoot(Window1& w, const std::string& name) {
-    EXPECT_EQ(screenshot(w, name).width(), w.Width()) << name;
-}
+void shoot(Window1& w, const std::string& name) { EXPECT_EQ(screenshot(w, name).width(), w.Width()) << name; }
 } // namespace
 
 TEST_F(MainWindowTest, ScreenshotsOfAChartAProtocolAndAPoint) {
