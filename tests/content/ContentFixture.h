@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "content/ListItem.h"
 #include "core/App.h"
 #include "platform/Color.h"
 #include "platform/Desktop.h"
@@ -98,6 +99,15 @@ protected:
     void useText(const std::string& inserts) {
         app.txtDB = makeTextDatabase(dir.file("tu" + std::to_string(++textDatabases) + ".dat"), inserts);
         ASSERT_TRUE(app.txtDB) << "fixture text database";
+    }
+    // An entry of the list, showing `view`; a header's name is a group's.
+    static ListItem entry(const std::string& type, int32_t id, int32_t view = 1) {
+        ListItem item;
+        item.Name = type == "Header" ? "Charts" : "  Some entry";
+        item.ItemType = type;
+        item.ID = id;
+        item.CurrPicture = view;
+        return item;
     }
     void addNote(const std::string& itemType, int64_t id, const std::string& value) {
         ASSERT_TRUE(app.notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",

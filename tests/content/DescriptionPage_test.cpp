@@ -37,14 +37,6 @@ INSERT INTO ProtocolToPoint (protocol_id, point_id, isSecondary) VALUES (1, 1, 0
 
 class DescriptionPageTest : public ContentTest {
 protected:
-    ListItem entry(const std::string& type, int32_t id, int32_t view = 1) {
-        ListItem item;
-        item.Name = type == "Header" ? "Charts" : "  Some entry";
-        item.ItemType = type;
-        item.ID = id;
-        item.CurrPicture = view;
-        return item;
-    }
     // The body of a page, after checking its frame.
     std::string body(ListItem item) {
         const std::string page = item.GetText();

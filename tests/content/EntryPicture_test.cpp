@@ -183,11 +183,7 @@ TEST_F(EntryPictureTest, OverlayOnlyOnAnteriorViewsWhateverItsType) {
     }
     // Its page leaves out the overlay's legend too.
     for (const auto& [id, legend] : std::vector<std::pair<int32_t, bool>>{{1, true}, {2, false}}) {
-        ListItem chart;
-        chart.ItemType = "Charts";
-        chart.ID = id;
-        chart.CurrPicture = 0;
-        EXPECT_EQ(chart.GetText().find("FREQUENCIES") != std::string::npos, legend) << id;
+        EXPECT_EQ(entry("Charts", id, 0).GetText().find("FREQUENCIES") != std::string::npos, legend) << id;
     }
     app.overlay.currOverlayType = 2;
     auto laser = picture("Charts", 1, 0);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "common/TestSupport.h"
+#include "e2e/ProgramRun.h"
 #include "core/Strings.h"
 
 namespace fs = std::filesystem;
@@ -45,14 +46,7 @@ ProgramRun runProgram(const std::string& program, const Folders& f, const TempDi
     const int status = std::system(command.c_str());
     ProgramRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    const std::string text = readFile(messages);
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        run.messages.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
+    run.messages = lines(readFile(messages));
     return run;
 }
 

@@ -3,34 +3,23 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include <fcntl.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include "common/TestSupport.h"
+#include "e2e/ProgramRun.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-std::string bundleKey() {
-    Settings::setConfigFile(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/conchiva.conf");
-    std::string key = Settings::DatabaseKey();
-    Settings::setConfigFile("");
-    return key;
-}
-
 std::shared_ptr<SQLDatabase> notesFile(const std::string& path, const std::string& key) {
     auto db = std::make_shared<SQLDatabase>();
     db->DatabaseFile = std::make_shared<FolderItem>(path);
@@ -66,18 +55,6 @@ std::vector<std::string> namesIn(const std::string& folder) {
         names.push_back(e.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
-}
-
-std::vector<std::string> lines(const std::string& text) {
-    std::vector<std::string> out;
-    for (size_t at = 0; at < text.size();) {
-        size_t end = text.find('\n', at);
-        if (end == std::string::npos)
-            end = text.size();
-        out.push_back(text.substr(at, end - at));
-        at = end + 1;
-    }
-    return out;
 }
 
 class ProgramNotes : public ::testing::Test {
@@ -169,24 +146,13 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
                 return name;
         return std::string();
     };
-    const std::string logPath = logFile();
-    EnvVar messageLog("CONCHIVA_MESSAGE_LOG", messagesFile());
-    EnvVar web("CONCHIVA_WEB_HOST", "127.0.0.1:9");
-    EnvVar secure("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
-    const pid_t child = ::fork();
-    if (child == 0) {
-        const int out = ::open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-        ::dup2(out, 1);
-        ::dup2(out, 2);
-        ::execl(CONCHIVA_PROGRAM, CONCHIVA_PROGRAM, static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ASSERT_GT(child, 0);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (kept().empty() && std::chrono::steady_clock::now() < deadline)
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    ::kill(child, SIGKILL);
-    ::waitpid(child, nullptr, 0);
+    Program::Options options;
+    options.env = {"CONCHIVA_MESSAGE_LOG=" + messagesFile()};
+    Program program(logFile(), options);
+    ASSERT_TRUE(program.started());
+    waitFor([&] { return !kept().empty(); }, 60000, 1);
+    program.signal(SIGKILL);
+    program.waitForExit();
     const std::string keptName = kept();
     ASSERT_FALSE(keptName.empty()) << readFile(logFile());
     EXPECT_EQ(readFile(messagesFile()), "") << "killed before the main window showed";

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -18,10 +17,8 @@
 #include <vector>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
-#include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -29,37 +26,16 @@
 #include <unistd.h>
 
 #include "common/TestSupport.h"
+#include "e2e/ProgramRun.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kBundle = CONCHIVA_BUNDLE_DIR;
-
-// Waits on a condition, looking again every few milliseconds; the limit only keeps a broken
-// program from hanging the test.
-bool waitFor(const std::function<bool()>& ready, int limitMs = 60000) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
-    while (!ready()) {
-        if (std::chrono::steady_clock::now() > end)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return true;
-}
-
-std::string bundleKey() {
-    Settings::setConfigFile(kBundle + "/Resources/conchiva.conf");
-    std::string key = Settings::DatabaseKey();
-    Settings::setConfigFile("");
-    return key;
-}
 
 mode_t modeOf(const std::string& path) {
     struct stat st {};
@@ -148,117 +124,10 @@ private:
     uint16_t m_port = 0;
 };
 
-// A real copy of the program.
-class Program {
-public:
-    enum class Stderr { Log, Closed, BrokenPipe };
-    struct Options {
-        std::vector<std::string> env; // NAME=value, over the test's own environment
-        Stderr stderrMode = Stderr::Log;
-        std::string program = CONCHIVA_PROGRAM;
-        std::optional<uid_t> asUser;      // started through setpriv when given
-        std::vector<std::string> unset;   // names left out of the environment
-        std::vector<std::string> wrapper; // a command that runs the program, given as its last argument
-    };
-
-    Program(std::string log, const Options& options) : m_log(std::move(log)) {
-        // The first entry of a name counts: the options' own, then these, then the test's environment.
-        std::vector<std::string> env = options.env;
-        for (const char* e :
-             {"CONCHIVA_WEB_HOST=127.0.0.1:9", "CONCHIVA_SECURE_HOST=127.0.0.1:9", "QT_QPA_PLATFORM=offscreen"})
-            env.push_back(e);
-        for (char** e = environ; *e; ++e)
-            env.push_back(*e);
-        std::vector<std::string> args;
-        if (options.asUser) {
-            const std::string id = std::to_string(*options.asUser);
-            args = {"/usr/bin/setpriv", "--reuid=" + id, "--regid=" + id, "--clear-groups", "--"};
-        }
-        args.insert(args.end(), options.wrapper.begin(), options.wrapper.end());
-        args.push_back(options.program);
-
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addopen(&actions, 1, m_log.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0644);
-        int pipeFds[2] = {-1, -1};
-        switch (options.stderrMode) {
-        case Stderr::Log:
-            posix_spawn_file_actions_adddup2(&actions, 1, 2);
-            break;
-        case Stderr::Closed:
-            posix_spawn_file_actions_addclose(&actions, 2);
-            break;
-        case Stderr::BrokenPipe:
-            if (::pipe(pipeFds) == 0) {
-                posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-                posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-                posix_spawn_file_actions_addclose(&actions, pipeFds[1]);
-                ::close(pipeFds[0]); // nobody will ever read what the program writes there
-            }
-            break;
-        }
-        std::vector<char*> argv, envp;
-        for (auto& a : args)
-            argv.push_back(a.data());
-        argv.push_back(nullptr);
-        std::vector<std::string> seen = options.unset;
-        for (auto& e : env) {
-            const std::string name = e.substr(0, e.find('='));
-            if (std::find(seen.begin(), seen.end(), name) != seen.end())
-                continue;
-            seen.push_back(name);
-            envp.push_back(e.data());
-        }
-        envp.push_back(nullptr);
-        if (::posix_spawn(&m_pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0)
-            m_pid = -1;
-        posix_spawn_file_actions_destroy(&actions);
-        if (pipeFds[1] >= 0)
-            ::close(pipeFds[1]);
-    }
-
-    ~Program() {
-        if (m_pid > 0 && !m_status) {
-            ::kill(m_pid, SIGKILL);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-
-    bool started() const { return m_pid > 0; }
-    bool running() {
-        poll();
-        return m_pid > 0 && !m_status;
-    }
-    void signal(int sig) const { ::kill(m_pid, sig); }
-    // The exit status once the program has ended.
-    std::optional<int> waitForExit(int limitMs = 120000) {
-        waitFor([this] { return !running(); }, limitMs);
-        return m_status;
-    }
-    std::string log() const { return readFile(m_log); }
-
-private:
-    void poll() {
-        if (m_pid <= 0 || m_status)
-            return;
-        int status = 0;
-        if (::waitpid(m_pid, &status, WNOHANG) == m_pid)
-            m_status = status;
-    }
-
-    std::string m_log;
-    pid_t m_pid = -1;
-    std::optional<int> m_status;
-};
-
 Program::Options withEnv(std::vector<std::string> env) {
     Program::Options options;
     options.env = std::move(env);
     return options;
-}
-
-bool exitedWith(const std::optional<int>& status, int code) {
-    return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
 }
 
 class Session : public ::testing::Test {

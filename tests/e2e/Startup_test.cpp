@@ -9,10 +9,10 @@
 #include <sys/wait.h>
 
 #include "common/TestSupport.h"
+#include "e2e/ProgramRun.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 
 namespace {
 bool exists(const std::string& path) {
@@ -75,14 +75,12 @@ TEST(ProgramStartup, RepairsANotesFileWithoutItsTableAndMakesTheUserFilesPrivate
     for (const char* name : {"notes.db", "currlang.dat"})
         EXPECT_EQ(mode(perUser + "/" + name), 0600u) << name;
 
-    Settings::setConfigFile(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/conchiva.conf");
     SQLDatabase notes;
     notes.DatabaseFile = std::make_shared<FolderItem>(perUser + "/notes.db");
-    notes.EncryptionKey = Settings::DatabaseKey();
+    notes.EncryptionKey = bundleKey();
     ASSERT_TRUE(notes.Connect());
     EXPECT_TRUE(notes.Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', 3, 'a note')", {}));
     auto rs = notes.Select("SELECT value FROM notes WHERE item_type = 'Points' AND item_id = 3", {});
     ASSERT_TRUE(rs && !rs->IsEOF());
     EXPECT_EQ(rs->Field("value")->StringValue(), "a note");
-    Settings::setConfigFile("");
 }

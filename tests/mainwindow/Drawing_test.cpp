@@ -49,12 +49,8 @@ std::set<std::string> wordsOf(const std::string& text) {
         words.insert(word);
     return words;
 }
-void storeNote(const ListItem& item, const std::string& note) {
-    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                            {SQLValue(item.ItemType), SQLValue(int64_t(item.ID)), SQLValue(note)}));
-}
 int pdfPages(const std::string& path) {
-    const std::string info = run("pdfinfo '" + path + "' 2>/dev/null");
+    const std::string info = pdfInfo(path);
     const auto at = info.find("Pages:");
     return at == std::string::npos ? -1 : std::atoi(info.c_str() + at + 6);
 }
@@ -144,8 +140,7 @@ TEST_F(MainWindowTest, PrintingEmitsThePagesOfTheChosenRangeAsTheyAreInTheWholeP
     std::string note;
     for (int i = 1; i <= 1500; ++i)
         note += "note" + std::to_string(i) + (i % 300 == 0 ? "\n" : " ");
-    ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                            {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)), SQLValue(note)}));
+    ASSERT_NO_FATAL_FAILURE(addNote(item->ItemType, item->ID, note));
     selectRow(row);
     w->freqZoneIcon->Event_MouseDown(5, 5); // the legend is printed while the overlay is on
     TempDir dir;
@@ -206,7 +201,7 @@ TEST_F(MainWindowTest, AOneParagraphNoteLongerThanAPagePrintsEveryWordAndNoHeadi
     std::string note;
     for (int i = 1; i <= 900; ++i)
         note += (i > 1 ? " " : "") + std::string(i % 7 == 0 ? "acupuncture" : "word") + std::to_string(i);
-    storeNote(*item, note);
+    addNote(item->ItemType, item->ID, note);
     selectRow(row);
     TempDir dir;
     const std::string path = dir.file("note.pdf");
@@ -264,9 +259,7 @@ TEST_F(MainWindowTest, PrintedTextShowsNoMarkup) {
     int k = 0;
     for (int row : {protocol, point}) {
         auto item = w->itemOfRow(row);
-        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                                {SQLValue(item->ItemType), SQLValue(int64_t(item->ID)),
-                                                 SQLValue(std::string("Dose <b>low</b> &lt;5\nnext"))}));
+        ASSERT_NO_FATAL_FAILURE(addNote(item->ItemType, item->ID, "Dose <b>low</b> &lt;5\nnext"));
         selectRow(row);
         const std::string path = dir.file("text" + std::to_string(k++) + ".pdf");
         Printing::setPrintToPDF(path);
@@ -316,7 +309,7 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     const std::string url150 = address(150), url300 = address(300), unbroken(180, 'x');
     const std::string note = "Dose\t2 ml\tdaily\n\tIndented after a tab\ncol1\tcol2\tcol3\nSee " + url150 + " and " +
                              url300 + "\n" + unbroken + "\nend";
-    storeNote(*item, note);
+    addNote(item->ItemType, item->ID, note);
     selectRow(row);
     TempDir dir;
     const std::string path = dir.file("tabs.pdf");
@@ -351,8 +344,7 @@ TEST_F(MainWindowTest, ANoteWithTabsAndLongAddressesPrintsEveryWordWithinTheShee
     }
     EXPECT_GT(checked, 20);
     // The job is named after the entry, as the print queue and the saved file show it.
-    EXPECT_NE(run("pdfinfo '" + path + "' 2>/dev/null").find("Title:           " + Trim(item->Name)),
-              std::string::npos);
+    EXPECT_NE(pdfInfo(path).find("Title:           " + Trim(item->Name)), std::string::npos);
     if (const char* keep = std::getenv("CONCHIVA_KEEP_PRINT"))
         run("cp '" + path + "' '" + keep + "-tabs.pdf'");
 }

@@ -100,10 +100,6 @@ protected:
                 out.insert({item->ItemType, item->ID});
         return out;
     }
-    void addNote(const std::string& type, int64_t id, const std::string& value) {
-        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
-                                                {SQLValue(type), SQLValue(id), SQLValue(value)}));
-    }
 };
 } // namespace
 
@@ -169,10 +165,9 @@ TEST_F(SearchTest, BreadthThreeAddsTheProtocolsOfMatchingPoints) {
 }
 
 TEST_F(SearchTest, NotesAreFoundAtEveryBreadthAndQuotesAndWildcardsMatchThemselves) {
-    auto& items = App::get().ListItems;
-    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
-    auto protocol = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Protocols"; });
-    auto point = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
+    auto chart = firstItem("Charts");
+    auto protocol = firstItem("Protocols");
+    auto point = firstItem("Points");
     addNote("Charts", chart->ID, "Asked o'brien about it');DROP TABLE notes;--");
     addNote("Protocols", protocol->ID, "improved 50% after two weeks");
     addNote("Points", point->ID, "use a_c here");
@@ -324,14 +319,10 @@ TEST_F(SearchTest, AccentedTextMatchesInEitherCaseAtEveryBreadthInBothLanguages)
         {Strings::kEnglish, "heart"},
     };
     for (const std::string& lang : {std::string(Strings::kSpanish), std::string(Strings::kEnglish)}) {
-        if (App::get().currLang != lang) {
-            App::get().currLang = lang;
-            w->setup(true);
-        }
+        useLanguage(lang);
         const ContentRows rows = ContentRows::load();
         // A note in its user's own spelling: found by either case of the word.
-        auto& items = App::get().ListItems;
-        auto noted = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+        auto noted = firstItem("Charts");
         App::get().notesDB->SQLExecute("DELETE FROM notes");
         addNote("Charts", noted->ID, "Revisar el Corazón en la próxima sesión");
 
@@ -352,8 +343,7 @@ TEST_F(SearchTest, AccentedTextMatchesInEitherCaseAtEveryBreadthInBothLanguages)
     }
     // Spelled out: the Spanish protocol "Estrés" is found by its lower-case name, and both cases of
     // "corazón" find the same, non-empty list.
-    App::get().currLang = Strings::kSpanish;
-    w->setup(true);
+    useLanguage(Strings::kSpanish);
     search("estrés", 0);
     const auto protocols = listedNames("Protocols");
     EXPECT_NE(std::find(protocols.begin(), protocols.end(), "Estrés"), protocols.end());
@@ -365,8 +355,7 @@ TEST_F(SearchTest, AccentedTextMatchesInEitherCaseAtEveryBreadthInBothLanguages)
 }
 
 TEST_F(SearchTest, SpanishListsSortAccentedNamesAmongTheirBaseLetters) {
-    App::get().currLang = Strings::kSpanish;
-    w->setup(true);
+    useLanguage(Strings::kSpanish);
     // The first letter of each name without its accent.
     auto base = [](const std::string& name) {
         static const std::vector<std::pair<std::string, char>> accented = {{"Á", 'A'}, {"É", 'E'}, {"Í", 'I'},
@@ -395,12 +384,10 @@ TEST_F(SearchTest, SpanishListsSortAccentedNamesAmongTheirBaseLetters) {
 }
 
 TEST_F(SearchTest, PastedTextFindsWhatTheSameWordTypedComposedFinds) {
-    App::get().currLang = Strings::kSpanish;
-    w->setup(true);
+    useLanguage(Strings::kSpanish);
     const int full = w->namesListbox->ListCount();
     // A note stored as its user's keyboard wrote it, decomposed.
-    auto& items = App::get().ListItems;
-    auto noted = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Points"; });
+    auto noted = firstItem("Points");
     addNote("Points", noted->ID, "Paciente con estre\u0301s y dolor de rin\u0303o\u0301n");
 
     struct Case {
@@ -505,10 +492,7 @@ TEST_F(SearchTest, KeysThatLeaveTheSearchAsItWasKeepTheSelectedEntry) {
 TEST_F(SearchTest, WithoutASelectedRowNotesAndPrintShowTheirGreyPictures) {
     for (const std::string& lang : {std::string(Strings::kEnglish), std::string(Strings::kSpanish)}) {
         SCOPED_TRACE(lang);
-        if (App::get().currLang != lang) {
-            App::get().currLang = lang;
-            w->setup(true);
-        }
+        useLanguage(lang);
         const bool es = lang == Strings::kSpanish;
         selectRow(firstViewRow([](ListItem&) { return true; }));
         EXPECT_EQ(w->NotesIcon->currImage, es ? Pictures::notes_icon_es() : Pictures::notes_icon());
@@ -553,14 +537,10 @@ TEST_F(SearchTest, AnyBlankBetweenWordsFindsAndHighlightsWhatASpaceFinds) {
         {Strings::kSpanish, "punto maestro", {"punto\u00A0maestro", "punto\u202Fmaestro", "punto\tmaestro"}},
     };
     for (const auto& c : cases) {
-        if (App::get().currLang != c.lang) {
-            App::get().currLang = c.lang;
-            w->setup(true);
-        }
+        useLanguage(c.lang);
         // A note holding the words as a word processor joins them.
         App::get().notesDB->SQLExecute("DELETE FROM notes");
-        auto& items = App::get().ListItems;
-        auto noted = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+        auto noted = firstItem("Charts");
         addNote("Charts", noted->ID, "Revisar " + c.pasted[0] + " hoy");
         QLineEdit* box = clickIntoBox();
         for (int breadth = 0; breadth <= 3; ++breadth) {
@@ -585,10 +565,8 @@ TEST_F(SearchTest, AnyBlankBetweenWordsFindsAndHighlightsWhatASpaceFinds) {
 }
 
 TEST_F(SearchTest, SpanishWordsTypedWithoutAccentsFindAndHighlightTheAccentedOnes) {
-    App::get().currLang = Strings::kSpanish;
-    w->setup(true);
-    auto& items = App::get().ListItems;
-    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+    useLanguage(Strings::kSpanish);
+    auto chart = firstItem("Charts");
     QLineEdit* box = clickIntoBox();
     auto listedFor = [&](const std::string& text) {
         emptyBox(box);
@@ -639,8 +617,7 @@ TEST_F(SearchTest, SpanishWordsTypedWithoutAccentsFindAndHighlightTheAccentedOne
 }
 
 TEST_F(SearchTest, EnglishSearchesStillTellAccentedLettersApart) {
-    auto& items = App::get().ListItems;
-    auto chart = *std::find_if(items.begin(), items.end(), [](auto& i) { return i->ItemType == "Charts"; });
+    auto chart = firstItem("Charts");
     addNote("Charts", chart->ID, "Ask about the café near the clinic");
     QLineEdit* box = clickIntoBox();
     for (int breadth = 0; breadth <= 3; ++breadth) {

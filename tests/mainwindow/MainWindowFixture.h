@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QProcess>
 #include <QWidget>
 
 #include <cstdlib>
@@ -76,6 +80,24 @@ inline Window1& startedWindow() {
     return *window;
 }
 
+// A picture of the window for review, saved under the build folder's "screenshots" as
+// "main-<name>.png" once what it was given has been drawn.
+inline QImage screenshot(Window1& w, const std::string& name) {
+    Runtime::processEventsUntil([] { return false; }, 300);
+    const QImage image = w.widget()->grab().toImage();
+    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
+    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
+    return image;
+}
+
+// What pdfinfo says of a PDF file: its title, its pages, ...
+inline std::string pdfInfo(const std::string& path) {
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(path)});
+    info.waitForFinished(10000);
+    return info.readAllStandardOutput().toStdString();
+}
+
 class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -83,10 +105,7 @@ protected:
         App& app = App::get();
         ASSERT_TRUE(app.notesDB);
         app.notesDB->SQLExecute("DELETE FROM notes");
-        if (app.currLang != Strings::kEnglish) {
-            app.currLang = Strings::kEnglish;
-            w->setup(true);
-        }
+        useLanguage(Strings::kEnglish);
         restoreStartingViews();
         if (w->overlayFreqZones)
             w->freqZoneIcon->Event_MouseDown(5, 5);
@@ -104,6 +123,26 @@ protected:
         w->FillNamesListBox("");
         selectRow(0);
         messages().clear();
+    }
+
+    // Sets the window up again in `lang` unless it already shows it.
+    void useLanguage(const std::string& lang) {
+        if (App::get().currLang != lang) {
+            App::get().currLang = lang;
+            w->setup(true);
+        }
+    }
+    // Stores a note on the entry of this type and id.
+    void addNote(const std::string& type, int64_t id, const std::string& value) {
+        ASSERT_TRUE(App::get().notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES (?1, ?2, ?3)",
+                                                {SQLValue(type), SQLValue(id), SQLValue(value)}));
+    }
+    // The first of the content's entries of this type, listed or not; null when there is none.
+    static std::shared_ptr<ListItem> firstItem(const std::string& type) {
+        for (const auto& item : App::get().ListItems)
+            if (item->ItemType == type)
+                return item;
+        return nullptr;
     }
 
     // Selects a row and waits until the viewer has loaded the page it was given.

@@ -3,10 +3,7 @@
 // window draws at its size with the buttons of the entry; a person looks at them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QWidget>
 
 #include <string>
 
@@ -16,21 +13,12 @@
 using namespace mainwindow_test;
 
 namespace {
-void shoot(Window1& w, const std::string& name) {
-    Runtime::processEventsUntil([] { return false; }, 300);
-    const QImage image = w.widget()->grab().toImage();
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
-    EXPECT_EQ(image.width(), w.Width()) << name;
-}
+void shoot(Window1& w, const std::string& name) { EXPECT_EQ(screenshot(w, name).width(), w.Width()) << name; }
 } // namespace
 
 TEST_F(MainWindowTest, ScreenshotsOfAChartAProtocolAndAPoint) {
     for (const std::string& lang : {std::string(Strings::kEnglish), std::string(Strings::kSpanish)}) {
-        if (App::get().currLang != lang) {
-            App::get().currLang = lang;
-            w->setup(true);
-        }
+        useLanguage(lang);
         const std::string suffix = lang == Strings::kEnglish ? "en" : "es";
         shoot(*w, "information-" + suffix);
         const int chart = firstRow("Charts", [](ListItem& i) { return i.HasAntRight(); });

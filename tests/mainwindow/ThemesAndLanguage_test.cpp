@@ -4,21 +4,14 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QDir>
 #include <QFontMetricsF>
 #include <QImage>
-#include <QLabel>
-#include <QMenu>
 #include <QMenuBar>
 #include <QAbstractButton>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QFontMetrics>
-#include <QProcess>
-#include <QLineEdit>
 #include <QPalette>
-#include <QTest>
 #include <QTimer>
 #include <QWidget>
 
@@ -28,7 +21,6 @@
 
 #include "MainWindowFixture.h"
 #include "common/DesktopLook.h"
-#include "platform/Graphics.h"
 #include "platform/GraphicsImpl.h"
 #include "platform/Label.h"
 #include "platform/Picture.h"
@@ -41,13 +33,6 @@ using desktop_look::rightClickMenu;
 using desktop_look::shownText;
 
 namespace {
-void shoot(Window1& w, const std::string& name) {
-    Runtime::processEventsUntil([] { return false; }, 300);
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    w.widget()->grab().toImage().save(
-        QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
-}
-
 // The darkest grey in a widget's picture: text drawn in black shows as (nearly) 0.
 int darkestIn(const QImage& image, QRect area) {
     area = area.intersected(image.rect());
@@ -109,7 +94,7 @@ TEST_F(MainWindowTest, RowsAndLabelsStayReadableUnderADarkPalette) {
         const QImage shot = label->widget()->grab().toImage();
         EXPECT_LT(darkestIn(shot, shot.rect()), 60) << label->Name();
     }
-    shoot(*w, "dark-palette");
+    screenshot(*w, "dark-palette");
     QApplication::setPalette(saved);
 }
 
@@ -133,7 +118,7 @@ TEST_F(MainWindowTest, TheLanguageLabelShowsItsWholeTextInALargerDesktopFont) {
             EXPECT_EQ(label.Left() + label.Width(), rightEdge) << points << " pt";
             EXPECT_LT(label.Left() + label.Width(), w->PopupMenu1->Left());
             if (points == 12 && language == Strings::kEnglish)
-                shoot(*w, "desktop-font-12pt");
+                screenshot(*w, "desktop-font-12pt");
         }
     }
     App::get().currLang = Strings::kEnglish;
@@ -187,7 +172,7 @@ TEST_F(MainWindowTest, TheSearchBoxAndTheLanguageMenuShowTheirTextWholeInALarger
             w->SearchBox_LostFocus(search);
         }
         if (points == 14)
-            shoot(*w, "desktop-font-14pt");
+            screenshot(*w, "desktop-font-14pt");
     }
     QApplication::setFont(saved);
 }
@@ -296,10 +281,7 @@ TEST_F(MainWindowTest, TheToolkitsOwnTextsFollowTheLanguage) {
         TempDir dir;
         Printing::setPrintToPDF(dir.file("information.pdf"));
         w->DoPrinting();
-        QProcess info;
-        info.start("pdfinfo", {QString::fromStdString(dir.file("information.pdf"))});
-        info.waitForFinished(10000);
-        const std::string said = info.readAllStandardOutput().toStdString();
+        const std::string said = pdfInfo(dir.file("information.pdf"));
         EXPECT_NE(said.find("Title:           " + language.jobName + "\n"), std::string::npos) << said;
     }
 }

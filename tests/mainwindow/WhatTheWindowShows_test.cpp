@@ -52,8 +52,7 @@ TEST_F(MainWindowTest, TheFadedBackgroundShowsEverywhereNothingIsDrawnOverIt) {
 // In Spanish every button under the picture shows its Spanish picture, in each of its states: the
 // overlay button shown and hidden, the side button on either side, and under the pointer.
 TEST_F(MainWindowTest, InSpanishTheButtonsShowTheirSpanishPictures) {
-    App::get().currLang = Strings::kSpanish;
-    w->setup(true);
+    useLanguage(Strings::kSpanish);
     const int row = firstViewRow([](ListItem& i) { return i.HasAntRight() && i.HasPostRight(); });
     ASSERT_GE(row, 0);
     selectRow(row);

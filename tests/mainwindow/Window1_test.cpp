@@ -577,6 +577,13 @@ struct StartChecks {
         }
     }
 };
+// One of the user's own files as a database with the program's key, not yet connected.
+std::shared_ptr<SQLDatabase> perUserDatabase(const std::string& name) {
+    auto db = std::make_shared<SQLDatabase>();
+    db->DatabaseFile = App::perUserFolder()->Child(name);
+    db->EncryptionKey = Settings::DatabaseKey();
+    return db;
+}
 } // namespace
 
 TEST(MainWindowStart, AContentDatabaseThatCannotBeOpenedEndsTheProgramAfterItsMessage) {
@@ -721,12 +728,10 @@ TEST(MainWindowStart, CloseRemovesTheScratchFolderClosesTheNotesAndRecordsTheWho
                                      int(App::get().notesDB->IsConnected()));
                         return 5;
                     }
-                    SQLDatabase db;
-                    db.DatabaseFile = App::perUserFolder()->Child("stat.dat");
-                    db.EncryptionKey = Settings::DatabaseKey();
-                    if (!db.Connect())
+                    auto db = perUserDatabase("stat.dat");
+                    if (!db->Connect())
                         return 2;
-                    auto rs = db.SQLSelect("SELECT start, stop FROM stats");
+                    auto rs = db->SQLSelect("SELECT start, stop FROM stats");
                     int runs = 0;
                     bool ordered = true;
                     for (; rs && !rs->IsEOF(); rs->MoveNext()) {
@@ -779,17 +784,13 @@ TEST(MainWindowStart, AQuitSignalWithTheNotesEditorOpenClosesItAsCancelAndQuitsT
             NotesEditWindow& editor = NotesEditWindow::instance();
             checks.expect(!editor.Visible() && editor.NotesTextArea->Text().empty(), "the editor closed as Cancel");
             checks.expect(!App::scratchFolder()->Exists(), "the scratch folder is removed");
-            SQLDatabase notes;
-            notes.DatabaseFile = App::perUserFolder()->Child("notes.db");
-            notes.EncryptionKey = Settings::DatabaseKey();
-            checks.expect(notes.Connect(), "the notes open");
-            auto rs = notes.SQLSelect("SELECT count(*) AS n FROM notes");
+            auto notes = perUserDatabase("notes.db");
+            checks.expect(notes->Connect(), "the notes open");
+            auto rs = notes->SQLSelect("SELECT count(*) AS n FROM notes");
             checks.expect(rs && rs->Field("n")->IntegerValue() == 0, "no note was stored");
-            SQLDatabase stats;
-            stats.DatabaseFile = App::perUserFolder()->Child("stat.dat");
-            stats.EncryptionKey = Settings::DatabaseKey();
+            auto stats = perUserDatabase("stat.dat");
             auto runs =
-                stats.Connect() ? stats.SQLSelect("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL") : nullptr;
+                stats->Connect() ? stats->SQLSelect("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL") : nullptr;
             checks.expect(runs && runs->Field("n")->IntegerValue() == 1, "the run is stored");
             return checks.code;
         }),

@@ -211,6 +211,7 @@ protected:
                 if (k == "request_type" && v == "sendUsageStats") {
                     reply.body = answer;
                     reply.status = answerStatus;
+                    reply.drop = dropSend;
                     sent.push_back(params);
                 }
             }
@@ -230,6 +231,7 @@ protected:
     std::unique_ptr<EnvVar> web, secure;
     std::string answer = "OK";
     int answerStatus = 200;
+    bool dropSend = false; // the connection of a send closes before any answer
     std::vector<std::vector<std::pair<std::string, std::string>>> sent;
 };
 
@@ -354,16 +356,7 @@ TEST_F(UsageStatsSend, OnlyAConfirmationFromTheServiceItselfDeletesTheRuns) {
 // A connection lost before the answer fails the send; the request is not sent again behind the
 // program's back, and the runs wait for the next end.
 TEST_F(UsageStatsSend, ARequestWhoseConnectionDropsIsSentOnce) {
-    server.setHandler([&](const LoopbackHttpServer::Request& r) {
-        LoopbackHttpServer::Reply reply;
-        const auto params = parseUrlEncoded(r.method == "POST" ? r.body : r.query);
-        if (std::count(params.begin(), params.end(),
-                       std::pair<std::string, std::string>("request_type", "sendUsageStats")))
-            reply.drop = true;
-        else
-            reply.body = "abcdefghij";
-        return reply;
-    });
+    dropSend = true;
     UsageStats::startUsageStats();
     UsageStats::finishUsageStats("install-1");
     int sends = 0;

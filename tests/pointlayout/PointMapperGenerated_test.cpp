@@ -8,7 +8,6 @@
 #include <sstream>
 
 #include "PointMapperTestPeer.h"
-#include "platform/Fonts.h"
 #include "platform/Picture.h"
 
 using Peer = PointMapperTestPeer;
@@ -164,7 +163,7 @@ bool inkInTopRow(const Picture& picture) {
 // Three crowded layouts in which keeping wrapped labels apart used to pull text off the picture's top
 // or into the labels of the other half.
 TEST(GeneratedLayouts, CrowdedColumnsKeepTheirTextInThePictureAndApart) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     struct Row {
         const char* what;
         Layout layout;
@@ -213,7 +212,7 @@ TEST(GeneratedLayouts, CrowdedColumnsKeepTheirTextInThePictureAndApart) {
 // Over many generated layouts: keeping wrapped labels apart never takes text out of the picture or
 // runs two labels together where their plain slots did not, and a label it moves runs into none.
 TEST(GeneratedLayouts, KeepingWrappedLabelsApartOnlyEverHelps) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     bool moved = false;
     for (uint32_t seed = 1; seed <= 1500; ++seed) {
         SCOPED_TRACE("seed " + std::to_string(seed));

@@ -5,7 +5,6 @@
 #include <map>
 
 #include "PointMapperTestPeer.h"
-#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "platform/Picture.h"
 
@@ -24,6 +23,14 @@ QuadList listOf(int n) {
     QuadList list;
     for (int i = 0; i < n; ++i)
         list.push_back(makePoint(500, 500, "", i + 1));
+    return list;
+}
+
+// Labels of these names, on points at one place.
+QuadList named(const std::vector<std::string>& names) {
+    QuadList list;
+    for (const std::string& name : names)
+        list.push_back(makePoint(600, 600, name));
     return list;
 }
 
@@ -81,7 +88,7 @@ TEST(LabelSlots, UnknownQuadrantClearsTheAnchors) {
 // Where a quadrant holds a name that wraps, every label ends at least half a line above the next one
 // and the quadrant's labels stay in its band; a quadrant of one-line names keeps its equal slots.
 TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     auto m = mapperOn(1333, 1000);
     m->setFontSize(46);
     m->originY = 600;
@@ -93,13 +100,9 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
     Peer::setQuadrantSizes(*m, {4, 4, 4, 4});
     for (int32_t quadrant : {1, 2, 3, 4}) {
         SCOPED_TRACE("quadrant " + std::to_string(quadrant));
-        QuadList list;
-        for (const std::string& name : names)
-            list.push_back(makePoint(600, 600, name));
-        list = Peer::labelCoords(*m, std::move(list), quadrant, boxX);
+        const QuadList list = Peer::labelCoords(*m, named(names), quadrant, boxX);
         const bool right = quadrant == 1 || quadrant == 4;
-        const double width =
-            right ? 1333 - (1333 - boxX) - PointMapper::kLabelEdgeMargin : boxX - 5 - PointMapper::kLabelEdgeMargin;
+        const double width = right ? boxX - PointMapper::kLabelEdgeMargin : boxX - 5 - PointMapper::kLabelEdgeMargin;
         const bool upper = quadrant == 1 || quadrant == 2;
         double end = upper ? 0 : 600 - line / 2;
         for (const auto& p : list) {
@@ -109,27 +112,14 @@ TEST(LabelSlots, WrappedNamesKeepHalfALineFromTheNextLabel) {
         }
         EXPECT_LE(end - line / 2, upper ? 600 - line / 2 : 1000);
     }
-    QuadList oneLine;
-    for (const char* name : {"Knee", "Hip", "Toes", "Heel"})
-        oneLine.push_back(makePoint(600, 600, name));
-    EXPECT_EQ(labelYs(Peer::labelCoords(*m, std::move(oneLine), 3, boxX)), (std::vector<int32_t>{600, 700, 800, 900}));
+    EXPECT_EQ(labelYs(Peer::labelCoords(*m, named({"Knee", "Hip", "Toes", "Heel"}), 3, boxX)),
+              (std::vector<int32_t>{600, 700, 800, 900}));
 }
-
-namespace {
-
-QuadList named(const std::vector<std::string>& names) {
-    QuadList list;
-    for (const std::string& name : names)
-        list.push_back(makePoint(600, 600, name));
-    return list;
-}
-
-} // namespace
 
 // An upper quadrant's labels end half a line above the first label of the lower quadrant in their
 // column, wherever that stands; labels that cannot end there keep their slots.
 TEST(LabelSlots, AnUpperQuadrantEndsAboveTheLowerQuadrantsFirstLabel) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     struct Row {
         const char* what;
         int32_t originY;
@@ -169,7 +159,7 @@ TEST(LabelSlots, AnUpperQuadrantEndsAboveTheLowerQuadrantsFirstLabel) {
 // Where a band holds its labels but not half a line between them, they share out the room there is:
 // no two of them, nor the last and the lower quadrant's first label, run together.
 TEST(LabelSlots, ATightBandSharesOutItsRoom) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     auto m = mapperOn(1000, 1000);
     m->setFontSize(46);
     const double line = m->myImage->graphics().TextHeight();
@@ -192,7 +182,7 @@ TEST(LabelSlots, ATightBandSharesOutItsRoom) {
 // quadrant's text; with no upper labels it may rise above the origin. A label that cannot fit keeps
 // its slot.
 TEST(LabelSlots, ALowerQuadrantStartsBelowTheUpperQuadrantsText) {
-    ASSERT_TRUE(Fonts::hasGlyphs("Helvetica", "AZaz")) << Fonts::resolvedFamily("Helvetica");
+    ASSERT_TRUE(labelFontDrawsLatin());
     struct Row {
         const char* what;
         int32_t originY;

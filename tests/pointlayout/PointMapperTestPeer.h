@@ -1,11 +1,14 @@
 // Reaches the mapper's private layout steps, so that each can be tested on its own.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <array>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/Fonts.h"
 #include "platform/Graphics.h"
 #include "pointlayout/PointMapper.h"
 
@@ -69,4 +72,12 @@ struct PointMapperTestPeer {
 inline PointInfoPtr makePoint(int32_t x, int32_t y, const std::string& label = "", int32_t id = 0, int32_t type = 1,
                               int32_t secondary = 0) {
     return std::make_shared<PointInfo>(x, y, label, secondary, type, id);
+}
+
+// The labels' font draws Latin letters, as the layouts' expected sizes assume; where it does not,
+// the family it fell back to is said.
+inline ::testing::AssertionResult labelFontDrawsLatin() {
+    if (Fonts::hasGlyphs("Helvetica", "AZaz"))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "no Latin letters in " << Fonts::resolvedFamily("Helvetica");
 }

@@ -52,6 +52,21 @@ std::vector<Row> rows(SQLDatabase& db, const std::string& sql, const std::vector
     return out;
 }
 
+// The other names of a point, from its comma-separated list: a code such as "CO6,10i" holds commas
+// of its own, so a piece that starts with a digit stays with the one before.
+std::vector<std::string> otherNames(const std::string& aka) {
+    std::vector<std::string> names;
+    std::istringstream pieces(aka);
+    for (std::string piece; std::getline(pieces, piece, ',');) {
+        piece.erase(0, piece.find_first_not_of(' '));
+        if (!piece.empty() && std::isdigit(uint8_t(piece[0])) && !names.empty())
+            names.back() += "," + piece;
+        else
+            names.push_back(piece);
+    }
+    return names;
+}
+
 bool looksNumeric(const std::string& s) {
     return !s.empty() &&
            std::all_of(s.begin(), s.end(), [](char c) { return std::isdigit(uint8_t(c)) || c == '.' || c == '-'; });
@@ -66,8 +81,13 @@ protected:
             s_db[f] = open(f);
     }
     static void TearDownTestSuite() { s_db.clear(); }
-    static SQLDatabase& db(const std::string& file) { return *s_db.at(file); }
 
+public:
+    // The open content files, by name; searches outside a test's body reach them too.
+    static SQLDatabase& db(const std::string& file) { return *s_db.at(file); }
+    static const std::shared_ptr<SQLDatabase>& handle(const std::string& file) { return s_db.at(file); }
+
+protected:
     void SetUp() override {
         for (const auto& [name, handle] : s_db)
             ASSERT_TRUE(handle) << name << " does not open with the database key";
@@ -519,9 +539,10 @@ TEST_F(Content, TheFivePointProtocolIsFoundByItsCommonNames) {
     }
 }
 
-// The entries that the list shows for a search text at a breadth, found by the program's own
-// statements: "Charts 201", "Points 458", ...
-std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int breadth) {
+// The entries that the list shows for a search text at a breadth in the content of `file`, found by
+// the program's own statements and its cache of the protocol links: "Charts 201", "Points 458", ...
+std::set<std::string> searchHits(const std::string& file, const std::string& text, int breadth) {
+    SQLDatabase& db = Content::db(file);
     const std::string t = EntrySearch::normalise(text);
     std::vector<std::pair<std::string, EntrySearch::Query>> queries = {
         {"Charts", EntrySearch::charts(t, breadth)},
@@ -539,9 +560,14 @@ std::set<std::string> searchHits(SQLDatabase& db, const std::string& text, int b
                 linking.push_back(rs->Field("id")->IntegerValue());
         }
     }
-    const auto links = EntrySearch::readProtocolLinks(db);
-    EXPECT_TRUE(links) << db.ErrorMessage();
-    for (int64_t protocol : EntrySearch::protocolsOf(links.value_or(EntrySearch::ProtocolLinks()), linking))
+    // The links of a file do not change: they are checked once and then read from the cache, as
+    // the program's searches read them.
+    static std::set<std::string> linksChecked;
+    if (linksChecked.insert(file).second) {
+        EXPECT_TRUE(EntrySearch::readProtocolLinks(db)) << db.ErrorMessage();
+    }
+    static EntrySearch::SearchCache cache;
+    for (int64_t protocol : cache.protocolsOf(Content::handle(file), linking))
         hits.insert("Protocols " + std::to_string(protocol));
     return hits;
 }
@@ -566,10 +592,10 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind) {
                                      {"gynecological", "gynaecological", {}}};
     for (const Case& c : cases) {
         for (int breadth = 0; breadth <= 3; ++breadth) {
-            const std::set<std::string> us = searchHits(db("tu.dat"), c.us, breadth);
+            const std::set<std::string> us = searchHits("tu.dat", c.us, breadth);
             std::set<std::string> wanted = c.named;
             if (*c.british)
-                for (const std::string& hit : searchHits(db("tu.dat"), c.british, breadth))
+                for (const std::string& hit : searchHits("tu.dat", c.british, breadth))
                     wanted.insert(hit);
             for (const std::string& entry : wanted)
                 EXPECT_TRUE(us.count(entry)) << "\"" << c.us << "\" at breadth " << breadth << " misses " << entry;
@@ -613,7 +639,7 @@ TEST_F(Content, NamesPractitionersTypeAreFoundAtTheStartingBreadth) {
                                      {"tu-es.dat", "AT11i", "Points 450"},
                                      {"tu-es.dat", "NADA", "Protocols 221"}};
     for (const Case& c : cases) {
-        const std::set<std::string> hits = searchHits(db(c.text), c.word, kStartingBreadth);
+        const std::set<std::string> hits = searchHits(c.text, c.word, kStartingBreadth);
         EXPECT_TRUE(hits.count(c.entry)) << c.text << ": \"" << c.word << "\" misses " << c.entry;
     }
 }
@@ -636,10 +662,9 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
         {"tu-es.dat",
          std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
          {"anticoagulantes", "embarazo", "anemia", "agotado", "estéril", "guantes"}}};
-    const auto& tables = kTextColumns;
     for (const auto& [text, bloodletting, cautions] : languages) {
         int advised = 0;
-        for (const auto& [table, columns] : tables) {
+        for (const auto& [table, columns] : kTextColumns) {
             std::vector<std::string> all = columns;
             all.push_back("name");
             for (const auto& r : rows(db(text), "SELECT * FROM " + table, all)) {
@@ -686,12 +711,11 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu-es.dat", false, "úlcera duodenal", "médic"},
         {"tu-es.dat", false, "ojos rojos", "oftalmólogo|médic"},
         {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
-    const auto& tables = kTextColumns;
     const auto icase = std::regex::ECMAScript | std::regex::icase;
     for (const Case& c : cases) {
         const std::regex symptom(c.symptom, icase), hedge(c.hedge, icase);
         int named = 0;
-        for (const auto& [table, columns] : tables) {
+        for (const auto& [table, columns] : kTextColumns) {
             if (c.byName && table != "ProtocolInfo")
                 continue;
             std::vector<std::string> all = columns;
@@ -841,19 +865,7 @@ TEST_F(Content, StandardCodesAreUniqueAndLieInTheirArea) {
         std::map<std::string, std::string> owner;
         for (const auto& p : rows(db(text), "SELECT id, name, aka, x_coord, y_coord, is_posterior FROM PointInfo",
                                   {"id", "name", "aka", "x_coord", "y_coord", "is_posterior"})) {
-            std::string all;
-            std::istringstream names(p.at("aka"));
-            for (std::string name; std::getline(names, name, ',');) {
-                // Codes such as "CO6,10i" hold commas of their own: join a piece that starts with a digit to the one before.
-                name.erase(0, name.find_first_not_of(' '));
-                if (!name.empty() && std::isdigit(uint8_t(name[0])) && !all.empty()) {
-                    all += "," + name;
-                    continue;
-                }
-                all += (all.empty() ? "" : ";") + name;
-            }
-            std::istringstream pieces(all);
-            for (std::string name; std::getline(pieces, name, ';');) {
+            for (const std::string& name : otherNames(p.at("aka"))) {
                 std::smatch m;
                 if (!std::regex_match(name, m, code))
                     continue;
@@ -1075,17 +1087,9 @@ TEST_F(Content, CodedPointsLieInTheirSubArea) {
     std::map<std::string, Row> byCode;
     for (const auto& p : rows(db("tu.dat"), "SELECT name, aka, x_coord, y_coord FROM PointInfo WHERE is_posterior = 0",
                               {"name", "aka", "x_coord", "y_coord"})) {
-        for (const auto& [code, _] : expected) {
-            // The code stands alone in the list of other names: after a comma or at the start, before a comma or at the end.
-            const std::string& aka = p.at("aka");
-            for (size_t at = aka.find(code); at != std::string::npos; at = aka.find(code, at + 1)) {
-                const bool starts = at == 0 || aka.compare(at - 2, 2, ", ") == 0;
-                const size_t end = at + code.size();
-                const bool ends = end == aka.size() || aka.compare(end, 2, ", ") == 0;
-                if (starts && ends)
-                    byCode[code] = p;
-            }
-        }
+        for (const std::string& name : otherNames(p.at("aka")))
+            if (std::any_of(expected.begin(), expected.end(), [&](const auto& e) { return e.first == name; }))
+                byCode[name] = p;
     }
     const SubAreas areas;
     for (const auto& [code, area] : expected) {

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QDir>
 #include <QHash>
 #include <QImage>
 #include <QPalette>
@@ -78,11 +77,8 @@ DrawnText drawnText(const QImage& image, QRect area) {
 void expectReadable(Window& w, const std::string& name) {
     SCOPED_TRACE(name);
     w.Show();
-    Runtime::processEventsUntil([] { return false; }, 200);
-    const QImage shot = w.widget()->grab().toImage();
     // For review beside the other windows' pictures.
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    shot.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/dark-" + name + ".png"));
+    const QImage shot = grabAsIs(w, "dark-" + name, 200);
     int texts = 0;
     for (const auto& control : w.controls()) {
         std::string text;

@@ -39,27 +39,14 @@ struct Row {
 };
 
 // A notes database as the main window's set-up makes it, an editor of its own, and the seams the
-// editor talks to: the message box and the main window's reload.
-class NotesEditorTest : public ::testing::Test {
+// editor talks to: the message box, the discard question and the main window's reload.
+class NotesEditorTest : public ::testing::Test, protected NotesEditorSeams {
 protected:
     void SetUp() override {
         loadSmallLangTables();
-        db = windows_test::newNotesDatabase(dir.file("notes.db"));
         ASSERT_TRUE(db);
-        App::get().notesDB = db;
         MainWindowLink::get().loadCurrListItem = [this] { ++reloads; };
-        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
-        Desktop::setAskYesNoHandler([this](const std::string& q) {
-            questions.push_back(q);
-            return discardAnswer;
-        });
         editor = &Window::create(slot);
-    }
-    void TearDown() override {
-        Desktop::setMsgBoxHandler(nullptr);
-        Desktop::setAskYesNoHandler(nullptr);
-        App::get().notesDB.reset();
-        db->Close();
     }
 
     std::vector<Row> rows() {
@@ -78,21 +65,16 @@ protected:
     // A second connection to the notes file, as another program would hold it.
     bool connectOther(SQLDatabase& other) {
         other.DatabaseFile = db->DatabaseFile;
-        other.EncryptionKey = "testkey1";
+        other.EncryptionKey = db->EncryptionKey;
         return other.Connect();
     }
     bool pressSave() { return editor->SaveIcon->Event_MouseDown(10, 10); }
     bool pressCancel() { return editor->CancelIcon->Event_MouseDown(10, 10); }
 
-    TempDir dir;
-    std::shared_ptr<SQLDatabase> db;
     MainWindowColourScope link; // the main window as the editor reaches it, restored afterwards
     std::unique_ptr<NotesEditWindow> slot;
     NotesEditWindow* editor = nullptr;
     int reloads = 0;
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    bool discardAnswer = true;
 };
 } // namespace
 

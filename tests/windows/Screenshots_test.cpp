@@ -2,10 +2,7 @@
 // They check only that a window draws at its size; a person looks at them.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QImage>
-#include <QPixmap>
-#include <QWidget>
 
 #include <filesystem>
 #include <memory>
@@ -30,15 +27,6 @@
 using namespace windows_test;
 
 namespace {
-// The window as it stands, without showing it again (showing activates it, which may change it).
-QImage grabAsIs(Window& w, const std::string& name) {
-    Runtime::processEventsUntil([] { return false; }, 100);
-    const QImage image = w.widget()->grab().toImage();
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/" + name + ".png"));
-    return image;
-}
-
 QImage shoot(Window& w, const std::string& name) {
     w.Show();
     Runtime::processEventsUntil([&] { return w.Visible(); }, 2000);

@@ -1,16 +1,26 @@
 // Shared set-up of the secondary windows' tests: small language tables and the current language.
 #pragma once
 
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QWidget>
+
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/NotesStore.h"
 #include "core/Strings.h"
+#include "platform/Application.h"
 #include "platform/Color.h"
+#include "platform/Desktop.h"
 #include "platform/FolderItem.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Text.h"
+#include "platform/Window.h"
 #include "windows/MainWindowLink.h"
 
 namespace windows_test {
@@ -78,5 +88,47 @@ inline std::shared_ptr<SQLDatabase> newNotesDatabase(const std::string& path) {
     db->EncryptionKey = "testkey1";
     return db->CreateDatabaseFile() && NotesStore::prepare(*db) ? db : nullptr;
 }
+
+#ifdef CONCHIVA_SCREENSHOT_DIR
+// The window as it stands, without showing it again (showing activates it, which may change it),
+// once `settleMs` have let it draw; saved for review under the build folder's "screenshots".
+inline QImage grabAsIs(Window& w, const std::string& name, int settleMs = 100) {
+    Runtime::processEventsUntil([] { return false; }, settleMs);
+    const QImage image = w.widget()->grab().toImage();
+    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
+    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/" + name + ".png"));
+    return image;
+}
+#endif
+
+// What a notes editor talks to, for a test's life: a new notes database (null when it could not be
+// made) in a folder of its own, as App::notesDB; the message box and the discard question, whose
+// texts are kept and whose answer is `discardAnswer`.
+struct NotesEditorSeams {
+    NotesEditorSeams() {
+        db = newNotesDatabase(dir.file("notes.db"));
+        App::get().notesDB = db;
+        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
+        Desktop::setAskYesNoHandler([this](const std::string& q) {
+            questions.push_back(q);
+            return discardAnswer;
+        });
+    }
+    ~NotesEditorSeams() {
+        Desktop::setMsgBoxHandler(nullptr);
+        Desktop::setAskYesNoHandler(nullptr);
+        App::get().notesDB.reset();
+        if (db)
+            db->Close();
+    }
+    NotesEditorSeams(const NotesEditorSeams&) = delete;
+    NotesEditorSeams& operator=(const NotesEditorSeams&) = delete;
+
+    TempDir dir;
+    std::shared_ptr<SQLDatabase> db;
+    std::vector<std::string> messages;
+    std::vector<std::string> questions;
+    bool discardAnswer = true;
+};
 
 } // namespace windows_test

@@ -8,7 +8,6 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
-#include <QRegularExpression>
 #include <QTimer>
 #include <QWidget>
 
@@ -98,7 +97,7 @@ protected:
     }
 };
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public ::testing::Test, protected windows_test::NotesEditorSeams {
 protected:
     static void SetUpTestSuite() {
         ASSERT_EQ(QGuiApplication::platformName(), "xcb") << "run through with-openbox.sh";
@@ -116,21 +115,8 @@ protected:
     }
 
     void SetUp() override {
-        Desktop::setMsgBoxHandler([this](const std::string& m) { messages.push_back(m); });
-        Desktop::setAskYesNoHandler([this](const std::string& q) {
-            questions.push_back(q);
-            return discardAnswer;
-        });
-        db = windows_test::newNotesDatabase(dir.file("notes.db"));
         ASSERT_TRUE(db);
         ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (3, 'Points', 'kept')", {}));
-        App::get().notesDB = db;
-    }
-    void TearDown() override {
-        Desktop::setMsgBoxHandler(nullptr);
-        Desktop::setAskYesNoHandler(nullptr);
-        App::get().notesDB.reset();
-        db->Close();
     }
 
     static Window& main() { return **s_main; }
@@ -186,12 +172,15 @@ protected:
         run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
     }
 
+    // The stored value of the note the editor opens; none when it is not there.
+    std::optional<std::string> storedNote() const {
+        auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
+        if (!rs || rs->IsEOF())
+            return std::nullopt;
+        return rs->Field("value")->StringValue();
+    }
+
     static inline std::unique_ptr<MainStandIn>* s_main = nullptr;
-    TempDir dir;
-    std::shared_ptr<SQLDatabase> db;
-    std::vector<std::string> messages;
-    std::vector<std::string> questions;
-    bool discardAnswer = true;
 };
 
 TEST_F(WindowManagerTest, AboutLicenceAndUpdateWindowsOpenOverTheMainWindowAndStayWithIt) {
@@ -281,9 +270,9 @@ TEST_F(WindowManagerTest, TheEditorIsUsedWithTheKeyboard) {
         key("space");
         EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
     });
-    auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
-    ASSERT_TRUE(rs && !rs->IsEOF());
-    EXPECT_NE(rs->Field("value")->StringValue(), "kept");
+    const auto note = storedNote();
+    ASSERT_TRUE(note);
+    EXPECT_NE(*note, "kept");
 }
 
 // Whichever button the keyboard closed the last showing with, the next one starts in the text with
@@ -333,9 +322,9 @@ TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoe
         EXPECT_TRUE(waitFor([&] { return !editor.Visible(); }));
         EXPECT_EQ(questions.size(), 2u);
     });
-    auto rs = db->Select("SELECT value FROM notes WHERE item_id = 3", {});
-    ASSERT_TRUE(rs && !rs->IsEOF());
-    EXPECT_EQ(rs->Field("value")->StringValue(), "kept");
+    const auto note = storedNote();
+    ASSERT_TRUE(note);
+    EXPECT_EQ(*note, "kept");
 }
 
 // Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
