@@ -51,9 +51,10 @@ bool usable(SQLDatabase& db, const ContentTable& table) {
     return n && n->IntegerValue() == 1;
 }
 
-// Why a content database cannot be used, empty when it can. The quick check reads every page, which
-// is what finds a damaged one: a few milliseconds for the content databases, whose pages are
-// decrypted and authenticated on the way.
+// Connects a content database and says why it cannot be used, empty when it can: a table the program
+// reads is missing, lacks a column it reads or the rows it needs, or a page is damaged. One that
+// cannot is closed again. The quick check reads every page, which is what finds a damaged one: a few
+// milliseconds for the content databases, whose pages are decrypted and authenticated on the way.
 std::string connectContent(SQLDatabase& db, const std::vector<ContentTable>& tables) {
     if (!db.ConnectReadOnly())
         return App::databasePath(db) + ": " + db.ErrorMessage();
@@ -85,10 +86,6 @@ std::string scratchLanguage(const std::string& language, const std::shared_ptr<S
 } // namespace
 
 ContentStore::~ContentStore() { dropReadAhead(); }
-
-bool ContentStore::connectImageDatabase(SQLDatabase& db) { return connectContent(db, kImageTables).empty(); }
-
-bool ContentStore::connectTextDatabase(SQLDatabase& db) { return connectContent(db, kTextTables).empty(); }
 
 ScratchPictures ContentStore::scratchPicturesToWrite(bool newLanguage) {
     ScratchPictures todo;

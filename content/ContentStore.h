@@ -55,12 +55,6 @@ public:
     // asked. Touches no widget and no fiber, so it may run on a worker.
     static void openContent(OpenedContent& c, bool withLegend);
 
-    // Connects a content database and checks that the tables the program reads are there with every
-    // column it reads, that those it needs rows from have some, and that the engine's quick check
-    // finds every page sound; a database that fails counts as not opened.
-    static bool connectImageDatabase(SQLDatabase& db);
-    static bool connectTextDatabase(SQLDatabase& db);
-
     // What the scratch folder lacks: the legends too when `newLanguage`.
     static ScratchPictures scratchPicturesToWrite(bool newLanguage);
     // Decodes and encodes the pictures side by side, away from the calling thread; each is written

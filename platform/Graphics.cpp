@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <unordered_map>
 
 #include "platform/GraphicsImpl.h"
@@ -208,8 +209,9 @@ namespace {
 // Shaping is most of the cost of drawing a short line, and a list draws the same rows at every
 // repaint, so the lines drawn on screen keep their shapes. Only where the glyphs land exactly as the
 // toolkit's own text drawing puts them: the raster engine, moved but not scaled, no underline or
-// strike-out (drawn by the text drawing), no tab or control character (laid out differently). A
-// printer keeps drawing text as text.
+// strike-out (drawn by the text drawing), no tab or control character (laid out differently), and
+// only a text that the toolkit's layout holds on one line: it breaks where its drawing of a line
+// does not (at U+2028), and the line would lose the rest. A printer keeps drawing text as text.
 class ShapedLines {
 public:
     static bool suits(const QPainter& p, const QFont& font, const std::string& text) {
@@ -224,15 +226,16 @@ public:
     void clear() { m_lines.clear(); }
 
     // The line's glyphs placed as the toolkit's layout places them, relative to the start of its
-    // baseline.
-    const QList<QGlyphRun>& of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
+    // baseline; null when the layout does not hold the text on one line. The verdict is kept too.
+    const QList<QGlyphRun>* of(const std::string& text, const QFont& font, Qt::LayoutDirection direction) {
         Key key{text, font, direction};
         if (auto found = m_lines.find(key); found != m_lines.end())
-            return found->second;
+            return found->second ? &*found->second : nullptr;
         // Bounded by dropping them all: a list's rows come back by the next repaint.
         if (m_lines.size() >= kMostLines)
             m_lines.clear();
-        QTextLayout layout(toQString(text), font);
+        const QString qtext = toQString(text);
+        QTextLayout layout(qtext, font);
         QTextOption option;
         option.setWrapMode(QTextOption::NoWrap);
         // The painter's direction orders the runs; the line starts at the given point whatever it is.
@@ -241,12 +244,17 @@ public:
         layout.setTextOption(option);
         layout.beginLayout();
         QTextLine line = layout.createLine();
+        bool whole = false;
         if (line.isValid()) {
             line.setLineWidth(1e6);
             line.setPosition(QPointF(0, -line.ascent()));
+            whole = line.textStart() + line.textLength() == qtext.size();
         }
         layout.endLayout();
-        return m_lines.emplace(std::move(key), layout.glyphRuns()).first->second;
+        std::optional<QList<QGlyphRun>>& kept = m_lines.emplace(std::move(key), std::nullopt).first->second;
+        if (whole)
+            kept = layout.glyphRuns();
+        return kept ? &*kept : nullptr;
     }
 
 private:
@@ -264,7 +272,7 @@ private:
             return std::hash<std::string>()(k.text) ^ qHash(k.font) ^ size_t(k.direction);
         }
     };
-    std::unordered_map<Key, QList<QGlyphRun>, KeyHash> m_lines;
+    std::unordered_map<Key, std::optional<QList<QGlyphRun>>, KeyHash> m_lines;
 };
 
 // Painting may run on more than one thread (pictures are made off the main thread too).
@@ -282,9 +290,11 @@ void Graphics::DrawString(const std::string& text, double x, double y, double wr
     QPainter& p = scope.painter();
     p.setPen(toQColor(ForeColor));
     if (wrapWidth <= 0 && ShapedLines::suits(p, font, text)) {
-        for (const QGlyphRun& run : shapedLines.of(text, font, p.layoutDirection()))
-            p.drawGlyphRun(QPointF(x, y), run);
-        return;
+        if (const QList<QGlyphRun>* runs = shapedLines.of(text, font, p.layoutDirection())) {
+            for (const QGlyphRun& run : *runs)
+                p.drawGlyphRun(QPointF(x, y), run);
+            return;
+        }
     }
 
     const QString all = toQString(text);

@@ -258,12 +258,20 @@ TEST_F(LabelText, ALineDrawnAgainHasTheToolkitsOwnPixels) {
         {"שלום עולם and back", "DejaVu Sans", 13, false, false},
         {"مرحبا 123 abc", "DejaVu Sans", 16, true, false},
         {"  blanks at both ends  ", "Courier", 12, false, false},
+        // Separators at which a layout may break a line; the toolkit draws a single line whole.
+        {"Before\u2028after a line separator", "System", 14, false, false},
+        {"Before\u2029after a paragraph separator", "System", 14, false, false},
+        // One line at one size, then at another and bold, as a title drawn again after a resize.
+        {"Frequency zones", "Helvetica", 12, false, false},
+        {"Frequency zones", "Helvetica", 18, false, false},
+        {"Frequency zones", "Helvetica", 18, true, false},
     };
     constexpr int kWidth = 360, kHeight = 40;
     for (const Case& c : cases)
         for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft, Qt::LayoutDirectionAuto})
             for (const QPointF at : {QPointF(4, 26), QPointF(7.25, 25.5), QPointF(0.6, 30)}) {
-                const std::string what = c.text + " in " + c.font + " at " + std::to_string(at.x()) + "," +
+                const std::string what = c.text + " in " + c.font + " " + std::to_string(int(c.size)) +
+                                         (c.bold ? " bold" : "") + " at " + std::to_string(at.x()) + "," +
                                          std::to_string(at.y()) + ", direction " + std::to_string(int(direction));
                 auto settings = Picture::New(1, 1);
                 Graphics& s = settings->graphics();
