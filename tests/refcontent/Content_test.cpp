@@ -142,11 +142,13 @@ TEST_F(Content, EnoughOfEveryKindInBothLanguages) {
         EXPECT_NE(info[0].at("text").find("<img src=\"[PULSENDAURL]\""), std::string::npos) << text;
         for (const auto& p : rows(db(text), "SELECT * FROM PointInfo", kPointColumns))
             EXPECT_FALSE(p.at("name").empty() || p.at("description").empty()) << text << " point " << p.at("id");
-        // Both kinds of chart page: one with the chart's own description, one listing its points'.
-        const auto described = rows(db(text), "SELECT id FROM ChartInfo WHERE trim(description) <> ''", {"id"});
-        const auto listing = rows(db(text), "SELECT id FROM ChartInfo WHERE trim(description) = ''", {"id"});
-        EXPECT_FALSE(described.empty()) << text;
-        EXPECT_FALSE(listing.empty()) << text;
+        // Every chart says in its own words what it shows; without a text its page would only list
+        // the descriptions of its points.
+        for (const auto& c : rows(db(text), "SELECT name, description FROM ChartInfo", {"name", "description"})) {
+            const std::string shown = std::regex_replace(c.at("description"), std::regex("<[^>]*>"), "");
+            EXPECT_TRUE(std::any_of(shown.begin(), shown.end(), [](char ch) { return std::isalpha(uint8_t(ch)); }))
+                << text << ": chart " << c.at("name") << " has no text of its own";
+        }
     }
 }
 
@@ -687,14 +689,28 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
     }
 }
 
+// The paragraphs of a stored text: the runs that its block tags (p, li, br) separate. A caution
+// belongs in the paragraph that names what it cautions about, where the reader's eye is.
+std::vector<std::string> paragraphsOf(const std::string& html) {
+    static const std::regex block("</?(p|li|ul|ol|br)\\b[^>]*>", std::regex::ECMAScript | std::regex::icase);
+    std::vector<std::string> out;
+    for (std::sregex_token_iterator it(html.begin(), html.end(), block, -1), end; it != end; ++it)
+        if (it->length() > 0)
+            out.push_back(*it);
+    return out;
+}
+
 // A symptom that can be an emergency is named only with the hedge that sends the patient to medical
-// care: the entry whose texts name it (or, for a protocol, whose name does) also says when.
+// care: every paragraph that names it says when (or, for a protocol whose name is the symptom, its
+// texts do). The same for a step that needs a check first, such as adding the Thyroid point.
 TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
     struct Case {
         const char* text;
         bool byName; // the symptom is the protocol's subject
         const char* symptom;
         const char* hedge;
+        const char* onlyIn = nullptr; // one table's texts, else all
+        bool matchCase = false;       // a point's name rather than the word in prose
     };
     const std::vector<Case> cases = {
         {"tu.dat", false, "chest pain|oppression in the chest",
@@ -702,66 +718,179 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu.dat", false, "urinary retention|retention of urine", "retention.{0,60}(medical care|emergency)"},
         {"tu.dat", false, "biliary colic", "medical"},
         {"tu.dat", false, "ulcer pain", "medical|doctor"},
-        {"tu.dat", false, "red,? painful eyes", "doctor"},
+        {"tu.dat", false, "red,? painful eyes?|inflammation of the (head and )?eyes?|eye inflammation|inflamed eyes?",
+         "red, painful eye with blurred sight needs an eye doctor the same day"},
+        {"tu.dat", false, "nosebleed|nose ?bleeding|bleeding from the nose|epistaxis",
+         "nosebleed that.{0,120}\\bat once\\b"},
+        {"tu.dat", false, "palpitation",
+         "palpitations with chest pain, fainting or breathlessness need.{0,30}\\bat once\\b"},
+        {"tu.dat", false, "facial (paralysis|palsy|weakness)|Bell's palsy",
+         "once a stroke has been excluded.{0,20}sudden weakness of the face is an emergency"},
+        {"tu.dat", false, "vomit\\w* blood|black stools", "\\bat once\\b"},
+        {"tu.dat", false, "Thyroid", "once the thyroid has been checked", "ProtocolInfo", true},
         {"tu.dat", true, "blood pressure|hypertension", "\\bat once\\b|emergency"},
         {"tu-es.dat", false, "dolor torácico|opresión en el pecho",
          "descart.{0,80}card[ií]ac|card[ií]ac.{0,80}descart|urgencia|de inmediato"},
         {"tu-es.dat", false, "retención de orina|retención urinaria", "retención.{0,60}(atención médica|urgencia)"},
         {"tu-es.dat", false, "cólico biliar", "médic"},
         {"tu-es.dat", false, "úlcera duodenal", "médic"},
-        {"tu-es.dat", false, "ojos rojos", "oftalmólogo|médic"},
+        {"tu-es.dat", false, "ojos? rojos?|inflamación ocular|inflamación de (la cabeza y )?los ojos|ojos? inflamados?",
+         "ojo rojo y doloroso con visión borrosa debe verlo el oftalmólogo en el día"},
+        {"tu-es.dat", false, "hemorragias? nasal(es)?|sangrados? nasal(es)?|sangrado de nariz|epistaxis",
+         "hemorragia nasal que.{0,140}de inmediato"},
+        {"tu-es.dat", false, "palpitaciones",
+         "palpitaciones con dolor torácico, desmayo o falta de aire requieren.{0,30}de inmediato"},
+        {"tu-es.dat", false, "parálisis facial|debilidad facial|parálisis de Bell",
+         "una vez descartado un ictus.{0,20}debilidad repentina de la cara es una urgencia"},
+        {"tu-es.dat", false, "vómitos? (con|de) sangre|heces negras", "de inmediato"},
+        {"tu-es.dat", false, "Tiroides", "una vez comprobada la función tiroidea", "ProtocolInfo", true},
         {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
-    const auto icase = std::regex::ECMAScript | std::regex::icase;
     for (const Case& c : cases) {
-        const std::regex symptom(c.symptom, icase), hedge(c.hedge, icase);
+        const auto flags = c.matchCase ? std::regex::ECMAScript : std::regex::ECMAScript | std::regex::icase;
+        const std::regex symptom(c.symptom, flags), hedge(c.hedge, std::regex::ECMAScript | std::regex::icase);
         int named = 0;
         for (const auto& [table, columns] : kTextColumns) {
-            if (c.byName && table != "ProtocolInfo")
+            if ((c.byName && table != "ProtocolInfo") || (c.onlyIn && table != c.onlyIn))
                 continue;
             std::vector<std::string> all = columns;
             all.push_back("name");
             for (const auto& r : rows(db(c.text), "SELECT * FROM " + table, all)) {
-                std::string texts;
-                for (const auto& column : columns)
-                    texts += r.at(column) + "\n";
-                if (!std::regex_search(c.byName ? r.at("name") : texts, symptom))
+                if (c.byName) {
+                    if (!std::regex_search(r.at("name"), symptom))
+                        continue;
+                    ++named;
+                    std::string texts;
+                    for (const auto& column : columns)
+                        texts += r.at(column) + "\n";
+                    EXPECT_TRUE(std::regex_search(texts, hedge))
+                        << c.text << " " << table << " " << r.at("name") << " is about \"" << c.symptom
+                        << "\" without \"" << c.hedge << "\"";
                     continue;
-                ++named;
-                EXPECT_TRUE(std::regex_search(texts, hedge))
-                    << c.text << " " << table << " " << r.at("name") << " names \"" << c.symptom << "\" without \""
-                    << c.hedge << "\"";
+                }
+                for (const auto& column : columns) {
+                    for (const std::string& paragraph : paragraphsOf(r.at(column))) {
+                        if (!std::regex_search(paragraph, symptom))
+                            continue;
+                        ++named;
+                        EXPECT_TRUE(std::regex_search(paragraph, hedge))
+                            << c.text << " " << table << " " << r.at("name") << " " << column << " names \""
+                            << c.symptom << "\" without \"" << c.hedge << "\" in \"" << paragraph << "\"";
+                    }
+                }
             }
         }
         EXPECT_GT(named, 0) << c.text << " " << c.symptom;
     }
 }
 
-// Uterus, Endocrine and Ovary / Testis are avoided in pregnancy: the points say so, and so do the
-// cautions of every protocol that uses one of them or is meant for complaints of pregnancy, naming
-// all three.
-TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
-    const std::vector<std::pair<std::string, std::vector<std::string>>> languages = {
-        {"tu.dat", {"pregnan", "Uterus", "Endocrine", "Ovary"}},
-        {"tu-es.dat", {"embaraz", "Útero", "Endocrino", "Ovario"}}};
-    const std::string avoided = "(431, 448, 451)";
-    for (const auto& [text, words] : languages) {
-        for (const auto& p :
-             rows(db(text), "SELECT name, description FROM PointInfo WHERE id IN " + avoided, {"name", "description"}))
-            EXPECT_NE(p.at("description").find(words[0]), std::string::npos) << text << " " << p.at("name");
-        const auto protocols =
-            rows(db(text),
-                 "SELECT name, complications FROM ProtocolInfo WHERE id IN (SELECT protocol_id FROM ProtocolToPoint "
-                 "WHERE point_id IN " +
-                     avoided + ") OR description || causes LIKE '%" + words[0] + "%'",
-                 {"name", "complications"});
-        EXPECT_GE(protocols.size(), 9u) << text;
-        for (const auto& r : protocols) {
-            std::string missing;
-            for (const std::string& word : words)
-                if (r.at("complications").find(word) == std::string::npos)
-                    missing += " \"" + word + "\"";
-            EXPECT_TRUE(missing.empty()) << text << " " << r.at("name") << ": the cautions lack" << missing;
+// The sentences of a paragraph, split at full stops.
+std::vector<std::string> sentencesOf(const std::string& paragraph) {
+    static const std::regex stop("\\.(\\s+|$)");
+    std::vector<std::string> out;
+    for (std::sregex_token_iterator it(paragraph.begin(), paragraph.end(), stop, -1), end; it != end; ++it)
+        if (it->length() > 0)
+            out.push_back(*it);
+    return out;
+}
+
+// The ids of the points whose names stand in a text as whole words, exactly as spelt; a longer name
+// wins over one it contains ("Heart (Posterior)" over "Heart").
+std::set<std::string> pointsNamedIn(std::string text, const std::map<std::string, std::string>& names) {
+    std::vector<std::pair<std::string, std::string>> longestFirst(names.begin(), names.end());
+    std::sort(longestFirst.begin(), longestFirst.end(),
+              [](const auto& a, const auto& b) { return a.second.size() > b.second.size(); });
+    // Any byte of a non-ASCII letter counts as a letter, so "Útero" is not found inside a longer word.
+    const auto letter = [](char ch) { return std::isalnum(uint8_t(ch)) || uint8_t(ch) >= 0x80; };
+    std::set<std::string> found;
+    for (const auto& [id, name] : longestFirst) {
+        for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at + 1)) {
+            const size_t end = at + name.size();
+            if ((at > 0 && letter(text[at - 1])) || (end < text.size() && letter(text[end])))
+                continue;
+            found.insert(id);
+            text.replace(at, name.size(), std::string(name.size(), ' '));
         }
+    }
+    return found;
+}
+
+// The information page tells to avoid the points of the uterus, the ovaries, the endocrine system and
+// the lower abdomen in pregnancy. Each of those points says so itself, and a protocol that uses one of
+// them says which of them it uses, in a sentence that names exactly those and no point it does not use.
+TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
+    struct Language {
+        std::string text;
+        std::string pregnancy; // the word's stem
+        std::regex avoiding;   // a sentence that leaves points out
+        std::string pointSays; // the point's own sentence
+        std::vector<std::pair<std::string, std::set<std::string>>> onInformationPage; // its words -> point ids
+    };
+    const auto icase = std::regex::ECMAScript | std::regex::icase;
+    const std::vector<Language> languages = {
+        {"tu.dat",
+         "pregnan",
+         std::regex("\\bnot use\\b|\\bleave out\\b", icase),
+         "Not used in pregnancy.",
+         {{"uterus", {"431"}}, {"ovaries", {"451"}}, {"endocrine system", {"448"}}, {"lower abdomen", {"430", "435"}}}},
+        {"tu-es.dat",
+         "embaraz",
+         std::regex("\\bno use\\b|\\bprescinda\\b", icase),
+         "No se usa en el embarazo.",
+         {{"útero", {"431"}}, {"ovarios", {"451"}}, {"sistema endocrino", {"448"}}, {"bajo vientre", {"430", "435"}}}}};
+    for (const Language& l : languages) {
+        const auto info = rows(db(l.text), "SELECT text FROM imageText WHERE name = 'Disclaimer'", {"text"});
+        ASSERT_EQ(info.size(), 1u) << l.text;
+        std::string advice;
+        for (const std::string& paragraph : paragraphsOf(info[0].at("text")))
+            if (std::regex_search(paragraph, std::regex(l.pregnancy, icase)))
+                advice += paragraph;
+        std::set<std::string> avoided;
+        for (const auto& [words, ids] : l.onInformationPage) {
+            EXPECT_NE(advice.find(words), std::string::npos)
+                << l.text << ": the information page's advice lacks " << words;
+            avoided.insert(ids.begin(), ids.end());
+        }
+        // A point that says it is avoided is avoided wherever a protocol uses it, named on the page or not.
+        std::map<std::string, std::string> names, descriptions;
+        for (const auto& p :
+             rows(db(l.text), "SELECT id, name, description FROM PointInfo", {"id", "name", "description"})) {
+            names[p.at("id")] = p.at("name");
+            descriptions[p.at("id")] = p.at("description");
+            if (p.at("description").find(l.pointSays) != std::string::npos)
+                avoided.insert(p.at("id"));
+        }
+        for (const std::string& id : avoided)
+            EXPECT_NE(descriptions[id].find(l.pointSays), std::string::npos)
+                << l.text << " " << names[id] << " does not say \"" << l.pointSays << "\"";
+        int protocolsUsingThem = 0;
+        for (const auto& r : rows(db(l.text), "SELECT * FROM ProtocolInfo",
+                                  {"id", "name", "description", "causes", "treatment", "complications"})) {
+            std::set<std::string> used;
+            for (const auto& link :
+                 rows(db(l.text), "SELECT point_id FROM ProtocolToPoint WHERE protocol_id = " + r.at("id"),
+                      {"point_id"}))
+                if (avoided.count(link.at("point_id")))
+                    used.insert(link.at("point_id"));
+            protocolsUsingThem += !used.empty();
+            std::set<std::string> named;
+            for (const char* column : {"description", "causes", "treatment", "complications"})
+                for (const std::string& paragraph : paragraphsOf(r.at(column)))
+                    for (const std::string& sentence : sentencesOf(paragraph))
+                        if (sentence.find(l.pregnancy) != std::string::npos &&
+                            std::regex_search(sentence, l.avoiding)) {
+                            const std::set<std::string> in = pointsNamedIn(sentence, names);
+                            named.insert(in.begin(), in.end());
+                        }
+            const auto list = [&](const std::set<std::string>& ids) {
+                std::string out;
+                for (const std::string& id : ids)
+                    out += " \"" + names[id] + "\"";
+                return out.empty() ? std::string(" none") : out;
+            };
+            EXPECT_EQ(named, used) << l.text << " " << r.at("name") << ": its pregnancy caution names" << list(named)
+                                   << " where it uses" << list(used);
+        }
+        EXPECT_GE(protocolsUsingThem, 5) << l.text;
     }
 }
 
