@@ -9,31 +9,37 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
+#include <QSysInfo>
 #include <QThread>
 
-#include <QSysInfo>
-
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
 constexpr const char* kActivate = "activate\n";
 constexpr const char* kShown = "shown\n";
 constexpr int kAnswerMs = 5000;
-// A copy writes its lock's content as it makes the file: a lock that names no running copy for
-// this long is something else standing at the lock's name.
+// A copy makes its lock file and then locks it and writes its name: a file that names no process
+// may be one made an instant ago. Left so for this long, it is no copy's that is still starting.
 constexpr int kUnheldMs = 1000;
 
 QString qPath(const std::string& path) { return QFile::decodeName(QByteArray::fromStdString(path)); }
 
-// The toolkit names files by text, and a local socket's whole path, "<folder>/<name>.socket", has
-// room for 107 bytes: a folder whose name is no UTF-8, or whose socket path would not fit, is
+// The toolkit names files by text, and keeps room in a local socket's address for a NUL before the
+// path as well as after it, so a socket's whole path, "<folder>/<name>.socket", has two bytes less
+// than the address holds: a folder whose name is no UTF-8, or whose socket path would not fit, is
 // reached through its descriptor's short name in /proc.
 bool needsShortName(const std::string& folder, const std::string& socketName) {
-    constexpr size_t kSocketPathRoom = 107;
+    constexpr size_t kSocketPathRoom = sizeof(sockaddr_un::sun_path) - 2;
     const QByteArray bytes = QByteArray::fromStdString(folder);
     return QFile::encodeName(QFile::decodeName(bytes)) != bytes ||
            folder.size() + 1 + socketName.size() > kSocketPathRoom;
@@ -49,16 +55,109 @@ std::string whyNoLock(const std::string& folder, QLockFile::LockError error) {
     return error == QLockFile::PermissionError ? "permission denied" : "the lock file could not be written";
 }
 
-// Whether the lock names a copy that runs now. A lock of another machine (a shared folder) counts
-// as running: nothing here can tell.
-bool holderRunning(const QLockFile& lock) {
-    qint64 pid = 0;
-    QString host, program;
-    if (!lock.getLockInfo(&pid, &host, &program))
+// What a lock file says of the copy that made it, in the toolkit's lines: process, program, host
+// name, and (from newer toolkits) the machine's identity and the boot's.
+struct LockNames {
+    qint64 pid = 0; // 0 when the file names no process: empty, cut short, or no lock's
+    QByteArray host, machineId;
+};
+
+LockNames readLock(int fd) {
+    char bytes[4096];
+    const ssize_t size = ::pread(fd, bytes, sizeof bytes, 0);
+    const QList<QByteArray> lines = QByteArray(bytes, std::max<ssize_t>(size, 0)).split('\n');
+    LockNames names;
+    bool ok = false;
+    names.pid = lines.value(0).trimmed().toLongLong(&ok);
+    if (!ok || names.pid <= 0)
+        return {};
+    names.host = lines.value(2).trimmed();
+    names.machineId = lines.value(3).trimmed();
+    return names;
+}
+
+// Whether the lock is of a copy on this machine, as the toolkit judges it: by the machine's
+// identity where the file gives it, else by the host name.
+bool namesThisMachine(const LockNames& names) {
+    const QByteArray ours = QSysInfo::machineUniqueId();
+    if (!names.machineId.isEmpty() && !ours.isEmpty())
+        return names.machineId == ours;
+    return names.host.isEmpty() || names.host == QSysInfo::machineHostName().toUtf8();
+}
+
+qint64 ageMs(const timespec& then) {
+    timespec now{};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    return qint64(now.tv_sec - then.tv_sec) * 1000 + (now.tv_nsec - then.tv_nsec) / 1000000;
+}
+
+// Whom the lock file open at `fd` names as its holder.
+enum class Holder {
+    OfThisMachine, // a process of this machine, which tells whether it runs
+    Elsewhere,     // a copy on another machine, or under another host name
+    Starting,      // no one, in a file made an instant ago: a copy about to lock it and write its name
+    Nobody,        // no one, in a file left so for a while
+};
+
+Holder holderOf(int fd, qint64& pid) {
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return Holder::Nobody;
+    const LockNames names = readLock(fd);
+    pid = names.pid;
+    if (names.pid > 0)
+        return namesThisMachine(names) ? Holder::OfThisMachine : Holder::Elsewhere;
+    // A date ahead of the clock tells nothing of the file's age.
+    const qint64 age = ageMs(st.st_mtim);
+    return age >= 0 && age < kUnheldMs ? Holder::Starting : Holder::Nobody;
+}
+
+// Whether a running copy holds the lock file at `path`. A copy of this machine is known by its
+// process; any other, and a file that names no one, by the lock that every holder keeps on the file
+// from before it writes its name until it lets go, which a folder shared between machines carries
+// across. Where the file's lock cannot be tested, it counts as held.
+bool holderRunning(const QByteArray& path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
         return false;
-    if (!host.isEmpty() && host != QSysInfo::machineHostName())
-        return true;
-    return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM);
+    qint64 pid = 0;
+    bool running = true;
+    switch (holderOf(fd, pid)) {
+    case Holder::OfThisMachine:
+        running = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+        break;
+    case Holder::Starting:
+        break;
+    case Holder::Elsewhere:
+    case Holder::Nobody:
+        running = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+        break;
+    }
+    ::close(fd);
+    return running;
+}
+
+// Removes a lock file that no copy holds and that names no process of this machine (one that does
+// is the toolkit's to judge, by its process), as the toolkit removes a killed copy's: one start at a
+// time, and the file locked while it goes, so that no copy can take it meanwhile.
+bool takeOverUnheld(const QString& lockPath) {
+    QLockFile removing(lockPath + ".rmlock");
+    if (!removing.tryLock(0))
+        return false;
+    const QByteArray path = QFile::encodeName(lockPath);
+    const int fd = ::open(path.constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    const auto unheld = [fd] {
+        qint64 pid = 0;
+        const Holder holder = holderOf(fd, pid);
+        return holder == Holder::Elsewhere || holder == Holder::Nobody;
+    };
+    struct stat st {};
+    const bool removed = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && unheld() &&
+                         ::flock(fd, LOCK_EX | LOCK_NB) == 0 && unheld() && ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
 }
 } // namespace
 
@@ -175,9 +274,13 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
             return noLock(whyNoLock(folder->AbsolutePath(), lock->error()));
         if (m_impl->askToActivate())
             return Outcome::Activated;
-        // A lock of a copy that ended, which this folder does not let go, or no lock at all.
-        if (holderRunning(*lock))
+        // No copy answered. A lock that none holds is taken over: one cut off before it wrote its
+        // name, or one of another host name in this folder (a container started again under a new
+        // name). What is left is a lock that this folder does not let go, or no lock at all.
+        if (holderRunning(QFile::encodeName(lock->fileName())))
             unheld.invalidate();
+        else if (takeOverUnheld(lock->fileName()))
+            continue;
         else if (!unheld.isValid())
             unheld.start();
         else if (unheld.elapsed() >= kUnheldMs)

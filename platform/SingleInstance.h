@@ -1,7 +1,8 @@
 // One running copy of the program per user session: a lock file in the private temporary folder,
 // and a local socket beside it through which a later start asks the running copy to come to the
-// front. A lock left by a copy that was killed is taken over; a lock that cannot be made at all (a
-// read-only or full folder) is told apart from one that a running copy holds.
+// front. A lock that no running copy holds (one of a copy that was killed, or cut off before it wrote
+// its name, or of an earlier host name) is taken over; a lock that cannot be made at all (a read-only
+// or full folder) is told apart from one that a running copy holds.
 #pragma once
 
 #include <functional>

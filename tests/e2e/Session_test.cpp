@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -179,6 +181,79 @@ TEST_F(Session, AKilledCopysLockIsTakenOver) {
     ASSERT_TRUE(runs);
     ASSERT_EQ(runs->size(), 1u) << "the killed run is dropped, the new one is stored";
     EXPECT_FALSE((*runs)[0].stop.empty());
+}
+
+namespace {
+// Lock files as copies leave them behind, dated an hour back: one cut off between making the file and
+// writing its name, and one in the toolkit's format (process, program, host name, machine and boot
+// identity) of a copy on another host, as a container restarted under a new host name finds it.
+struct LeftLock {
+    const char* name;
+    std::string content;
+};
+const std::vector<LeftLock> kLeftLocks = {
+    {"empty", ""},
+    {"another host", "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
+                     "01234567-89ab-cdef-0123-456789abcdef\n"},
+};
+
+void leaveLock(const std::string& runtime, const std::string& content) {
+    const std::string path = runtime + "/Conchiva PC.lock";
+    writeFile(path, content);
+    const time_t anHourAgo = ::time(nullptr) - 3600;
+    const timespec times[2] = {{anHourAgo, 0}, {anHourAgo, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+} // namespace
+
+// A lock that no running copy holds is taken over as a killed copy's is: the start runs with the
+// lock, a second start brings it to the front and ends, and the scratch folder stays the first's.
+TEST_F(Session, ALockThatNoCopyHoldsIsTakenOver) {
+    for (const LeftLock& left : kLeftLocks) {
+        SCOPED_TRACE(left.name);
+        PrivateXdg own;
+        const std::string scratch = own.runtimeDir() + "/Conchiva PC";
+        leaveLock(own.runtimeDir(), left.content);
+
+        Program first(own.root().file("first.log"), {});
+        ASSERT_TRUE(waitFor([&] { return fs::exists(scratch) || !first.running(); })) << first.log();
+        ASSERT_TRUE(first.running()) << first.log();
+        EXPECT_EQ(first.log().find("conchiva:"), std::string::npos) << first.log();
+
+        // A second start that ran as a copy of its own would close its window and remove the scratch
+        // folder with it.
+        Program second(own.root().file("second.log"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+        EXPECT_TRUE(exitedWith(second.waitForExit(), 0)) << second.log();
+        EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(fs::is_directory(scratch)) << "the first copy's scratch folder is its own";
+
+        first.signal(SIGTERM);
+        EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+        EXPECT_TRUE(fs::is_empty(own.runtimeDir())) << "nothing of the old lock or its taking over is left";
+    }
+}
+
+// Two starts at once finding such a lock: one takes it over and runs, the other brings it to the
+// front and ends.
+TEST_F(Session, TwoStartsRacingForALockThatNoCopyHoldsEndWithOneCopy) {
+    for (const LeftLock& left : kLeftLocks) {
+        SCOPED_TRACE(left.name);
+        PrivateXdg own;
+        leaveLock(own.runtimeDir(), left.content);
+        const Program::Options options = withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"});
+        Program a(own.root().file("a.log"), options);
+        Program b(own.root().file("b.log"), options);
+        EXPECT_TRUE(exitedWith(a.waitForExit(), 0)) << a.log();
+        EXPECT_TRUE(exitedWith(b.waitForExit(), 0)) << b.log();
+        const bool aCameForward = b.log().find("its window was brought to the front") != std::string::npos;
+        const bool bCameForward = a.log().find("its window was brought to the front") != std::string::npos;
+        EXPECT_NE(aCameForward, bCameForward) << "a:\n" << a.log() << "b:\n" << b.log();
+        auto runs = runsIn(own.dataHome() + "/Conchiva PC");
+        ASSERT_TRUE(runs);
+        EXPECT_EQ(runs->size(), 1u) << "one copy ran";
+        EXPECT_TRUE(fs::is_empty(own.runtimeDir()));
+    }
 }
 
 // Log-out, kill and Ctrl+C quit through the main window's Close: the run is stored and the scratch
@@ -463,27 +538,33 @@ TEST_F(Session, ARuntimeFolderWithoutRoomForTheLockIsSaidAndTheProgramGoesOn) {
     }
 }
 
-// A runtime folder short enough for itself but not for the socket's whole path: the first copy is
-// reached all the same, and a second start brings it to the front.
+// A runtime folder whose socket path lies around the longest one the system takes, or beyond it: the
+// first copy is reached all the same, and a second start brings it to the front.
 TEST_F(Session, ALongRuntimeFolderStillBringsTheFirstCopyToTheFront) {
     TempDir dir;
-    // 95 bytes: under the 107 of a socket's path alone, over it with "/Conchiva PC.socket".
-    const std::string runtime = dir.path() + "/" + std::string(95 - dir.path().size() - 1, 'r');
-    ASSERT_EQ(runtime.size(), 95u);
-    fs::create_directory(runtime);
-    fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
-    const Program::Options options = withEnv({"XDG_RUNTIME_DIR=" + runtime});
+    // With "/Conchiva PC.socket" the socket paths are 105 to 109 bytes, and 114.
+    for (size_t length : {86, 87, 88, 89, 90, 95}) {
+        SCOPED_TRACE("runtime folder of " + std::to_string(length) + " bytes");
+        const std::string runtime = dir.path() + "/" + std::string(length - dir.path().size() - 1, 'r');
+        ASSERT_EQ(runtime.size(), length);
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all, fs::perm_options::replace);
+        const Program::Options options = withEnv({"XDG_RUNTIME_DIR=" + runtime});
 
-    Program first(log("first"), options);
-    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << first.log();
-    EXPECT_EQ(first.log().find("conchiva:"), std::string::npos) << first.log();
-    Program second(log("second"), options);
-    EXPECT_TRUE(exitedWith(second.waitForExit(), 0)) << second.log();
-    EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
-    EXPECT_TRUE(first.running());
-    first.signal(SIGTERM);
-    EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
-    EXPECT_TRUE(fs::is_empty(runtime));
+        Program first(log("first"), options);
+        ASSERT_TRUE(waitFor([&] { return fs::exists(runtime + "/Conchiva PC") || !first.running(); })) << first.log();
+        Program second(log("second"), options);
+        EXPECT_TRUE(exitedWith(second.waitForExit(), 0)) << second.log();
+        EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
+        EXPECT_TRUE(first.running());
+        first.signal(SIGTERM);
+        EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+        EXPECT_EQ(first.log().find("conchiva:"), std::string::npos) << first.log();
+        EXPECT_TRUE(fs::is_empty(runtime));
+        fs::remove(runtime);
+        fs::remove(log("first"));
+        fs::remove(log("second"));
+    }
 }
 
 // Started as root without the web engine's sandbox switch, as a container's user starts the program:

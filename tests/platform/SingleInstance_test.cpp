@@ -1,0 +1,90 @@
+// The single-instance lock against lock files that other copies left or keep in the runtime folder.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <filesystem>
+#include <string>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "common/TestSupport.h"
+#include "platform/SingleInstance.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+const std::string kOtherHost = "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
+                               "01234567-89ab-cdef-0123-456789abcdef\n";
+
+// A lock file that another process keeps locked, as a running copy does from the instant it made it.
+class KeptLock {
+public:
+    explicit KeptLock(const std::string& path) : m_fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC)) {}
+    ~KeptLock() {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    KeptLock(const KeptLock&) = delete;
+    KeptLock& operator=(const KeptLock&) = delete;
+    bool held() const { return m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0; }
+
+private:
+    int m_fd;
+};
+
+void dateBack(const std::string& path, int seconds) {
+    const time_t then = ::time(nullptr) - seconds;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+} // namespace
+
+// A lock file is taken over only when no copy keeps it locked: a copy on another host in a shared
+// folder, or one that has just made its file and not yet written its name, keeps its lock.
+TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
+    struct Case {
+        const char* name;
+        std::string content;
+        int ageSeconds;
+        bool keptLocked;
+        SingleInstance::Outcome outcome;
+    };
+    const Case cases[] = {
+        {"empty, left an hour ago", "", 3600, false, SingleInstance::Outcome::Obtained},
+        {"of another host", kOtherHost, 3600, false, SingleInstance::Outcome::Obtained},
+        {"of another host, kept locked", kOtherHost, 3600, true, SingleInstance::Outcome::NoAnswer},
+        {"empty, kept locked", "", 3600, true, SingleInstance::Outcome::NoAnswer},
+        {"empty, made this instant", "", 0, false, SingleInstance::Outcome::NoAnswer},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateXdg xdg;
+        const std::string path = xdg.runtimeDir() + "/Conchiva PC.lock";
+        writeFile(path, c.content);
+        dateBack(path, c.ageSeconds);
+        KeptLock kept(path);
+        ASSERT_TRUE(!c.keptLocked || kept.held());
+
+        SingleInstance lock("Conchiva PC");
+        EXPECT_EQ(lock.obtainOrActivate(300), c.outcome) << lock.problem();
+        EXPECT_EQ(lock.held(), c.outcome == SingleInstance::Outcome::Obtained);
+        if (!lock.held()) {
+            EXPECT_EQ(readFile(path), c.content) << "a lock that is not taken over stays as it was";
+        }
+        lock.release();
+        EXPECT_FALSE(fs::exists(path + ".rmlock"));
+    }
+}
+
+// A copy cut off between making its lock file and writing its name: a start an instant later waits
+// for the file to have been left so a while, then takes it over.
+TEST(SingleInstance, AnEmptyLockJustMadeIsTakenOverOnceItHasBeenLeftAWhile) {
+    PrivateXdg xdg;
+    writeFile(xdg.runtimeDir() + "/Conchiva PC.lock", "");
+    SingleInstance lock("Conchiva PC");
+    EXPECT_EQ(lock.obtainOrActivate(3000), SingleInstance::Outcome::Obtained) << lock.problem();
+    EXPECT_TRUE(lock.problem().empty()) << lock.problem();
+}
