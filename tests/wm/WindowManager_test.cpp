@@ -91,11 +91,7 @@ bool stackedAbove(XID upper, XID lower) {
     return u != s.end() && l != s.end() && u > l;
 }
 
-// A number that xwininfo or xprop prints after `label`; -1 when it is not there.
-int numberAfter(const std::string& text, const std::string& label) {
-    const auto at = text.find(label);
-    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
-}
+int numberAfter(const std::string& text, const std::string& label);
 
 // The numbers a property holds, as xprop prints them after "=".
 std::vector<int> numbersOf(const std::string& xpropLine) {
@@ -128,13 +124,6 @@ OnScreen onScreen(const QString& client) {
         placed.framed = true;
     }
     return placed;
-}
-
-// The window manager's frame around a client window, on the root; empty while the window manager
-// has not framed it.
-QRect frameOnScreen(const QString& client) {
-    const OnScreen placed = onScreen(client);
-    return placed.framed ? placed.withFrame() : QRect();
 }
 
 // The part of the screen that windows may take, in the screen's own pixels.
@@ -573,6 +562,19 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     EXPECT_EQ(program.exitCode(), 0) << said;
     EXPECT_TRUE(FolderItem(xdg.dataHome() + "/Conchiva PC/stat.dat").Exists()) << "no run stored: " << said;
     EXPECT_TRUE(QDir(QString::fromStdString(xdg.runtimeDir())).isEmpty()) << said;
+}
+
+// A number that xwininfo or xprop prints after `label`; -1 when it is not there.
+int numberAfter(const std::string& text, const std::string& label) {
+    const auto at = text.find(label);
+    return at == std::string::npos ? -1 : std::atoi(text.c_str() + at + label.size());
+}
+
+// The window manager's frame around a client window, on the root: its box, with the frame's
+// extents added to the client's place and size; empty while the window manager has not framed it.
+QRect frameOnScreen(const QString& client) {
+    const OnScreen placed = onScreen(client);
+    return placed.framed ? placed.withFrame() : QRect();
 }
 
 // The real program at twice the scale on a 1600 x 1000 screen (800 x 500 in its own pixels): its
