@@ -9,6 +9,8 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QScrollArea>
+#include <QStyle>
 #include <QWindow>
 
 #include <algorithm>
@@ -55,6 +57,19 @@ QRect availableArea() {
 // The user has quit: no window shows again this run.
 bool g_windowsGone = false;
 
+// Holds a window's content at its laid-out size while the window is smaller than that. Keys go on
+// to the window, as in a window without it.
+struct ContentScroller : QScrollArea {
+    explicit ContentScroller(QWidget* parent) : QScrollArea(parent) {
+        setFrameShape(QFrame::NoFrame);
+        setFocusPolicy(Qt::NoFocus);
+        setWidgetResizable(true);
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+};
+
 struct ContentWidget : QWidget {
     explicit ContentWidget(QWidget* parent) : QWidget(parent) { setAutoFillBackground(true); }
     std::function<void(QPainter&)> paint;
@@ -82,8 +97,10 @@ struct Window::Impl {
     bool paintOverridden = true;  // until the base Event_Paint runs once
     bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
     bool everShown = false;
-    bool refitWhenFramed = false;  // the main window's first showing, until its frame is known
-    Window* modalParent = nullptr; // while it shows modally within another window
+    bool refitWhenFramed = false;    // the first showing, until the window's frame is known
+    bool framedToFit = false;        // a plain box too large for the screen, framed to be moved and closed
+    QScrollArea* scroller = nullptr; // once the window is fitted to a screen smaller than its content
+    Window* modalParent = nullptr;   // while it shows modally within another window
     QSize lastContentSize;
 
     // The window it stays above: the one it shows modally within, else the main window for any
@@ -110,7 +127,8 @@ struct Window::Impl {
         const QSize s = widget->size();
         if (menuBar)
             menuBar->setGeometry(0, 0, s.width(), mb);
-        content->setGeometry(0, mb, s.width(), std::max(0, s.height() - mb));
+        QWidget* below = scroller ? static_cast<QWidget*>(scroller) : content;
+        below->setGeometry(0, mb, s.width(), std::max(0, s.height() - mb));
     }
 
     void sizeChanged() {
@@ -148,6 +166,8 @@ struct Window::Impl {
         case Floating:
             return Qt::Tool;
         case PlainBox:
+            if (framedToFit)
+                return owned ? Qt::Dialog : Qt::Window;
             return (owned ? Qt::Dialog : Qt::Window) | Qt::FramelessWindowHint;
         default:
             return Qt::Window;
@@ -205,14 +225,19 @@ struct Window::Impl {
     }
 
     // The main window's first showing fits the screen's free area, frame included: a minimum size
-    // that cannot fit gives way, and the window is moved into the area. Where the window manager
-    // tells the frame only once the window shows (X11), the window is fitted again then.
+    // that cannot fit gives way, and the window is moved into the area. Any other window keeps its
+    // size where it fits and scrolls its content where it does not. Where the window manager tells
+    // the frame only once the window shows (X11), the window is fitted again then.
     void fitFirstShowing() {
-        if (everShown || owner != g_mainWindow)
+        if (everShown)
             return;
-        widget->winId();
-        fitToArea();
-        refitWhenFramed = frameSize().isNull();
+        if (owner == g_mainWindow) {
+            widget->winId();
+            fitToArea();
+        } else {
+            scrollToFit();
+        }
+        refitWhenFramed = frameSize().isNull() && !widget->windowFlags().testFlag(Qt::FramelessWindowHint);
     }
 
     QSize frameSize() const { return widget->frameGeometry().size() - widget->geometry().size(); }
@@ -223,8 +248,12 @@ struct Window::Impl {
             return;
         refitWhenFramed = false;
         const QRect area = availableArea();
-        if (!area.isEmpty() && !area.contains(widget->frameGeometry()))
+        if (area.isEmpty() || area.contains(widget->frameGeometry()))
+            return;
+        if (owner == g_mainWindow)
             fitToArea();
+        else
+            scrollToFit();
     }
 
     void fitToArea() {
@@ -243,6 +272,65 @@ struct Window::Impl {
             owner->setWidth(std::max(owner->MinWidth, width));
         if (owner->Height() > height)
             owner->setHeight(std::max(owner->MinHeight, height));
+        keepInside(area);
+    }
+
+    // The window with its menu bar at the size its content was laid out for.
+    QSize laidOutSize() const {
+        const QSize c = scroller ? content->minimumSize() : QSize(owner->Width(), owner->Height());
+        return QSize(c.width(), c.height() + menuBarHeight());
+    }
+
+    // Before a plain box first shows: one that cannot fit the free area gets a frame, without which
+    // a window cut by the screen could be neither moved nor closed.
+    void frameWhenTooLarge() {
+        if (everShown || owner == g_mainWindow || owner->m_frame != PlainBox)
+            return;
+        const QRect area = availableArea();
+        const QSize size = laidOutSize();
+        framedToFit = !area.isEmpty() && (size.width() > area.width() || size.height() > area.height());
+    }
+
+    // A window too large for the free area, frame included, is made as large as the area allows and
+    // shows its content at the laid-out size under scroll bars, so that every control can still be
+    // reached; it is moved into the area. A window that fits is left as it is.
+    void scrollToFit() {
+        const QRect area = availableArea();
+        if (area.isEmpty())
+            return;
+        const QSize room = area.size() - frameSize();
+        QSize size = laidOutSize();
+        if (size.width() <= room.width() && size.height() <= room.height())
+            return;
+        // The scroll bar of one direction takes room of its own: the other keeps the whole content
+        // where the area allows.
+        const int bar = widget->style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, widget);
+        if (size.height() > room.height())
+            size.rwidth() += bar;
+        if (size.width() > room.width())
+            size.rheight() += bar;
+        size = size.boundedTo(room);
+        if (!scroller) {
+            content->setMinimumSize(content->size());
+            scroller = new ContentScroller(widget);
+            scroller->setWidget(content);
+            scroller->show();
+        }
+        const int mb = menuBarHeight();
+        owner->MinWidth = std::min(owner->MinWidth, size.width());
+        owner->MinHeight = std::min(owner->MinHeight, size.height() - mb);
+        if (owner->Resizeable) {
+            applySizeLimits();
+            widget->resize(size);
+        } else {
+            widget->setFixedSize(size);
+        }
+        sizeChanged();
+        keepInside(area);
+    }
+
+    // Moves the window, frame included, into the area as far as it fits.
+    void keepInside(const QRect& area) {
         const QPoint at = keptInside(widget->frameGeometry(), area);
         const QPoint frameOffset = widget->geometry().topLeft() - widget->frameGeometry().topLeft();
         moveTo(at.x() + frameOffset.x(), at.y() + frameOffset.y());
@@ -535,8 +623,11 @@ void Window::setTitle(const std::string& title) { widget()->setWindowTitle(QStri
 
 int Window::Left() const { return widget()->geometry().x(); }
 int Window::Top() const { return widget()->geometry().y(); }
-int Window::Width() const { return widget()->width(); }
-int Window::Height() const { return widget()->height() - m_impl->menuBarHeight(); }
+// A window fitted to a smaller screen keeps its content's size; only the part it shows is smaller.
+int Window::Width() const { return m_impl->scroller ? m_impl->content->width() : widget()->width(); }
+int Window::Height() const {
+    return m_impl->scroller ? m_impl->content->height() : widget()->height() - m_impl->menuBarHeight();
+}
 
 void Window::setLeft(int v) {
     m_impl->placedByProgram = true;
@@ -582,6 +673,7 @@ void Window::Show() {
     m_impl->closed = false;
     QWidget* w = widget();
     Window* parent = m_impl->ownerWindow();
+    m_impl->frameWhenTooLarge();
     m_impl->attachTo(parent);
     // Later showings keep where the user moved the window.
     m_impl->fitFirstShowing();

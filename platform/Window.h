@@ -8,6 +8,9 @@
 // application-modal whenever it shows; Floating is a tool window; PlainBox has no title bar. A
 // window with a menu bar of its own shows it, a Document window without one shows the application's
 // default menu bar, and the other frames draw none but answer the shortcuts of the default bar.
+// A window other than the main window that does not fit the screen's free area at its first showing
+// is made as large as the area allows and scrolls its content, which keeps its laid-out size; a
+// plain box gets a frame then, so that it can be moved and closed.
 // Once the program names its main window, every other window but a Document one is that window's
 // dialog: the window manager keeps it above the main window, it opens centred over it and moves
 // with it.

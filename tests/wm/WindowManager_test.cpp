@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 
@@ -21,12 +23,16 @@
 #include "common/TestSupport.h"
 #include "windows/WindowsTestSupport.h"
 #include "core/App.h"
+#include "core/mousyText.h"
 #include "core/myIconCanvas.h"
 #include "online/UpdateCheck.h"
 #include "platform/Application.h"
+#include "platform/BevelButton.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/PushButton.h"
 #include "platform/RecordSet.h"
+#include "platform/Settings.h"
 #include "platform/SQLDatabase.h"
 #include "platform/TextArea.h"
 #include "platform/Window.h"
@@ -83,6 +89,47 @@ bool stackedAbove(XID upper, XID lower) {
     const auto s = stacking();
     const auto u = std::find(s.begin(), s.end(), upper), l = std::find(s.begin(), s.end(), lower);
     return u != s.end() && l != s.end() && u > l;
+}
+
+int numberAfter(const std::string& text, const std::string& label);
+
+// The numbers a property holds, as xprop prints them after "=".
+std::vector<int> numbersOf(const std::string& xpropLine) {
+    std::vector<int> numbers;
+    const auto eq = xpropLine.find('=');
+    if (eq == std::string::npos)
+        return numbers;
+    for (const QString& part : QString::fromStdString(xpropLine.substr(eq + 1)).split(',', Qt::SkipEmptyParts))
+        numbers.push_back(part.trimmed().toInt());
+    return numbers;
+}
+
+// A client window on the root as the window manager holds it, in the screen's own pixels: the
+// client's box and the frame's extents around it (none while the window manager has not framed it).
+struct OnScreen {
+    QRect client;
+    QMargins frame;
+    bool framed = false;
+    QRect withFrame() const { return client.marginsAdded(frame); }
+};
+
+OnScreen onScreen(const QString& client) {
+    OnScreen placed;
+    const std::string info = run("xwininfo", {"-id", client});
+    placed.client = QRect(numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:"),
+                          numberAfter(info, "Width:"), numberAfter(info, "Height:"));
+    const auto e = numbersOf(run("xprop", {"-id", client, "_NET_FRAME_EXTENTS"}));
+    if (e.size() == 4) {
+        placed.frame = QMargins(e[0], e[2], e[1], e[3]);
+        placed.framed = true;
+    }
+    return placed;
+}
+
+// The part of the screen that windows may take, in the screen's own pixels.
+QRect workArea() {
+    const auto a = numbersOf(run("xprop", {"-root", "_NET_WORKAREA"}));
+    return a.size() >= 4 ? QRect(a[0], a[1], a[2], a[3]) : QRect();
 }
 
 bool waitFor(const std::function<bool()>& condition) { return Runtime::processEventsUntil(condition, 10000); }
@@ -166,10 +213,79 @@ protected:
     // A key as the keyboard sends it to the window that has the focus.
     static void key(const char* name) { run("xdotool", {"key", name}); }
 
+    // Where the screen shows a point of a widget, in the screen's own pixels: the program may draw
+    // at a larger scale than one.
+    static QPoint screenPoint(const QWidget* w, const QPoint& local) {
+        return (QPointF(w->mapToGlobal(local)) * w->devicePixelRatioF()).toPoint();
+    }
+
+    static void mouseAt(const QPoint& p, const char* button) {
+        run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", button});
+    }
+
     // A click where the user would click: the middle of a widget.
-    static void clickOn(QWidget* w) {
-        const QPoint p = w->mapToGlobal(w->rect().center());
-        run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", "1"});
+    static void clickOn(QWidget* w) { mouseAt(screenPoint(w, w->rect().center()), "1"); }
+
+    // The middle of a control shows: within its window and on the screen's free area.
+    static bool inView(QWidget* control) {
+        const QPoint middle = control->rect().center();
+        return control->isVisible() && control->visibleRegion().contains(middle) &&
+               workArea().contains(screenPoint(control, middle));
+    }
+
+    // Turns the mouse wheel over the window's own scroll bar, towards the control, until the
+    // control's middle shows; false when it cannot be brought into view.
+    static bool scrollIntoView(Window& window, QWidget* control) {
+        auto* scroller = window.widget()->findChild<QScrollArea*>(QString(), Qt::FindDirectChildrenOnly);
+        for (int turn = 0; turn < 60 && !inView(control); ++turn) {
+            if (!scroller)
+                return false;
+            const QWidget* view = scroller->viewport();
+            const QPoint at = view->mapFromGlobal(control->mapToGlobal(control->rect().center()));
+            const bool vertical = at.y() < 0 || at.y() >= view->height();
+            QScrollBar* bar = vertical ? scroller->verticalScrollBar() : scroller->horizontalScrollBar();
+            const bool onwards = vertical ? at.y() >= view->height() : at.x() >= view->width();
+            if (!bar->isVisible())
+                return false;
+            const int before = bar->value();
+            mouseAt(screenPoint(bar, bar->rect().center()), onwards ? "5" : "4");
+            if (!waitFor([&] { return bar->value() != before; }))
+                return false;
+        }
+        return inView(control);
+    }
+
+    // The window as the window manager shows it: inside the screen's free area with its frame;
+    // framed unless it is a plain box that fits; exactly at its laid-out size wherever that fits,
+    // and its content at that size either way.
+    static void expectPlacedOnTheFreeArea(Window& w, const std::string& name, QSize laidOut, bool plainBox) {
+        SCOPED_TRACE(name);
+        const QRect area = workArea();
+        ASSERT_FALSE(area.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return managed(xid(w)); }));
+        const QSize wanted = laidOut * w.widget()->devicePixelRatioF();
+        OnScreen placed;
+        EXPECT_TRUE(waitFor([&] {
+            placed = onScreen(hex(xid(w)));
+            return placed.framed && area.contains(placed.withFrame());
+        })) << "with its frame at "
+            << placed.withFrame().x() << "," << placed.withFrame().y() << ", " << placed.withFrame().width() << " x "
+            << placed.withFrame().height();
+        const bool fitsAsPlainBox = wanted.width() <= area.width() && wanted.height() <= area.height();
+        EXPECT_EQ(placed.frame.top() > 0, !plainBox || !fitsAsPlainBox) << "title bar " << placed.frame.top();
+        const QSize wantedWithFrame = wanted.grownBy(placed.frame);
+        if (wantedWithFrame.width() <= area.width() && wantedWithFrame.height() <= area.height()) {
+            EXPECT_EQ(placed.client.size(), wanted);
+        }
+        EXPECT_EQ(QSize(w.Width(), w.Height()), laidOut);
+    }
+
+    // Brings the control into view and clicks it as a user would; `done` says that it did its work.
+    static void pressWithTheMouse(Window& w, QWidget* control, const std::function<bool()>& done) {
+        ASSERT_TRUE(waitFor([&] { return w.widget()->isActiveWindow(); }));
+        ASSERT_TRUE(scrollIntoView(w, control)) << "out of reach";
+        clickOn(control);
+        EXPECT_TRUE(waitFor(done)) << "the click did nothing";
     }
 
     // The stored value of the note the editor opens; none when it is not there.
@@ -205,6 +321,99 @@ TEST_F(WindowManagerTest, AboutLicenceAndUpdateWindowsOpenOverTheMainWindowAndSt
     expectOverMain(update.widget());
     expectDialogStaysWithMain(update.widget(), "update window");
     update.Hide();
+}
+
+// Every secondary window lies on the screen's free area, frame included, at its laid-out size
+// wherever that fits, as at scale 1 on this screen. Where it does not (twice the scale: the About
+// box and the licence), the window is made smaller and keeps a frame to be moved and closed by, and
+// each of its buttons and links is still scrolled into view and clicked with the mouse.
+TEST_F(WindowManagerTest, EachSecondaryWindowFitsTheFreeAreaAndEveryButtonIsReachedWithTheMouse) {
+    std::vector<std::string> opened;
+    Desktop::setShowURLHandler([&](const std::string& url) { opened.push_back(url); });
+    struct Restore {
+        ~Restore() { Desktop::setShowURLHandler(nullptr); }
+    } restore;
+    const std::string offer = "https://" + Settings::WebHost() + "/conchiva-2.0";
+    auto lastOpened = [&](const std::string& part) {
+        return !opened.empty() && opened.back().find(part) != std::string::npos;
+    };
+
+    struct Press {
+        const char* what;
+        std::function<QWidget*()> control;
+        std::function<bool()> done;
+    };
+    struct Secondary {
+        const char* name;
+        std::function<Window&()> show;
+        QSize laidOut;
+        bool plainBox;
+        std::vector<Press> presses;
+    };
+    AboutBox& about = AboutBox::instance();
+    UpdateCheck& update = UpdateCheck::instance();
+    auto licenceShows = [] { return LicenseAgreement::instance().Visible(); };
+    const std::vector<Secondary> windows = {
+        {"About box",
+         [&]() -> Window& {
+             about.Show();
+             return about;
+         },
+         {360, 623},
+         false,
+         {{"support address", [&] { return about.StaticText1->widget(); },
+           [&] { return !about.Visible() && lastOpened("mailto:"); }},
+          {"website", [&] { return about.StaticText2->widget(); },
+           [&] { return !about.Visible() && lastOpened("product=Conchiva"); }},
+          {"other products", [&] { return about.StaticText3->widget(); },
+           [&] { return !about.Visible() && lastOpened("product=all"); }},
+          {"Close", [&] { return about.button1->widget(); }, [&] { return !about.Visible(); }},
+          // The licence shows for the first time from here, as in the program.
+          {"licence", [&] { return about.BevelButton1->widget(); },
+           [&] { return !about.Visible() && licenceShows(); }}}},
+        {"licence",
+         []() -> Window& {
+             LicenseAgreement::instance().Show();
+             return LicenseAgreement::instance();
+         },
+         {612, 546},
+         true,
+         {{"Close", [] { return LicenseAgreement::instance().PushButton1->widget(); },
+           [&] { return !licenceShows(); }}}},
+        {"update window",
+         [&]() -> Window& {
+             update.Show();
+             update.newVersionURL = offer;
+             update.button1->setVisible(true);
+             return update;
+         },
+         {464, 121},
+         false,
+         {{"Update Now", [&] { return update.button1->widget(); },
+           [&] { return !update.Visible() && lastOpened(offer); }},
+          {"Close", [&] { return update.button2->widget(); }, [&] { return !update.Visible(); }}}},
+    };
+    for (const Secondary& window : windows) {
+        SCOPED_TRACE(window.name);
+        Window& w = window.show();
+        expectPlacedOnTheFreeArea(w, window.name, window.laidOut, window.plainBox);
+        for (const Press& press : window.presses) {
+            SCOPED_TRACE(press.what);
+            opened.clear();
+            window.show();
+            pressWithTheMouse(w, press.control(), press.done);
+        }
+        w.Hide();
+    }
+
+    // The editor shows modally over the main window; Cancel and Save each end a showing.
+    for (const bool save : {false, true}) {
+        withEditorOpen([&](NotesEditWindow& editor) {
+            expectPlacedOnTheFreeArea(editor, "notes editor", {600, 351}, true);
+            pressWithTheMouse(editor, (save ? editor.SaveIcon : editor.CancelIcon)->widget(),
+                              [&] { return !editor.Visible(); });
+        });
+    }
 }
 
 TEST_F(WindowManagerTest, AMessageBoxBelongsToTheWindowInFrontAndIsTitledWithTheProgramsName) {
@@ -364,19 +573,8 @@ int numberAfter(const std::string& text, const std::string& label) {
 // The window manager's frame around a client window, on the root: its box, with the frame's
 // extents added to the client's place and size; empty while the window manager has not framed it.
 QRect frameOnScreen(const QString& client) {
-    const std::string info = run("xwininfo", {"-id", client});
-    const std::string extents = run("xprop", {"-id", client, "_NET_FRAME_EXTENTS"});
-    const auto eq = extents.find('=');
-    if (eq == std::string::npos)
-        return {};
-    const QStringList e = QString::fromStdString(extents.substr(eq + 1)).split(',');
-    if (e.size() != 4)
-        return {};
-    const int left = e[0].trimmed().toInt(), right = e[1].trimmed().toInt(), top = e[2].trimmed().toInt(),
-              bottom = e[3].trimmed().toInt();
-    const int x = numberAfter(info, "Absolute upper-left X:"), y = numberAfter(info, "Absolute upper-left Y:");
-    const int w = numberAfter(info, "Width:"), h = numberAfter(info, "Height:");
-    return QRect(x - left, y - top, w + left + right, h + top + bottom);
+    const OnScreen placed = onScreen(client);
+    return placed.framed ? placed.withFrame() : QRect();
 }
 
 // The real program at twice the scale on a 1600 x 1000 screen (800 x 500 in its own pixels): its
