@@ -730,6 +730,7 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu.dat", false, "vomit\\w* blood|black stools", "\\bat once\\b"},
         {"tu.dat", false, "Thyroid", "once the thyroid has been checked", "ProtocolInfo", true},
         {"tu.dat", true, "blood pressure|hypertension", "\\bat once\\b|emergency"},
+        {"tu.dat", false, "vertigo", "sudden vertigo.{0,80}emergency"},
         {"tu-es.dat", false, "dolor torácico|opresión en el pecho",
          "descart.{0,80}card[ií]ac|card[ií]ac.{0,80}descart|urgencia|de inmediato"},
         {"tu-es.dat", false, "retención de orina|retención urinaria", "retención.{0,60}(atención médica|urgencia)"},
@@ -745,7 +746,8 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
          "una vez descartado un ictus.{0,20}debilidad repentina de la cara es una urgencia"},
         {"tu-es.dat", false, "vómitos? (con|de) sangre|heces negras", "de inmediato"},
         {"tu-es.dat", false, "Tiroides", "una vez comprobada la función tiroidea", "ProtocolInfo", true},
-        {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
+        {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"},
+        {"tu-es.dat", false, "vértigo", "vértigo brusco.{0,80}(urgente|urgencia)"}};
     for (const Case& c : cases) {
         const auto flags = c.matchCase ? std::regex::ECMAScript : std::regex::ECMAScript | std::regex::icase;
         const std::regex symptom(c.symptom, flags), hedge(c.hedge, std::regex::ECMAScript | std::regex::icase);
