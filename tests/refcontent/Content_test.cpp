@@ -490,9 +490,10 @@ TEST_F(Content, EveryLabelHasRoomInItsColumn) {
                                 top + g.StringHeight(list[i]->pointLabel, right ? rightColumn : leftColumn);
                             if (top < 0 || bottom > height)
                                 faults << where << "\"" << list[i]->pointLabel << "\" leaves the picture\n";
-                            // A name of three lines reads as a paragraph beside the ear.
-                            if (bottom - top > line * 2.5)
-                                faults << where << "\"" << list[i]->pointLabel << "\" wraps to more than two lines\n";
+                            // A long name may take a third line where it has room; four read as a paragraph
+                            // beside the ear.
+                            if (bottom - top > line * 3.5)
+                                faults << where << "\"" << list[i]->pointLabel << "\" wraps to more than three lines\n";
                             if (i + 1 < list.size() && list[i + 1]->labelY - line / 2 < bottom + gap)
                                 faults << where << "\"" << list[i]->pointLabel << "\" runs into \""
                                        << list[i + 1]->pointLabel << "\" (" << (right ? "right" : "left") << ", "
@@ -663,7 +664,7 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
          {"anticoagulant", "pregnan", "anaemic", "exhausted", "sterile", "gloves"}},
         {"tu-es.dat",
          std::regex("\\bse sangra\\b|\\bsangre el\\b|\\bsangrados\\b|gotas de sangre", icase),
-         {"anticoagulantes", "embarazo", "anemia", "agotado", "estéril", "guantes"}}};
+         {"anticoagulantes", "embaraz", "anemia", "agotado", "estéril", "guantes"}}};
     for (const auto& [text, bloodletting, cautions] : languages) {
         int advised = 0;
         for (const auto& [table, columns] : kTextColumns) {
@@ -729,6 +730,7 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu.dat", false, "vomit\\w* blood|black stools", "\\bat once\\b"},
         {"tu.dat", false, "Thyroid", "once the thyroid has been checked", "ProtocolInfo", true},
         {"tu.dat", true, "blood pressure|hypertension", "\\bat once\\b|emergency"},
+        {"tu.dat", false, "vertigo", "sudden vertigo.{0,80}emergency"},
         {"tu-es.dat", false, "dolor torácico|opresión en el pecho",
          "descart.{0,80}card[ií]ac|card[ií]ac.{0,80}descart|urgencia|de inmediato"},
         {"tu-es.dat", false, "retención de orina|retención urinaria", "retención.{0,60}(atención médica|urgencia)"},
@@ -744,7 +746,8 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
          "una vez descartado un ictus.{0,20}debilidad repentina de la cara es una urgencia"},
         {"tu-es.dat", false, "vómitos? (con|de) sangre|heces negras", "de inmediato"},
         {"tu-es.dat", false, "Tiroides", "una vez comprobada la función tiroidea", "ProtocolInfo", true},
-        {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"}};
+        {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"},
+        {"tu-es.dat", false, "vértigo", "vértigo brusco.{0,80}(urgente|urgencia)"}};
     for (const Case& c : cases) {
         const auto flags = c.matchCase ? std::regex::ECMAScript : std::regex::ECMAScript | std::regex::icase;
         const std::regex symptom(c.symptom, flags), hedge(c.hedge, std::regex::ECMAScript | std::regex::icase);
@@ -904,7 +907,8 @@ TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
         {"tu-es.dat",
          {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
           "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
-          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'"}}};
+          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'", "entre Dedos y",
+          "ni en el embarazo; sangre"}}};
     for (const auto& [text, wordings] : struck) {
         for (auto [table, columns] : kTextColumns) {
             columns.insert(columns.begin(), "name");
@@ -1302,6 +1306,89 @@ TEST_F(Content, ZonePicturesLeaveNoBandOfTheEarUncoloured) {
                     first = std::to_string(x) + "," + std::to_string(y);
         EXPECT_EQ(bare, 0) << localised << " " << name << ": " << bare << " pixels of the ear uncoloured, the first at "
                            << first;
+    }
+}
+
+// What practitioners type finds its entry at the breadth where they look for it: standard names at
+// the focused breadth, everyday words from the starting one. At breadth 0 a blank must touch the
+// text, so a name that opens a list of other names, stands in parentheses or before a colon is
+// missed there. Spanish words keep their accents.
+TEST_F(Content, NamesAreFoundAtTheBreadthWherePractitionersLook) {
+    struct Case {
+        const char* text;
+        int breadth;
+        const char* word;
+        const char* entry;
+    };
+    const std::vector<Case> cases = {
+        {"tu.dat", 0, "hypertension", "Protocols 235"},
+        {"tu.dat", 0, "quit smoking", "Protocols 222"},
+        {"tu.dat", 0, "Sanjiao", "Points 479"},
+        {"tu.dat", 0, "stuttering", "Points 456"},
+        {"tu.dat", 0, "TG21i", "Points 449"},
+        {"tu.dat", 0, "AT11i", "Points 450"},
+        {"tu.dat", 0, "Shenmen", "Points 429"},
+        {"tu.dat", 0, "ear apex", "Points 406"},
+        {"tu.dat", 0, "master sensorial point", "Points 611"},
+        {"tu.dat", 0, "middle triangular fossa", "Points 604"},
+        {"tu.dat", 0, "centre of superior concha", "Points 605"},
+        {"tu.dat", 0, "aggressivity point", "Points 615"},
+        {"tu.dat", 1, "PMS", "Protocols 244"},
+        {"tu.dat", 1, "period pain", "Protocols 234"},
+        {"tu.dat", 1, "dysmenorrhoea", "Protocols 234"},
+        {"tu.dat", 1, "triple heater", "Points 479"},
+        {"tu.dat", 1, "gallbladder", "Points 465"},
+        {"tu.dat", 1, "Bell's palsy", "Points 601"},
+        {"tu.dat", 1, "vertigo", "Points 487"},
+        {"tu.dat", 1, "bloodletting", "Points 406"},
+        {"tu-es.dat", 0, "punto maestro cerebral", "Points 610"},
+        {"tu-es.dat", 0, "punto maestro sensorial", "Points 611"},
+        {"tu-es.dat", 0, "punto del dolor de muelas", "Points 482"},
+        {"tu-es.dat", 0, "ápice anterior de la oreja", "Points 608"},
+        {"tu-es.dat", 0, "fosa triangular media", "Points 604"},
+        {"tu-es.dat", 0, "depresión", "Protocols 238"},
+        {"tu-es.dat", 0, "asma", "Protocols 237"},
+        {"tu-es.dat", 0, "acúfenos", "Protocols 240"},
+        {"tu-es.dat", 1, "dolor de cabeza", "Protocols 226"},
+        {"tu-es.dat", 1, "tensión alta", "Protocols 235"},
+        // The list's row has no room for a third name beside "Hipertensión (tensión alta)".
+        {"tu-es.dat", 2, "presión arterial", "Protocols 235"},
+        {"tu-es.dat", 1, "lumbalgia", "Protocols 228"},
+        {"tu-es.dat", 1, "tabaquismo", "Protocols 222"},
+        {"tu-es.dat", 1, "SPM", "Protocols 244"},
+        {"tu-es.dat", 1, "dismenorrea", "Protocols 234"},
+        {"tu-es.dat", 1, "vértigo", "Points 487"},
+        {"tu-es.dat", 1, "sangría", "Points 406"}};
+    for (const Case& c : cases) {
+        const std::set<std::string> hits = searchHits(c.text, c.word, c.breadth);
+        EXPECT_TRUE(hits.count(c.entry)) << c.text << ": \"" << c.word << "\" at breadth " << c.breadth << " misses "
+                                         << c.entry;
+    }
+}
+
+// Every other name of a point, the first of its list too, finds the point at the focused breadth.
+TEST_F(Content, EveryOtherNameOfAPointFindsItAtTheFocusedBreadth) {
+    for (const auto& [text, _] : kLanguages) {
+        for (const auto& p : rows(db(text), "SELECT id, name, aka FROM PointInfo", {"id", "name", "aka"})) {
+            for (const std::string& name : otherNames(p.at("aka")))
+                EXPECT_TRUE(searchHits(text, name, 0).count("Points " + p.at("id")))
+                    << text << ": \"" << name << "\" misses " << p.at("name");
+        }
+    }
+}
+
+// Names a teacher settled: each point is called as practitioners call it, and apart from the points
+// whose names come close.
+TEST_F(Content, PointsKeepTheNamesPractitionersUse) {
+    const std::vector<std::tuple<std::string, int, std::string>> names = {{"tu.dat", 491, "Nervousness point"},
+                                                                          {"tu.dat", 615, "Aggressivity point"},
+                                                                          {"tu-es.dat", 610, "Punto maestro cerebral"},
+                                                                          {"tu-es.dat", 611, "Punto maestro sensorial"},
+                                                                          {"tu-es.dat", 616, "Punto hipotalámico"}};
+    for (const auto& [text, id, name] : names) {
+        const auto found = rows(db(text), "SELECT name FROM PointInfo WHERE id = " + std::to_string(id), {"name"});
+        ASSERT_EQ(found.size(), 1u) << text << " " << id;
+        EXPECT_EQ(found[0].at("name"), name) << text << " " << id;
     }
 }
 
