@@ -144,8 +144,8 @@ std::optional<std::string> DatabasePages::Page(int64_t number) const {
     int written = 0, last = 0;
     const bool ok =
         ctx &&
-        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(m_key.data()),
-                           iv) == 1 &&
+        EVP_DecryptInit_ex(ctx, EVP_aes_256_cbc(), nullptr, reinterpret_cast<const unsigned char*>(m_key.data()), iv) ==
+            1 &&
         EVP_CIPHER_CTX_set_padding(ctx, 0) == 1 &&
         EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()) + start, &written, page + start,
                           int(kUsable - start)) == 1 &&
