@@ -148,11 +148,8 @@ std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
 
 // The notes on every page of the file that the key still opens, found without the pages above them
 // in the table's tree: a damaged root or inner page would otherwise cost every note below it.
-std::vector<NoteRow> notesOnIntactPages(const SQLDatabase& damaged) {
+std::vector<NoteRow> notesOnIntactPages(const DatabasePages& pages) {
     std::vector<NoteRow> rows;
-    if (!damaged.DatabaseFile)
-        return rows;
-    const DatabasePages pages(*damaged.DatabaseFile, damaged.EncryptionKey);
     for (auto& row : pages.LeafRows()) {
         // A row of the table notes: four columns, the first the row's own number and so stored as null.
         // No other table of the file has four columns.
@@ -166,10 +163,18 @@ std::vector<NoteRow> notesOnIntactPages(const SQLDatabase& damaged) {
 // reaches through the table's tree is the one in use; a copy found only on a page is taken when the
 // tree no longer leads to one (a page of the free list is never read, when the list can be).
 std::vector<NoteRow> salvagedNotes(SQLDatabase& damaged) {
+    if (!damaged.DatabaseFile)
+        return {};
+    const DatabasePages pages(*damaged.DatabaseFile, damaged.EncryptionKey);
+    std::vector<NoteRow> throughTree;
+    if (damaged.IsConnected())
+        throughTree = readableNotes(damaged);
+    else if (pages.Page(1)) // without its first page the engine reads no copy of the file, however long
+        throughTree = notesOfShortFile(damaged);
     std::map<int64_t, NoteRow> byId;
-    for (auto& row : damaged.IsConnected() ? readableNotes(damaged) : notesOfShortFile(damaged))
+    for (auto& row : throughTree)
         byId.emplace(row.id, std::move(row));
-    for (auto& row : notesOnIntactPages(damaged))
+    for (auto& row : notesOnIntactPages(pages))
         byId.emplace(row.id, std::move(row));
     std::vector<NoteRow> rows;
     rows.reserve(byId.size());
