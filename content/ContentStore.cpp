@@ -181,6 +181,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
         return;
     }
     c.keptDamagedNotes = notes.keptDamaged;
+    c.notesKept = notes.notesKept;
     if (withLegend)
         c.legend = App::decodeImageAsync("Legend", c.imgDB, c.imgDBLocalized);
     auto scratchWrites = startWriting(c.scratch, c.imgDB, c.imgDBLocalized);

@@ -32,6 +32,7 @@ struct OpenedContent {
     // A damaged notes file, kept under this name; a new one holds the notes that could be read. Set
     // until the user has been told (NotesStore::repairTold).
     std::shared_ptr<FolderItem> keptDamagedNotes;
+    int64_t notesKept = 0; // then: the notes that the new one holds
     std::vector<std::shared_ptr<ListItem>> items;
     BackgroundTask<std::shared_ptr<Picture>> legend; // when asked for
     // Scratch pictures to write once the databases are open, and for which language they were.

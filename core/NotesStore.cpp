@@ -1,10 +1,12 @@
 #include "core/NotesStore.h"
 
 #include <algorithm>
+#include <map>
 
 #include "core/App.h"
 #include "core/Strings.h"
 #include "platform/Application.h"
+#include "platform/DatabasePages.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
@@ -144,6 +146,43 @@ std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
     return rows;
 }
 
+// The notes on every page of the file that the key still opens, found without the pages above them
+// in the table's tree: a damaged root or inner page would otherwise cost every note below it.
+std::vector<NoteRow> notesOnIntactPages(const DatabasePages& pages) {
+    std::vector<NoteRow> rows;
+    for (auto& row : pages.LeafRows()) {
+        // A row of the table notes: four columns, the first the row's own number and so stored as null.
+        // No other table of the file has four columns.
+        if (row.values.size() == 4 && std::holds_alternative<std::nullptr_t>(row.values[0]))
+            rows.push_back({row.rowid, std::move(row.values[1]), std::move(row.values[2]), std::move(row.values[3])});
+    }
+    return rows;
+}
+
+// Every note that can still be read from a damaged file, each once, by id. A note that the engine
+// reaches through the table's tree is the one in use; a copy found only on a page is taken when the
+// tree no longer leads to one (a page of the free list is never read, when the list can be).
+std::vector<NoteRow> salvagedNotes(SQLDatabase& damaged) {
+    if (!damaged.DatabaseFile)
+        return {};
+    const DatabasePages pages(*damaged.DatabaseFile, damaged.EncryptionKey);
+    std::vector<NoteRow> throughTree;
+    if (damaged.IsConnected())
+        throughTree = readableNotes(damaged);
+    else if (pages.Page(1)) // without its first page the engine reads no copy of the file, however long
+        throughTree = notesOfShortFile(damaged);
+    std::map<int64_t, NoteRow> byId;
+    for (auto& row : throughTree)
+        byId.emplace(row.id, std::move(row));
+    for (auto& row : notesOnIntactPages(pages))
+        byId.emplace(row.id, std::move(row));
+    std::vector<NoteRow> rows;
+    rows.reserve(byId.size());
+    for (auto& [id, row] : byId)
+        rows.push_back(std::move(row));
+    return rows;
+}
+
 constexpr const char* kRecoveringName = "notes-recovering.db";
 // A repair the user has not been told of: a row naming the damaged file as it was kept. Written in the
 // transaction that fills the new file, so that the message belongs to the repair on disk and a start
@@ -261,9 +300,14 @@ Inspection inspect(SQLDatabase& db) {
     // one that the key does not open.
     if (!db.Connect()) {
         const std::string engine = db.ErrorMessage();
-        if (db.NotOpenedByKey())
+        if (db.NotOpenedByKey()) {
+            // The key is checked on every page: one that opens shows a damaged first page, not another key.
+            if (DatabasePages(*file, db.EncryptionKey).AnyPageOpens())
+                return {State::Damaged, App::databasePath(db) + ": its first page is damaged (" + engine +
+                                            "); the program's key opens its other pages"};
             return {State::NotOpenedByKey, App::databasePath(db) + ": the program's key does not open it (" + engine +
                                                "); it was left as it is"};
+        }
         if (db.IsDamaged())
             return {State::Damaged, App::databasePath(db) + ": " + engine};
         const std::string refused = file->Refused(true);
@@ -308,7 +352,7 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         }
         return {};
     case State::Damaged: {
-        auto rows = db.IsConnected() ? readableNotes(db) : notesOfShortFile(db);
+        const auto rows = salvagedNotes(db);
         std::string why;
         if (!replaceDamagedNotes(db, rows, why))
             return {kProblem, found.cause + "; " + why, nullptr};
@@ -325,7 +369,11 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         db.Close();
         return {kProblem, cause, nullptr};
     }
-    return {nullptr, {}, untoldRepair(db)};
+    Opened opened{nullptr, {}, untoldRepair(db)};
+    // Told before any note can be written: the file holds just what the repair kept.
+    if (auto rs = opened.keptDamaged ? db.Select("SELECT count(*) AS n FROM notes", {}) : nullptr; rs && !rs->IsEOF())
+        opened.notesKept = rs->Field("n")->IntegerValue();
+    return opened;
 }
 
 Opened open(SQLDatabase& db) { return open(db, inspect(db)); }

@@ -26,7 +26,8 @@ struct Inspection {
     State state = State::Missing;
     std::string cause; // for a file that is not sound: the file and what is wrong with it
 };
-// Connects db to db.DatabaseFile when that exists and checks every page of it.
+// Connects db to db.DatabaseFile when that exists and checks every page of it. A file whose first
+// page the key does not open, while it opens another, is damaged: only another key opens none.
 Inspection inspect(SQLDatabase& db);
 
 struct Opened {
@@ -34,10 +35,13 @@ struct Opened {
     std::string cause;             // then: the file and what went wrong, for standard error
     // A repair the user has not been told of yet (see repairTold): the damaged file as it was kept.
     std::shared_ptr<FolderItem> keptDamaged;
+    int64_t notesKept = 0; // then: how many notes the new file holds
 };
 // Finishes opening after inspect: makes the file on the first run, and repairs a damaged one (a new
 // database holding every note that can still be read takes its name, the damaged file is kept beside
-// it under a dated name). A file that the key does not open, or that cannot be read, is left as it is.
+// it under a dated name). The notes are read through the table where it still leads to them, and
+// else from each page that the key opens, so a damaged page costs only the notes on it. A file that
+// the key does not open, or that cannot be read, is left as it is.
 Opened open(SQLDatabase& db, const Inspection& found);
 // Both, for a caller that knows the key to be the program's own.
 Opened open(SQLDatabase& db);

@@ -451,7 +451,8 @@ void Window1::setup(bool reload) {
         ContentStore::openContent(content, selectedRow <= 0);
     if (content.error) {
         Runtime::reportFailure(content.cause);
-        setupFailed(reload, content.error);
+        const auto notesFile = content.notesDB ? content.notesDB->DatabaseFile : nullptr;
+        setupFailed(reload, content.error, notesFile ? notesFile->DisplayPath() : std::string());
         return;
     }
     // The information page, selected at start, shows the legend, decoded meanwhile.
@@ -516,8 +517,10 @@ void Window1::setup(bool reload) {
                           "[FOLDER]", scratch ? scratch->DisplayPath() : std::string()));
     }
     if (content.keptDamagedNotes) {
-        MsgBox(App::messageNaming(Strings::key("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ"),
-                                  *content.keptDamagedNotes));
+        MsgBox(ReplaceAll(
+            App::messageNaming(Strings::key("YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ"),
+                               *content.keptDamagedNotes),
+            "[COUNT]", std::to_string(content.notesKept)));
         NotesStore::repairTold(*app.notesDB);
     }
 
@@ -529,14 +532,15 @@ void Window1::setup(bool reload) {
     }
 }
 
-void Window1::setupFailed(bool reload, const std::string& key) {
+void Window1::setupFailed(bool reload, const std::string& key, const std::string& notesFile) {
     App& app = App::get();
     if (reload) {
         // The window still shows the language it was built in, and so do its language and pop-up.
         app.currLang = m_builtLanguage;
         showLanguageInPopup(app.currLang);
     }
-    MsgBox(Strings::translate(key));
+    // A notes file that cannot be used is named, so that the user can move it away and start again.
+    MsgBox(ReplaceAll(Strings::translate(key), "[FILE]", notesFile));
     // At start there is no window to use: the program ends, and quitting closes this window, whose
     // Close event removes the scratch folder.
     if (!reload)

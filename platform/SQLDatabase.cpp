@@ -17,11 +17,8 @@
 
 namespace {
 
-// Every database file of the program uses this key-derivation count, content and user files alike;
-// a file made with one value only opens with that value.
-#define CONCHIVA_KDF_ITER "4000"
-constexpr const char* kKdfIterations = "PRAGMA kdf_iter = " CONCHIVA_KDF_ITER;
-constexpr const char* kAttachedKdfIterations = "PRAGMA encrypted.kdf_iter = " CONCHIVA_KDF_ITER;
+const std::string kKdfIterations = "PRAGMA kdf_iter = " + std::to_string(SQLDatabase::KdfIterations);
+const std::string kAttachedKdfIterations = "PRAGMA encrypted.kdf_iter = " + std::to_string(SQLDatabase::KdfIterations);
 // How long a statement waits for a lock that another connection holds, and how often it tries
 // again meanwhile: the wait ends within a few milliseconds of the lock's end.
 constexpr int kBusyTimeoutMs = 5000;
@@ -287,7 +284,7 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     if (!EncryptionKey.empty()) {
         rc = sqlite3_key(db, EncryptionKey.data(), int(EncryptionKey.size()));
         if (rc == SQLITE_OK)
-            rc = sqlite3_exec(db, kKdfIterations, nullptr, nullptr, nullptr);
+            rc = sqlite3_exec(db, kKdfIterations.c_str(), nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK)
             return fail();
     }
@@ -491,7 +488,7 @@ bool SQLDatabase::EncryptPlainFile(const FolderItem& file, const std::string& ke
             ok = sqlite3_step(attach) == SQLITE_DONE;
         }
         sqlite3_finalize(attach);
-        ok = ok && sqlite3_exec(db, kAttachedKdfIterations, nullptr, nullptr, nullptr) == SQLITE_OK &&
+        ok = ok && sqlite3_exec(db, kAttachedKdfIterations.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK &&
              sqlite3_exec(db, "SELECT sqlcipher_export('encrypted')", nullptr, nullptr, nullptr) == SQLITE_OK;
         ok = sqlite3_exec(db, "DETACH DATABASE encrypted", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
     }

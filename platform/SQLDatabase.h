@@ -37,6 +37,9 @@ public:
     std::shared_ptr<FolderItem> DatabaseFile;
     std::string EncryptionKey;
     bool AutoCommit = true;
+    // The key-derivation count of every database file of the program, content and user files alike:
+    // a file made with one value only opens with that value.
+    static constexpr int KdfIterations = 4000;
     // The language of this connection's text, as a locale name ("es", "en"; English when empty):
     // "COLLATE UNICODE" follows its alphabetical order, and in Spanish LIKE takes a vowel with or
     // without its accent alike. Read when the connection opens.

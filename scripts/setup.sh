@@ -16,7 +16,7 @@ if [ "$SANITIZE" = 1 ]; then default_dir=$ROOT/build-sanitize; else default_dir=
 BUILD_DIR=${CONCHIVA_BUILD_DIR:-$default_dir}
 JOBS=${CONCHIVA_JOBS:-$(nproc)}
 
-PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev
+PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev libssl-dev
           libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format
           openbox x11-utils xdotool wmctrl qt6-translations-l10n)

@@ -2,6 +2,7 @@
 // killed half-way leaves the old or the new note.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
@@ -172,14 +174,14 @@ TEST(NotesStore, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
 
 namespace {
 // A notes database of `count` notes, each long enough that the table spans many pages.
-std::vector<std::string> makeNotes(const std::string& path, int count) {
+std::vector<std::string> makeNotes(const std::string& path, int count, size_t length = 150) {
     auto db = notesDatabase(path);
     EXPECT_TRUE(db->CreateDatabaseFile());
     EXPECT_TRUE(NotesStore::prepare(*db));
     std::vector<std::string> notes;
     db->Execute("BEGIN TRANSACTION", {});
     for (int i = 1; i <= count; ++i) {
-        notes.push_back("note " + std::to_string(i) + " " + std::string(150, char('a' + i % 26)));
+        notes.push_back("note " + std::to_string(i) + " " + std::string(length, char('a' + i % 26)));
         EXPECT_TRUE(db->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
                                 {SQLValue(int64_t(i)), SQLValue(notes.back())}));
     }
@@ -267,11 +269,11 @@ std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
     return found;
 }
 
-// For each note, the last page that it cannot be read without: found on the sound file by spoiling
-// one page at a time. A note is on the pages a cut keeps when that page is among them.
-std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t lastId) {
+// For each page of the sound file, the notes that a look-up by id no longer finds once that page is
+// spoiled: the engine's own view of the table's tree, one page at a time.
+std::map<size_t, std::set<int64_t>> notesNeedingEachPage(const std::string& path, int64_t lastId) {
     const std::string sound = readFile(path);
-    std::map<int64_t, size_t> lastPage;
+    std::map<size_t, std::set<int64_t>> needing;
     for (size_t page = 1; page <= sound.size() / kDatabasePageSize; ++page) {
         std::string spoiled = sound;
         for (size_t i = (page - 1) * kDatabasePageSize; i < page * kDatabasePageSize; ++i)
@@ -281,10 +283,47 @@ std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t la
         const auto readable = db->Connect() ? notesById(*db, lastId) : std::map<int64_t, std::string>();
         for (int64_t id = 1; id <= lastId; ++id)
             if (!readable.count(id))
-                lastPage[id] = page;
+                needing[page].insert(id);
     }
     writeFile(path, sound);
+    return needing;
+}
+
+// For each note, the last page that it cannot be read without. A note is on the pages a cut keeps
+// when that page is among them.
+std::map<int64_t, size_t> lastPageOfEachNote(const std::string& path, int64_t lastId) {
+    std::map<int64_t, size_t> lastPage;
+    for (const auto& [page, ids] : notesNeedingEachPage(path, lastId))
+        for (const int64_t id : ids)
+            lastPage[id] = std::max(lastPage[id], page);
     return lastPage;
+}
+
+// The pages of a notes table's tree as the engine's look-ups show them (notes too short to overflow):
+// the leaf that holds a note is the page with the fewest notes behind it among those it needs, and a
+// page with more notes behind it than the leaves, yet not all of them, is an inner page.
+struct TablePages {
+    std::map<int64_t, size_t> leafOf;
+    std::map<size_t, std::set<int64_t>> notesOn; // of each leaf
+    std::vector<size_t> inner;                   // neither a leaf nor the root
+    std::set<int64_t> all;
+};
+
+TablePages tablePages(const std::string& path, int64_t lastId) {
+    TablePages t;
+    const auto needing = notesNeedingEachPage(path, lastId);
+    for (int64_t id = 1; id <= lastId; ++id)
+        t.all.insert(id);
+    for (const auto& [page, ids] : needing)
+        for (const int64_t id : ids)
+            if (!t.leafOf.count(id) || needing.at(t.leafOf[id]).size() > ids.size())
+                t.leafOf[id] = page;
+    for (const auto& [id, page] : t.leafOf)
+        t.notesOn[page].insert(id);
+    for (const auto& [page, ids] : needing)
+        if (!t.notesOn.count(page) && ids != t.all)
+            t.inner.push_back(page);
+    return t;
 }
 } // namespace
 
@@ -320,8 +359,147 @@ TEST(NotesStore, ATruncatedFileGivesUpEveryNoteOnThePagesKept) {
     }
 }
 
-// A file that the program's key does not open (another key made it, or its first page, on which the
-// key is checked, cannot be read) is never taken for a damaged one: it stays exactly as it is, nothing
+// A damaged page above the notes in the table's tree (the file's first page, the table's root, an
+// inner page), or pages lost at the end of the file, cost none of the notes on the leaf pages that
+// are left: every such note is in the new file, unchanged, and the repair counts them. A damaged leaf
+// costs its own notes only. What each page holds is found by the engine on the sound file.
+TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
+    struct File {
+        const char* what;
+        int count;
+        size_t length;
+    };
+    const std::vector<File> files = {{"167 notes", 167, 150}, {"a table three pages deep", 400, 400}};
+    enum class Damage { FirstPage, Root, Inner, RootAndALeaf, CutTo30 };
+    const std::vector<std::pair<const char*, Damage>> damages = {{"the first page, past its salt", Damage::FirstPage},
+                                                                 {"the table's root page", Damage::Root},
+                                                                 {"an inner page", Damage::Inner},
+                                                                 {"the root and a leaf", Damage::RootAndALeaf},
+                                                                 {"cut to 30 %", Damage::CutTo30}};
+    for (const File& f : files) {
+        SCOPED_TRACE(f.what);
+        TempDir soundDir;
+        const auto notes = makeNotes(soundDir.file("notes.db"), f.count, f.length);
+        const std::string sound = readFile(soundDir.file("notes.db"));
+        const TablePages pages = tablePages(soundDir.file("notes.db"), f.count);
+        ASSERT_EQ(pages.leafOf.size(), size_t(f.count));
+        ASSERT_EQ(pages.notesOn.count(2), 0u) << "page 2 is the table's root";
+        const bool deep = f.count == 400;
+        ASSERT_EQ(!pages.inner.empty(), deep);
+
+        for (const auto& [what, damage] : damages) {
+            if (damage == Damage::Inner && !deep)
+                continue;
+            SCOPED_TRACE(what);
+            TempDir dir;
+            const std::string path = dir.file("notes.db");
+            writeFile(path, sound);
+            std::set<int64_t> lost;
+            switch (damage) {
+            case Damage::FirstPage:
+                ASSERT_TRUE(damagePage(path, 1));
+                break;
+            case Damage::Root:
+                ASSERT_TRUE(damagePage(path, 2));
+                break;
+            case Damage::Inner:
+                ASSERT_TRUE(damagePage(path, pages.inner.front()));
+                break;
+            case Damage::RootAndALeaf: {
+                const size_t leaf = pages.leafOf.at(f.count / 2);
+                ASSERT_TRUE(damagePage(path, 2));
+                ASSERT_TRUE(damagePage(path, leaf));
+                lost = pages.notesOn.at(leaf);
+                break;
+            }
+            case Damage::CutTo30: {
+                const size_t kept = sound.size() * 3 / 10 / kDatabasePageSize;
+                writeFile(path, sound.substr(0, kept * kDatabasePageSize));
+                for (const auto& [id, leaf] : pages.leafOf)
+                    if (leaf > kept)
+                        lost.insert(id);
+                break;
+            }
+            }
+            std::map<int64_t, std::string> expected;
+            for (int64_t id = 1; id <= f.count; ++id)
+                if (!lost.count(id))
+                    expected[id] = notes[size_t(id - 1)];
+            ASSERT_FALSE(expected.empty());
+            const std::string damaged = readFile(path);
+
+            auto db = notesDatabase(path);
+            const auto opened = NotesStore::open(*db);
+            EXPECT_EQ(opened.message, nullptr) << opened.cause;
+            EXPECT_EQ(notesById(*db, f.count), expected);
+            EXPECT_EQ(opened.notesKept, int64_t(expected.size()));
+            EXPECT_TRUE(opened.keptDamaged && readFile(opened.keptDamaged->AbsolutePath()) == damaged)
+                << "the damaged file was not kept as it was";
+        }
+    }
+}
+
+// A note too long for its leaf goes on over pages of its own: found without the table's tree, it
+// comes back whole, or not at all when one of those pages is damaged.
+TEST(NotesStore, ALongNoteComesBackWholeOrNotAtAll) {
+    TempDir dir;
+    const std::string path = dir.file("notes.db");
+    const auto notes = makeNotes(path, 40, 3000);
+    size_t pageOfNote20 = 0; // one that only note 20 needs: a page of its overflow
+    for (const auto& [page, ids] : notesNeedingEachPage(path, 40))
+        if (ids == std::set<int64_t>{20})
+            pageOfNote20 = page;
+    ASSERT_NE(pageOfNote20, 0u);
+    ASSERT_TRUE(damagePage(path, 2));
+    ASSERT_TRUE(damagePage(path, pageOfNote20));
+
+    auto db = notesDatabase(path);
+    const auto opened = NotesStore::open(*db);
+    EXPECT_EQ(opened.message, nullptr) << opened.cause;
+    std::map<int64_t, std::string> expected;
+    for (int64_t id = 1; id <= 40; ++id)
+        if (id != 20)
+            expected[id] = notes[size_t(id - 1)];
+    EXPECT_EQ(notesById(*db, 40), expected);
+}
+
+// A page freed from the table may still hold old copies of notes (where deleted content is not wiped):
+// the repair takes each note once, as it was last saved, and no deleted note comes back.
+TEST(NotesStore, ARepairTakesNoOldCopyFromAFreedPage) {
+    TempDir dir;
+    const std::string path = dir.file("notes.db");
+    auto notes = makeNotes(path, 167);
+    {
+        auto db = notesDatabase(path);
+        ASSERT_TRUE(db->Connect());
+        ASSERT_TRUE(db->Execute("PRAGMA secure_delete = OFF", {}));
+        ASSERT_TRUE(db->Execute("BEGIN TRANSACTION", {}));
+        for (int64_t id = 1; id <= 167; ++id) {
+            notes[size_t(id - 1)] = "shortened " + std::to_string(id);
+            ASSERT_TRUE(db->Execute("UPDATE notes SET value = ?1 WHERE id = ?2",
+                                    {SQLValue(notes[size_t(id - 1)]), SQLValue(id)}));
+        }
+        ASSERT_TRUE(db->Execute("DELETE FROM notes WHERE id > 150", {}));
+        ASSERT_TRUE(db->Execute("COMMIT", {}));
+        auto free = db->Select("PRAGMA freelist_count", {});
+        ASSERT_TRUE(free && !free->IsEOF());
+        ASSERT_GT(free->IdxField(1)->IntegerValue(), 0) << "no page was freed";
+    }
+    ASSERT_TRUE(damagePage(path, 2));
+
+    auto db = notesDatabase(path);
+    const auto opened = NotesStore::open(*db);
+    ASSERT_EQ(opened.message, nullptr) << opened.cause;
+    std::map<int64_t, std::string> expected;
+    for (int64_t id = 1; id <= 150; ++id)
+        expected[id] = notes[size_t(id - 1)];
+    EXPECT_EQ(notesById(*db, 167), expected);
+    auto rows = db->Select("SELECT count(*) AS n FROM notes", {});
+    EXPECT_EQ(rows->Field("n")->IntegerValue(), 150);
+}
+
+// A file that the program's key does not open (another key made it, or the salt that every page's key
+// comes from was damaged) is never taken for a damaged one: it stays exactly as it is, nothing
 // is made beside it, and the message says that the key does not open it, without the key.
 TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
     struct Case {
@@ -338,7 +516,13 @@ TEST(NotesStore, AFileTheKeyDoesNotOpenIsLeftExactlyAsItIs) {
              ASSERT_TRUE(NotesStore::prepare(*other));
              ASSERT_TRUE(NotesStore::write(*other, 12, "Points", "written under another key"));
          }},
-        {"its first page damaged", [](const std::string& p) { ASSERT_TRUE(damagePage(p, 1)); }},
+        // Every page's key comes from the salt, so no page opens: it cannot be told from another key.
+        {"its salt damaged",
+         [](const std::string& p) {
+             std::string bytes = readFile(p);
+             bytes[3] = char(bytes[3] ^ 0x5A);
+             writeFile(p, bytes);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

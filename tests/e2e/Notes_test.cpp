@@ -12,6 +12,7 @@
 #include <sys/wait.h>
 
 #include "common/TestSupport.h"
+#include "core/Strings.h"
 #include "e2e/ProgramRun.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -81,7 +82,8 @@ protected:
 
 // Another key is never taken for damage: started with another key (an override, or a notes file made
 // by a bundle with another key), the notes file stays exactly as it is and nothing is made beside
-// it; the right key then finds every note.
+// it; the right key then finds every note. A notes file of another key is named in the message, which
+// says how to start again without it.
 TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
     const std::string key = bundleKey();
     ASSERT_FALSE(key.empty());
@@ -91,12 +93,16 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
         std::string programKey;  // the program runs with this one
         std::string message;     // said, in part
         std::string causeInLine; // the line on standard error, in part
+        std::string language;    // the stored language, when not the first start's English
+        std::string startAgain;  // how the message says to start again, in part
     };
     const std::vector<Case> cases = {
-        {"the program started with another key", key, "otherkey", "error connecting to the images database",
-         "hinh.dat"},
+        {"the program started with another key", key, "otherkey", "error connecting to the images database", "hinh.dat",
+         "", ""},
         {"a notes file another key made", "otherkey", key, "could not be opened with this program's key",
-         "notes.db: the program's key does not open it"},
+         "notes.db: the program's key does not open it", "", "move that file into another folder"},
+        {"a notes file another key made, in Spanish", "otherkey", key, "no se pudieron abrir con la clave",
+         "notes.db: the program's key does not open it", "Espa\xC3\xB1ol", "mueva ese archivo a otra carpeta"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -104,6 +110,8 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
         fs::remove(messagesFile());
         fs::remove(logFile());
         fs::create_directories(perUser());
+        if (!c.language.empty())
+            writeFile(perUser() + "/currlang.dat", Strings::createObfuscatedXMLDoc(c.language));
         const std::string notes = perUser() + "/notes.db";
         ASSERT_NO_FATAL_FAILURE(makeNotes(notes, c.fileKey));
         const std::string before = readFile(notes);
@@ -120,6 +128,20 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
             EXPECT_EQ(name.rfind("notes", 0) == 0, name == "notes.db") << name;
         EXPECT_EQ(notesIn(notes, c.fileKey), 300);
 
+        // The message names the file, and moving it away as it says lets the program start again with
+        // a new, empty notes file; the moved file stays as it was.
+        if (!c.startAgain.empty()) {
+            EXPECT_NE(said[0].find(notes), std::string::npos) << said[0];
+            EXPECT_NE(said[0].find(c.startAgain), std::string::npos) << said[0];
+            const std::string movedAway = xdg.root().file("notes-for-support.db");
+            fs::rename(notes, movedAway);
+            fs::remove(messagesFile());
+            ASSERT_NO_FATAL_FAILURE(run());
+            EXPECT_EQ(readFile(messagesFile()), "");
+            EXPECT_EQ(notesIn(notes, key), 0);
+            EXPECT_TRUE(readFile(movedAway) == before) << "the moved file changed";
+            fs::remove(movedAway);
+        }
         // Started again as the user would after setting things right: nothing to say, every note there.
         if (c.fileKey == key) {
             fs::remove(messagesFile());
@@ -164,6 +186,7 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
     EXPECT_NE(said[0].find(keptName), std::string::npos) << said[0];
     EXPECT_TRUE(readFile(perUser() + "/" + keptName) == bytes) << "the damaged file was changed";
     const int64_t recovered = notesIn(notes, key);
+    EXPECT_NE(said[0].find("(notes kept: " + std::to_string(recovered) + ")"), std::string::npos) << said[0];
     EXPECT_GE(recovered, 290);
     EXPECT_LT(recovered, 300);
 

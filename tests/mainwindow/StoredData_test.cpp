@@ -9,6 +9,7 @@
 #include "MainWindowFixture.h"
 #include "platform/FolderItem.h"
 #include "platform/Settings.h"
+#include "platform/Text.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -116,37 +117,46 @@ TEST_F(MainWindowTest, SetUpNeverWritesThroughALinkInTheScratchFolder) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(scratch->Child(name)->AbsolutePath()))) << name;
 }
 
-// A notes file damaged since the last start: the set-up says so once, keeps the damaged file beside
-// the new one, and the notes that could be read are the notes from then on.
+// A notes file damaged since the last start: the set-up says so once, in the language of the set-up,
+// with the count of notes kept, keeps the damaged file beside the new one, and the notes that could be
+// read are the notes from then on.
 TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
     App& app = App::get();
     const auto file = app.notesDB->DatabaseFile;
-    ASSERT_TRUE(app.notesDB->Execute("BEGIN TRANSACTION", {}));
-    for (int64_t i = 1; i <= 200; ++i)
-        ASSERT_TRUE(app.notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
-                                         {SQLValue(i), SQLValue(std::string(150, 'n'))}));
-    ASSERT_TRUE(app.notesDB->Execute("COMMIT", {}));
-    app.notesDB->Close();
-    ASSERT_TRUE(damagePage(file->AbsolutePath(), 20));
-    const std::string bytes = readFile(file->AbsolutePath());
+    for (const char* language : {"English", "Espa\xC3\xB1ol"}) {
+        SCOPED_TRACE(language);
+        messages().clear();
+        useLanguage(language);
+        app.notesDB->SQLExecute("DELETE FROM notes");
+        ASSERT_TRUE(app.notesDB->Execute("BEGIN TRANSACTION", {}));
+        for (int64_t i = 1; i <= 200; ++i)
+            ASSERT_TRUE(app.notesDB->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
+                                             {SQLValue(i), SQLValue(std::string(150, 'n'))}));
+        ASSERT_TRUE(app.notesDB->Execute("COMMIT", {}));
+        app.notesDB->Close();
+        ASSERT_TRUE(damagePage(file->AbsolutePath(), 20));
+        const std::string bytes = readFile(file->AbsolutePath());
 
-    w->setup(true);
-    w->setup(true);
+        w->setup(true);
+        w->setup(true);
 
-    std::vector<std::string> kept;
-    for (const auto& e : fs::directory_iterator(file->Parent()->AbsolutePath()))
-        if (e.path().filename().string().rfind("notes-damaged-", 0) == 0)
-            kept.push_back(e.path().string());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(readFile(kept[0]), bytes);
-    EXPECT_EQ(messages(),
-              std::vector<std::string>{App::messageNaming(
-                  "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]))});
-    auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});
-    ASSERT_TRUE(rs && !rs->IsEOF());
-    EXPECT_GE(rs->Field("n")->IntegerValue(), 190);
-    EXPECT_LT(rs->Field("n")->IntegerValue(), 200);
-    fs::remove(kept[0]);
+        std::vector<std::string> kept;
+        for (const auto& e : fs::directory_iterator(file->Parent()->AbsolutePath()))
+            if (e.path().filename().string().rfind("notes-damaged-", 0) == 0)
+                kept.push_back(e.path().string());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(readFile(kept[0]), bytes);
+        auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});
+        ASSERT_TRUE(rs && !rs->IsEOF());
+        const int64_t count = rs->Field("n")->IntegerValue();
+        EXPECT_GE(count, 190);
+        EXPECT_LT(count, 200);
+        const std::string said = App::messageNaming(
+            "YOUR_NOTES_DATABASE_WAS_DAMAGED__A_NEW_ONE_HOLDS_WHAT_COULD_BE_READ", FolderItem(kept[0]));
+        EXPECT_NE(said.find("[COUNT]"), std::string::npos) << said;
+        EXPECT_EQ(messages(), std::vector<std::string>{ReplaceAll(said, "[COUNT]", std::to_string(count))});
+        fs::remove(kept[0]);
+    }
 }
 
 // A scratch folder that takes no file: said once a run, and the window goes on with its list and
