@@ -1,11 +1,12 @@
 // The program's dialogs under a real window manager (openbox on an X server of their own, see
 // with-openbox.sh): each tells the window manager that it belongs to the main window, stays above
-// it when the main window is activated, and moves with it; the notes editor answers the keyboard
-// and the window manager's close as a user meets them.
+// it when the main window is activated, and moves with it; the notes editor answers the keyboard,
+// the window manager's close and the program's quit as a user meets them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollArea>
@@ -14,6 +15,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -34,6 +36,7 @@
 #include "platform/RecordSet.h"
 #include "platform/Settings.h"
 #include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
 #include "platform/TextArea.h"
 #include "platform/Window.h"
 #include "windows/AboutBox.h"
@@ -623,3 +626,186 @@ TEST(ScaledScreen, TheFirstWindowFitsTheScreenFrameIncluded) {
 }
 
 } // namespace
+
+namespace {
+// The real program with its notes editor open, reached as a user reaches it: the first chart clicked
+// in the list, the notes button clicked, then a click into the note's text. Each run has user
+// folders of its own.
+class EditorRun {
+public:
+    // The main window's first size; its menu bar lies above it in the window manager's client.
+    static constexpr int kMainWidth = 1024, kMainHeight = 689;
+    // Where the user clicks, in the main window's content at that size: the list's third row
+    // ("Anatomical zones", after "Information" and "Charts") and the notes button, left of the flip
+    // button; in the editor: its text and its Save button.
+    static constexpr QPoint kFirstChartRow{100, 134}, kNotesButton{641, 634};
+    static constexpr QPoint kEditorText{300, 160}, kSaveButton{532, 315};
+    static constexpr int kFirstChartId = 201;
+
+    EditorRun() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
+        env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::MergedChannels);
+        program.start(CONCHIVA_PROGRAM, {});
+    }
+    ~EditorRun() {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(30000);
+        }
+    }
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
+
+    // Opens the editor and clicks into its text; the editor's client, empty when it did not open.
+    QString openEditor() {
+        if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
+            return {};
+        const QPoint content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
+        click(content + kFirstChartRow);
+        // The notes button shows once the entry is loaded: clicked again until the editor opens.
+        for (int i = 0; i < 20 && editor.isEmpty(); ++i) {
+            click(content + kNotesButton);
+            Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 1000);
+        }
+        if (editor.isEmpty() ||
+            !waitLong([&] { return run("xdotool", {"getactivewindow"}) == (editor + "\n").toStdString(); }))
+            return {};
+        click(originOf(editor) + kEditorText);
+        return editor;
+    }
+
+    QString editorClient() { return clientSized(600, 351, 351); }
+    // A window of the program that belongs to the editor: a message box over it.
+    QString boxOverEditor() {
+        for (const QString& client : visibleClients())
+            if (transientFor(client.toULong()) == editor.toULong())
+                return client;
+        return {};
+    }
+    void signal(int sig) const { ::kill(pid_t(program.processId()), sig); }
+    bool endsWithin(int ms) { return program.state() == QProcess::NotRunning || program.waitForFinished(ms); }
+
+    // The note stored on the first chart; none when it has no row.
+    std::optional<std::string> storedNote() const {
+        Settings::setConfigFile(QFileInfo(CONCHIVA_PROGRAM).absolutePath().toStdString() +
+                                "/../Resources/conchiva.conf");
+        SQLDatabase db;
+        db.DatabaseFile = std::make_shared<FolderItem>(xdg.dataHome() + "/Conchiva PC/notes.db");
+        db.EncryptionKey = Settings::DatabaseKey();
+        Settings::setConfigFile("");
+        if (!db.Connect())
+            return "(notes.db does not open)";
+        std::optional<std::string> note;
+        auto rs = db.Select("SELECT value FROM notes WHERE item_id = ?1 AND item_type = 'Charts'",
+                            {SQLValue(int64_t(kFirstChartId))});
+        if (rs && !rs->IsEOF())
+            note = rs->Field("value")->StringValue();
+        rs.reset();
+        db.Close();
+        return note;
+    }
+
+    static bool waitLong(const std::function<bool()>& condition) {
+        return Runtime::processEventsUntil(condition, 30000);
+    }
+    static void click(QPoint at) {
+        run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    static QPoint originOf(const QString& client) {
+        const std::string info = run("xwininfo", {"-id", client});
+        return {numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:")};
+    }
+
+    PrivateXdg xdg;
+    QProcess program;
+    QString mainClient, editor;
+
+private:
+    static QSize sizeOf(const QString& client) {
+        const std::string info = run("xwininfo", {"-id", client});
+        return {numberAfter(info, "Width:"), numberAfter(info, "Height:")};
+    }
+    QStringList visibleClients() const {
+        return QString::fromStdString(
+                   run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())}))
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    // The program's visible window of this width and a height in the range; empty when none.
+    QString clientSized(int width, int minHeight, int maxHeight) const {
+        for (const QString& client : visibleClients()) {
+            const QSize s = sizeOf(client);
+            if (s.width() == width && s.height() >= minHeight && s.height() <= maxHeight)
+                return client;
+        }
+        return {};
+    }
+};
+} // namespace
+
+// A quit the user asks for while the editor holds typed text asks the editor's question first: "keep
+// editing" keeps the program and the text as typed, "discard" lets the quit go on. An untouched note
+// asks nothing, and a log-out or a kill never waits for an answer: the text goes, nothing is stored.
+TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWaits) {
+    const std::string sentence = "A sentence typed before quitting";
+    enum class Quit { CtrlQ, Term, Hup };
+    struct Case {
+        const char* what;
+        bool typed;
+        Quit quit;
+        bool asks;
+        const char* answer;   // keys that answer the question: Escape keeps editing
+        int signalWhileAsked; // a log-out while the question shows, instead of an answer
+        std::optional<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {"typed, Ctrl+Q, keep editing, then Save", true, Quit::CtrlQ, true, "Escape", 0, sentence},
+        {"typed, Ctrl+Q, Discard", true, Quit::CtrlQ, true, "Tab space", 0, std::nullopt},
+        {"typed, Ctrl+Q, a log-out while asked", true, Quit::CtrlQ, true, nullptr, SIGHUP, std::nullopt},
+        {"untouched, Ctrl+Q", false, Quit::CtrlQ, false, nullptr, 0, std::nullopt},
+        {"typed, SIGTERM", true, Quit::Term, false, nullptr, 0, std::nullopt},
+        {"typed, SIGHUP", true, Quit::Hup, false, nullptr, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRun r;
+        ASSERT_TRUE(r.program.waitForStarted());
+        const QString editor = r.openEditor();
+        ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open: " << r.program.readAll().toStdString();
+        if (c.typed)
+            run("xdotool", {"type", "--delay", "20", QString::fromStdString(sentence)});
+        if (c.quit == Quit::CtrlQ)
+            run("xdotool", {"key", "ctrl+q"});
+        else
+            r.signal(c.quit == Quit::Term ? SIGTERM : SIGHUP);
+
+        if (c.asks) {
+            QString box;
+            ASSERT_TRUE(EditorRun::waitLong(
+                [&] { return !(box = r.boxOverEditor()).isEmpty() || r.program.state() == QProcess::NotRunning; }));
+            ASSERT_FALSE(box.isEmpty()) << "the program ended without a question";
+            EXPECT_EQ(run("xdotool", {"getwindowname", box}), "Conchiva PC\n");
+            if (c.signalWhileAsked)
+                r.signal(c.signalWhileAsked);
+            else
+                run("xdotool", QStringList{"key"} + QString(c.answer).split(' '));
+        }
+        if (c.asks && c.stored) {
+            // Kept: the program runs on with the editor, and Save stores the text as it was typed.
+            EXPECT_FALSE(r.endsWithin(1500)) << "the program quit after keep editing";
+            ASSERT_TRUE(EditorRun::waitLong([&] { return r.boxOverEditor().isEmpty(); }));
+            ASSERT_FALSE(r.editorClient().isEmpty()) << "the editor went";
+            EditorRun::click(EditorRun::originOf(editor) + EditorRun::kSaveButton);
+            ASSERT_TRUE(EditorRun::waitLong([&] { return r.editorClient().isEmpty(); }));
+            run("xdotool", {"windowactivate", "--sync", r.mainClient});
+            run("xdotool", {"key", "ctrl+q"});
+        }
+        ASSERT_TRUE(r.endsWithin(30000)) << "the program did not end";
+        const std::string said = r.program.readAll().toStdString();
+        EXPECT_EQ(r.program.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(r.program.exitCode(), 0) << said;
+        EXPECT_EQ(r.storedNote(), c.stored) << said;
+    }
+}
