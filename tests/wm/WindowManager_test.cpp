@@ -670,8 +670,7 @@ public:
             click(content + kNotesButton);
             Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 1000);
         }
-        if (editor.isEmpty() ||
-            !waitLong([&] { return run("xdotool", {"getactivewindow"}) == (editor + "\n").toStdString(); }))
+        if (editor.isEmpty() || !waitLong([&] { return isActive(editor); }))
             return {};
         click(originOf(editor) + kEditorText);
         return editor;
@@ -708,6 +707,9 @@ public:
         return note;
     }
 
+    static bool isActive(const QString& client) {
+        return run("xdotool", {"getactivewindow"}) == (client + "\n").toStdString();
+    }
     static bool waitLong(const std::function<bool()>& condition) {
         return Runtime::processEventsUntil(condition, 30000);
     }
@@ -787,6 +789,8 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
                 [&] { return !(box = r.boxOverEditor()).isEmpty() || r.program.state() == QProcess::NotRunning; }));
             ASSERT_FALSE(box.isEmpty()) << "the program ended without a question";
             EXPECT_EQ(run("xdotool", {"getwindowname", box}), "Conchiva PC\n");
+            // Answered once it has the keyboard, as a user sees it come to the front first.
+            ASSERT_TRUE(EditorRun::waitLong([&] { return EditorRun::isActive(box); }));
             if (c.signalWhileAsked)
                 r.signal(c.signalWhileAsked);
             else
