@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollArea>
@@ -32,9 +36,10 @@
 #include "platform/BevelButton.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/Graphics.h"
+#include "platform/Printing.h"
 #include "platform/PushButton.h"
 #include "platform/RecordSet.h"
-#include "platform/Settings.h"
 #include "platform/SQLDatabase.h"
 #include "platform/Settings.h"
 #include "platform/TextArea.h"
@@ -565,6 +570,59 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     EXPECT_EQ(program.exitCode(), 0) << said;
     EXPECT_TRUE(FolderItem(xdg.dataHome() + "/Conchiva PC/stat.dat").Exists()) << "no run stored: " << said;
     EXPECT_TRUE(QDir(QString::fromStdString(xdg.runtimeDir())).isEmpty()) << said;
+}
+
+// The real print dialog as a user prints an entry to a file: "Print to File (PDF)" chosen, the file
+// it proposes taken as it is. An entry whose name holds a "/" must not send the file into a folder
+// that does not exist, which the dialog refuses.
+TEST(PrintDialog, TheFileItProposesForAnEntryNamedWithASlashIsOneItTakes) {
+    struct Case {
+        const char* entry;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"Ovary / Testis", "Ovary - Testis.pdf"}, Case{"Ovario / Testículo", "Ovario - Testículo.pdf"}}) {
+        SCOPED_TRACE(c.entry);
+        TempDir home;
+        EnvVar homeVariable("HOME", home.path());
+        std::string proposed, refused;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused = box->text().toStdString();
+                box->reject();
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (!proposed.empty()) {
+                dialog->reject();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* file = dialog->findChild<QLineEdit*>("filename");
+            if (!printers || !file) {
+                proposed = "(the dialog has no printer list or file name)";
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            proposed = file->text().toStdString();
+            dialog->accept();
+        });
+        user.start(20);
+        PrinterSetup setup;
+        setup.Title = c.entry;
+        auto page = OpenPrinterDialog(setup);
+        user.stop();
+        EXPECT_EQ(proposed, home.file(c.file));
+        EXPECT_EQ(refused, "");
+        ASSERT_TRUE(page) << "the dialog did not print";
+        page->FillRect(0, 0, 10, 10);
+        page.reset();
+        EXPECT_GT(QFileInfo(QString::fromStdString(home.file(c.file))).size(), 0);
+    }
 }
 
 // A number that xwininfo or xprop prints after `label`; -1 when it is not there.
