@@ -544,17 +544,22 @@ TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoe
     EXPECT_EQ(*note, "kept");
 }
 
-// Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
-// Close: the run is stored and the scratch folder and the lock go.
-TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
-    PrivateXdg xdg;
-    QProcess program;
+// Starts the real program, its output kept; its statistics and web hosts are a closed loopback port.
+void startProgram(QProcess& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
     env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(CONCHIVA_PROGRAM, {});
+}
+
+// Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
+// Close: the run is stored and the scratch folder and the lock go.
+TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
+    PrivateXdg xdg;
+    QProcess program;
+    startProgram(program);
     ASSERT_TRUE(program.waitForStarted());
     std::string splash;
     ASSERT_TRUE(waitFor([&] {
@@ -700,14 +705,7 @@ public:
     static constexpr QPoint kEditorText{300, 160}, kSaveButton{532, 315};
     static constexpr int kFirstChartId = 201;
 
-    EditorRun() {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
-        env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
-        program.setProcessEnvironment(env);
-        program.setProcessChannelMode(QProcess::MergedChannels);
-        program.start(CONCHIVA_PROGRAM, {});
-    }
+    EditorRun() { startProgram(program); }
     ~EditorRun() {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
