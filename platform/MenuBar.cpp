@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 
 #include "platform/Application.h"
+#include "platform/RuntimeInternal.h"
 
 namespace {
 std::shared_ptr<MenuItem> findIn(const std::vector<std::shared_ptr<MenuItem>>& items, const std::string& name) {
@@ -29,6 +30,8 @@ std::shared_ptr<MenuItem> MenuItem::find(const std::string& name) { return findI
 QuitMenuItem::QuitMenuItem(std::string name, std::string text, std::string shortcut)
     : MenuItem(std::move(name), std::move(text), std::move(shortcut)) {
     Action = [] {
+        if (RuntimeInternal::aWindowKeepsRunning())
+            return true;
         if (Application* app = Application::instance())
             app->Quit();
         else

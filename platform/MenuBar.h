@@ -22,7 +22,8 @@ public:
     std::shared_ptr<MenuItem> find(const std::string& name);
 };
 
-// The application's Quit item: without an Action of its own, choosing it quits the application.
+// The application's Quit item: without an Action of its own, choosing it quits the application,
+// unless a window keeps the program running (Window::Event_CancelQuit).
 class QuitMenuItem : public MenuItem {
 public:
     QuitMenuItem(std::string name, std::string text, std::string shortcut = {});

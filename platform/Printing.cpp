@@ -5,6 +5,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 
+#include <algorithm>
 #include <optional>
 
 #include "platform/Graphics.h"
@@ -45,12 +46,20 @@ std::shared_ptr<Graphics> graphicsOf(std::unique_ptr<QPrinter> printer, int firs
     });
 }
 
+// The print dialog proposes the job's name as the name of the file it prints to, so the name holds
+// no character that a file name cannot: each "/" (which would name a folder) or NUL becomes "-".
+QString jobName(std::string title) {
+    std::replace_if(
+        title.begin(), title.end(), [](char c) { return c == '/' || c == '\0'; }, '-');
+    return QString::fromStdString(title);
+}
+
 void applySetup(QPrinter& printer, const PrinterSetup& setup) {
     printer.setPageSize(QPageSize(QSizeF(setup.PageWidth, setup.PageHeight), QPageSize::Point));
     printer.setPageOrientation(setup.Landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     printer.setFullPage(true);
     // The print queue and a saved PDF show the job by this name.
-    printer.setDocName(QString::fromStdString(setup.Title));
+    printer.setDocName(jobName(setup.Title));
 }
 
 void takeSetup(const QPrinter& printer, PrinterSetup& setup) {

@@ -15,7 +15,8 @@ public:
     int PageWidth = 612;
     int PageHeight = 792;
     bool Landscape = false;
-    // The job's title: the print queue shows it, and a PDF keeps it as its title.
+    // The job's title: the print queue shows it, a PDF keeps it as its title, and the print dialog
+    // proposes it as the file's name; each "/" or NUL in it becomes "-" there.
     std::string Title;
 
     // The printable page as the Graphics sees it (width and height swap in landscape).

@@ -14,6 +14,9 @@ void hideAllWindows();
 void allowWindows();
 // Runs every live window's Close event (each once) before the application quits.
 void closeAllWindows();
+// Asks the live windows, one after the other, whether the user's quit may go on: true as soon as
+// one of them keeps the program running.
+bool aWindowKeepsRunning();
 // Ends the scheduler: running fibers are unwound and their threads released.
 void stopThreads();
 // Deletes the web pages of the viewers still alive, before the toolkit's application goes.

@@ -528,13 +528,28 @@ void RuntimeInternal::hideAllWindows() {
 
 void RuntimeInternal::allowWindows() { g_windowsGone = false; }
 
-void RuntimeInternal::closeAllWindows() {
+namespace {
+// Runs `f` on each window that lived when it began, skipping one gone while an earlier one ran, until
+// `f` says true; whether one did.
+bool untilAWindowSays(const std::function<bool(Window&)>& f) {
     const auto windows = g_windows;
     for (Window* w : windows) {
-        if (std::find(g_windows.begin(), g_windows.end(), w) == g_windows.end())
-            continue; // gone while an earlier window closed
-        w->Close();
+        if (std::find(g_windows.begin(), g_windows.end(), w) != g_windows.end() && f(*w))
+            return true;
     }
+    return false;
+}
+} // namespace
+
+void RuntimeInternal::closeAllWindows() {
+    untilAWindowSays([](Window& w) {
+        w.Close();
+        return false;
+    });
+}
+
+bool RuntimeInternal::aWindowKeepsRunning() {
+    return untilAWindowSays([](Window& w) { return w.Event_CancelQuit(); });
 }
 
 Window::Window() : m_impl(std::make_unique<Impl>()) {

@@ -90,6 +90,10 @@ public:
     // The user closes the window from its title bar or the window manager: true keeps it open. The
     // program's own Close (and so quitting) does not ask.
     virtual bool Event_CancelClose() { return false; }
+    // The user asks the program to quit (a Quit menu item, its shortcut): true keeps the program
+    // running, the place to ask about unsaved work. A quit that a signal (a log-out) or the program
+    // itself asks for does not ask.
+    virtual bool Event_CancelQuit() { return false; }
     virtual void Event_Activate() {}
     // Each time the hidden window has just been shown (Show, ShowModalWithin, Visible = True),
     // before it is active: the place to put the focus where a new showing starts.

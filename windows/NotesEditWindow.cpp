@@ -141,13 +141,19 @@ bool NotesEditWindow::CancelIcon_MouseDown(myIconCanvas& me, int32_t x, int32_t 
 
 // Compared with the note as the text area gave it back, not with the stored bytes: a note stored
 // with CR line ends or in an older encoding reads back changed although nobody typed.
-void NotesEditWindow::cancelEdit() {
-    if (NotesTextArea->Text() != m_shownText &&
-        !Desktop::AskYesNo(Strings::translate(kDiscardChanges), Strings::translate("DISCARD"),
-                           Strings::translate("KEEP_EDITING")))
-        return;
-    discardEdit();
+bool NotesEditWindow::mayDiscard() {
+    return NotesTextArea->Text() == m_shownText ||
+           Desktop::AskYesNo(Strings::translate(kDiscardChanges), Strings::translate("DISCARD"),
+                             Strings::translate("KEEP_EDITING"));
 }
+
+void NotesEditWindow::cancelEdit() {
+    if (mayDiscard())
+        discardEdit();
+}
+
+// A hidden editor holds nothing: its text was stored or thrown away when it was hidden.
+bool NotesEditWindow::Event_CancelQuit() { return Visible() && !mayDiscard(); }
 
 void NotesEditWindow::discardEdit() {
     NotesTextArea->setText("");

@@ -47,6 +47,9 @@ public:
     // Throws the text away and hides the editor without asking.
     void discardEdit();
 
+    // The user's quit (Ctrl+Q, the Quit item) asks as Cancel does when the text differs from the
+    // note as it was shown; "keep editing" keeps the program running with the text.
+    bool Event_CancelQuit() override;
     // Closed by the program's quit (a log-out, say) as Cancel closes it: nothing is stored.
     void Event_Close() override;
 
@@ -67,6 +70,9 @@ protected:
     virtual void _CreateControls0();
 
 private:
+    // True when closing loses nothing typed, or the user chose to throw the changes away.
+    bool mayDiscard();
+
     // Whether the last load read the stored note; false before the first load.
     bool m_noteRead = false;
     std::string m_shownText; // the loaded note as the text area showed it

@@ -5,6 +5,7 @@
 #include <QRegularExpression>
 
 #include <string>
+#include <vector>
 
 #include "common/TestSupport.h"
 #include "platform/Graphics.h"
@@ -18,6 +19,7 @@ std::string pdfInfo(const std::string& path) {
     p.waitForFinished(10000);
     return p.readAllStandardOutput().toStdString();
 }
+
 } // namespace
 
 TEST(Printing, PagesGoToTheRedirectedPDF) {
@@ -88,4 +90,37 @@ TEST(Printing, CancelGivesNoGraphics) {
     Printing::setNextPrintCancelled();
     PrinterSetup setup;
     EXPECT_EQ(OpenPrinterDialog(setup), nullptr);
+}
+
+// The print dialog proposes the job's name as the name of the file it prints to (see the window
+// manager's tests): a character that no file name can hold becomes "-" in the job the dialog hands
+// on, every other one stays, and the program's own title is left as it is.
+TEST(Printing, TheJobsNameHoldsNothingAFileNameCannot) {
+    struct Case {
+        std::string title;
+        std::string job;
+    };
+    const std::vector<Case> cases = {
+        {"Ovary / Testis", "Ovary - Testis"},
+        {"Ovario / Testículo", "Ovario - Testículo"},
+        {"/a//b/", "-a--b-"},
+        {std::string("before\0after", 12), "before-after"},
+        {"Shen Men · Ápice: \\ * ? \" < > |", "Shen Men · Ápice: \\ * ? \" < > |"},
+    };
+    TempDir dir;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.job);
+        PrinterSetup setup;
+        setup.Title = c.title;
+        const std::string pdf = dir.file("job.pdf");
+        Printing::setPrintToPDF(pdf);
+        {
+            auto g = OpenPrinterDialog(setup);
+            ASSERT_TRUE(g);
+            g->FillRect(0, 0, 10, 10);
+        }
+        const std::string info = pdfInfo(pdf);
+        EXPECT_NE(info.find("Title:           " + c.job + "\n"), std::string::npos) << info;
+        EXPECT_EQ(setup.Title, c.title);
+    }
 }

@@ -18,6 +18,10 @@
 #include "platform/SQLDatabase.h"
 #include "platform/TextArea.h"
 #include "windows/MainWindowLink.h"
+#include "mainwindow/MainWindowMenuBar.h"
+#include "platform/Application.h"
+#include "platform/MenuBar.h"
+#include "windows/DefaultMenuBar.h"
 #include "windows/LicenseAgreement.h"
 #include "windows/NotesEditWindow.h"
 
@@ -232,6 +236,42 @@ TEST_F(NotesEditorTest, CancelAsksOnlyWhenTheTextChanged) {
     pressCancel();
     EXPECT_EQ(questions.size(), 1u);
     EXPECT_FALSE(editor->Visible());
+    EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
+}
+
+// The user's quit (the Quit item of either menu bar, which Ctrl+Q chooses) asks the question that
+// Cancel asks while the text differs from the note as shown; "keep editing" keeps the program and the
+// text. A note as loaded asks nothing, nor does an editor that Cancel has hidden.
+TEST_F(NotesEditorTest, TheUsersQuitAsksBeforeChangedTextGoes) {
+    ASSERT_TRUE(db->Execute("INSERT INTO notes(item_id, item_type, value) VALUES (5, 'Charts', 'kept')", {}));
+    open(5, "Charts");
+    type("kept, and more");
+    discardAnswer = false;
+    pressCancel();
+    ASSERT_EQ(questions.size(), 1u);
+    const std::string cancelsQuestion = questions.front();
+    questions.clear();
+
+    const std::vector<std::pair<const char*, std::shared_ptr<MenuBar>>> bars = {
+        {"the default menu bar", DefaultMenuBar::instance()}, {"the main window's", MainWindowMenuBar::instance()}};
+    for (const auto& [what, bar] : bars) {
+        SCOPED_TRACE(what);
+        auto quit = bar->find("FileQuit");
+        ASSERT_TRUE(quit && quit->Action);
+        EXPECT_TRUE(quit->Action());
+        EXPECT_EQ(questions, std::vector<std::string>{cancelsQuestion});
+        EXPECT_FALSE(Application::quitRequested());
+        EXPECT_TRUE(editor->Visible());
+        EXPECT_EQ(editor->NotesTextArea->Text(), "kept, and more");
+        questions.clear();
+    }
+
+    type("kept");
+    EXPECT_FALSE(editor->Event_CancelQuit());
+    pressCancel();
+    ASSERT_FALSE(editor->Visible());
+    EXPECT_FALSE(editor->Event_CancelQuit());
+    EXPECT_TRUE(questions.empty());
     EXPECT_EQ(rows(), (std::vector<Row>{{5, "Charts", "kept"}}));
 }
 

@@ -1,11 +1,16 @@
 // The program's dialogs under a real window manager (openbox on an X server of their own, see
 // with-openbox.sh): each tells the window manager that it belongs to the main window, stays above
-// it when the main window is activated, and moves with it; the notes editor answers the keyboard
-// and the window manager's close as a user meets them.
+// it when the main window is activated, and moves with it; the notes editor answers the keyboard,
+// the window manager's close and the program's quit as a user meets them.
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPrintDialog>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScrollArea>
@@ -14,6 +19,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -30,10 +36,12 @@
 #include "platform/BevelButton.h"
 #include "platform/Desktop.h"
 #include "platform/FolderItem.h"
+#include "platform/Graphics.h"
+#include "platform/Printing.h"
 #include "platform/PushButton.h"
 #include "platform/RecordSet.h"
-#include "platform/Settings.h"
 #include "platform/SQLDatabase.h"
+#include "platform/Settings.h"
 #include "platform/TextArea.h"
 #include "platform/Window.h"
 #include "windows/AboutBox.h"
@@ -536,17 +544,22 @@ TEST_F(WindowManagerTest, ClosingTheEditorFromTheWindowManagerCancelsAsCancelDoe
     EXPECT_EQ(*note, "kept");
 }
 
-// Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
-// Close: the run is stored and the scratch folder and the lock go.
-TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
-    PrivateXdg xdg;
-    QProcess program;
+// Starts the real program, its output kept; its statistics and web hosts are a closed loopback port.
+void startProgram(QProcess& program) {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("CONCHIVA_WEB_HOST", "127.0.0.1:9");
     env.insert("CONCHIVA_SECURE_HOST", "127.0.0.1:9");
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::MergedChannels);
     program.start(CONCHIVA_PROGRAM, {});
+}
+
+// Ctrl+Q while the splash screen shows quits as File > Quit does from the main window, through its
+// Close: the run is stored and the scratch folder and the lock go.
+TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
+    PrivateXdg xdg;
+    QProcess program;
+    startProgram(program);
     ASSERT_TRUE(program.waitForStarted());
     std::string splash;
     ASSERT_TRUE(waitFor([&] {
@@ -562,6 +575,59 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     EXPECT_EQ(program.exitCode(), 0) << said;
     EXPECT_TRUE(FolderItem(xdg.dataHome() + "/Conchiva PC/stat.dat").Exists()) << "no run stored: " << said;
     EXPECT_TRUE(QDir(QString::fromStdString(xdg.runtimeDir())).isEmpty()) << said;
+}
+
+// The real print dialog as a user prints an entry to a file: "Print to File (PDF)" chosen, the file
+// it proposes taken as it is. An entry whose name holds a "/" must not send the file into a folder
+// that does not exist, which the dialog refuses.
+TEST(PrintDialog, TheFileItProposesForAnEntryNamedWithASlashIsOneItTakes) {
+    struct Case {
+        const char* entry;
+        const char* file;
+    };
+    for (const Case& c :
+         {Case{"Ovary / Testis", "Ovary - Testis.pdf"}, Case{"Ovario / Testículo", "Ovario - Testículo.pdf"}}) {
+        SCOPED_TRACE(c.entry);
+        TempDir home;
+        EnvVar homeVariable("HOME", home.path());
+        std::string proposed, refused;
+        QTimer user;
+        QObject::connect(&user, &QTimer::timeout, [&] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+                refused = box->text().toStdString();
+                box->reject();
+                return;
+            }
+            auto* dialog = qobject_cast<QPrintDialog*>(modal);
+            if (!dialog || !dialog->isVisible())
+                return;
+            if (!proposed.empty()) {
+                dialog->reject();
+                return;
+            }
+            auto* printers = dialog->findChild<QComboBox*>("printers");
+            auto* file = dialog->findChild<QLineEdit*>("filename");
+            if (!printers || !file) {
+                proposed = "(the dialog has no printer list or file name)";
+                return;
+            }
+            printers->setCurrentIndex(printers->count() - 1);
+            proposed = file->text().toStdString();
+            dialog->accept();
+        });
+        user.start(20);
+        PrinterSetup setup;
+        setup.Title = c.entry;
+        auto page = OpenPrinterDialog(setup);
+        user.stop();
+        EXPECT_EQ(proposed, home.file(c.file));
+        EXPECT_EQ(refused, "");
+        ASSERT_TRUE(page) << "the dialog did not print";
+        page->FillRect(0, 0, 10, 10);
+        page.reset();
+        EXPECT_GT(QFileInfo(QString::fromStdString(home.file(c.file))).size(), 0);
+    }
 }
 
 // A number that xwininfo or xprop prints after `label`; -1 when it is not there.
@@ -623,3 +689,183 @@ TEST(ScaledScreen, TheFirstWindowFitsTheScreenFrameIncluded) {
 }
 
 } // namespace
+
+namespace {
+// The real program with its notes editor open, reached as a user reaches it: the first chart clicked
+// in the list, the notes button clicked, then a click into the note's text. Each run has user
+// folders of its own.
+class EditorRun {
+public:
+    // The main window's first size; its menu bar lies above it in the window manager's client.
+    static constexpr int kMainWidth = 1024, kMainHeight = 689;
+    // Where the user clicks, in the main window's content at that size: the list's third row
+    // ("Anatomical zones", after "Information" and "Charts") and the notes button, left of the flip
+    // button; in the editor: its text and its Save button.
+    static constexpr QPoint kFirstChartRow{100, 134}, kNotesButton{641, 634};
+    static constexpr QPoint kEditorText{300, 160}, kSaveButton{532, 315};
+    static constexpr int kFirstChartId = 201;
+
+    EditorRun() { startProgram(program); }
+    ~EditorRun() {
+        if (program.state() != QProcess::NotRunning) {
+            program.kill();
+            program.waitForFinished(30000);
+        }
+    }
+    EditorRun(const EditorRun&) = delete;
+    EditorRun& operator=(const EditorRun&) = delete;
+
+    // Opens the editor and clicks into its text; the editor's client, empty when it did not open.
+    QString openEditor() {
+        if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
+            return {};
+        const QPoint content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
+        click(content + kFirstChartRow);
+        // The notes button shows once the entry is loaded: clicked again until the editor opens.
+        for (int i = 0; i < 20 && editor.isEmpty(); ++i) {
+            click(content + kNotesButton);
+            Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 1000);
+        }
+        if (editor.isEmpty() || !waitLong([&] { return isActive(editor); }))
+            return {};
+        click(originOf(editor) + kEditorText);
+        return editor;
+    }
+
+    QString editorClient() { return clientSized(600, 351, 351); }
+    // A window of the program that belongs to the editor: a message box over it.
+    QString boxOverEditor() {
+        for (const QString& client : visibleClients())
+            if (transientFor(client.toULong()) == editor.toULong())
+                return client;
+        return {};
+    }
+    void signal(int sig) const { ::kill(pid_t(program.processId()), sig); }
+    bool endsWithin(int ms) { return program.state() == QProcess::NotRunning || program.waitForFinished(ms); }
+
+    // The note stored on the first chart; none when it has no row.
+    std::optional<std::string> storedNote() const {
+        Settings::setConfigFile(QFileInfo(CONCHIVA_PROGRAM).absolutePath().toStdString() +
+                                "/../Resources/conchiva.conf");
+        SQLDatabase db;
+        db.DatabaseFile = std::make_shared<FolderItem>(xdg.dataHome() + "/Conchiva PC/notes.db");
+        db.EncryptionKey = Settings::DatabaseKey();
+        Settings::setConfigFile("");
+        if (!db.Connect())
+            return "(notes.db does not open)";
+        std::optional<std::string> note;
+        auto rs = db.Select("SELECT value FROM notes WHERE item_id = ?1 AND item_type = 'Charts'",
+                            {SQLValue(int64_t(kFirstChartId))});
+        if (rs && !rs->IsEOF())
+            note = rs->Field("value")->StringValue();
+        rs.reset();
+        db.Close();
+        return note;
+    }
+
+    static bool isActive(const QString& client) {
+        return run("xdotool", {"getactivewindow"}) == (client + "\n").toStdString();
+    }
+    static bool waitLong(const std::function<bool()>& condition) {
+        return Runtime::processEventsUntil(condition, 30000);
+    }
+    static void click(QPoint at) {
+        run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    static QPoint originOf(const QString& client) {
+        const std::string info = run("xwininfo", {"-id", client});
+        return {numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:")};
+    }
+
+    PrivateXdg xdg;
+    QProcess program;
+    QString mainClient, editor;
+
+private:
+    static QSize sizeOf(const QString& client) {
+        const std::string info = run("xwininfo", {"-id", client});
+        return {numberAfter(info, "Width:"), numberAfter(info, "Height:")};
+    }
+    QStringList visibleClients() const {
+        return QString::fromStdString(
+                   run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())}))
+            .split('\n', Qt::SkipEmptyParts);
+    }
+    // The program's visible window of this width and a height in the range; empty when none.
+    QString clientSized(int width, int minHeight, int maxHeight) const {
+        for (const QString& client : visibleClients()) {
+            const QSize s = sizeOf(client);
+            if (s.width() == width && s.height() >= minHeight && s.height() <= maxHeight)
+                return client;
+        }
+        return {};
+    }
+};
+} // namespace
+
+// A quit the user asks for while the editor holds typed text asks the editor's question first: "keep
+// editing" keeps the program and the text as typed, "discard" lets the quit go on. An untouched note
+// asks nothing, and a log-out or a kill never waits for an answer: the text goes, nothing is stored.
+TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWaits) {
+    const std::string sentence = "A sentence typed before quitting";
+    enum class Quit { CtrlQ, Term, Hup };
+    struct Case {
+        const char* what;
+        bool typed;
+        Quit quit;
+        bool asks;
+        const char* answer;   // keys that answer the question: Escape keeps editing
+        int signalWhileAsked; // a log-out while the question shows, instead of an answer
+        std::optional<std::string> stored;
+    };
+    const std::vector<Case> cases = {
+        {"typed, Ctrl+Q, keep editing, then Save", true, Quit::CtrlQ, true, "Escape", 0, sentence},
+        {"typed, Ctrl+Q, Discard", true, Quit::CtrlQ, true, "Tab space", 0, std::nullopt},
+        {"typed, Ctrl+Q, a log-out while asked", true, Quit::CtrlQ, true, nullptr, SIGHUP, std::nullopt},
+        {"untouched, Ctrl+Q", false, Quit::CtrlQ, false, nullptr, 0, std::nullopt},
+        {"typed, SIGTERM", true, Quit::Term, false, nullptr, 0, std::nullopt},
+        {"typed, SIGHUP", true, Quit::Hup, false, nullptr, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRun r;
+        ASSERT_TRUE(r.program.waitForStarted());
+        const QString editor = r.openEditor();
+        ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open: " << r.program.readAll().toStdString();
+        if (c.typed)
+            run("xdotool", {"type", "--delay", "20", QString::fromStdString(sentence)});
+        if (c.quit == Quit::CtrlQ)
+            run("xdotool", {"key", "ctrl+q"});
+        else
+            r.signal(c.quit == Quit::Term ? SIGTERM : SIGHUP);
+
+        if (c.asks) {
+            QString box;
+            ASSERT_TRUE(EditorRun::waitLong(
+                [&] { return !(box = r.boxOverEditor()).isEmpty() || r.program.state() == QProcess::NotRunning; }));
+            ASSERT_FALSE(box.isEmpty()) << "the program ended without a question";
+            EXPECT_EQ(run("xdotool", {"getwindowname", box}), "Conchiva PC\n");
+            // Answered once it has the keyboard, as a user sees it come to the front first.
+            ASSERT_TRUE(EditorRun::waitLong([&] { return EditorRun::isActive(box); }));
+            if (c.signalWhileAsked)
+                r.signal(c.signalWhileAsked);
+            else
+                run("xdotool", QStringList{"key"} + QString(c.answer).split(' '));
+        }
+        if (c.asks && c.stored) {
+            // Kept: the program runs on with the editor, and Save stores the text as it was typed.
+            EXPECT_FALSE(r.endsWithin(1500)) << "the program quit after keep editing";
+            ASSERT_TRUE(EditorRun::waitLong([&] { return r.boxOverEditor().isEmpty(); }));
+            ASSERT_FALSE(r.editorClient().isEmpty()) << "the editor went";
+            EditorRun::click(EditorRun::originOf(editor) + EditorRun::kSaveButton);
+            ASSERT_TRUE(EditorRun::waitLong([&] { return r.editorClient().isEmpty(); }));
+            run("xdotool", {"windowactivate", "--sync", r.mainClient});
+            run("xdotool", {"key", "ctrl+q"});
+        }
+        ASSERT_TRUE(r.endsWithin(30000)) << "the program did not end";
+        const std::string said = r.program.readAll().toStdString();
+        EXPECT_EQ(r.program.exitStatus(), QProcess::NormalExit) << said;
+        EXPECT_EQ(r.program.exitCode(), 0) << said;
+        EXPECT_EQ(r.storedNote(), c.stored) << said;
+    }
+}
