@@ -35,7 +35,11 @@ private:
     int m_fd;
 };
 
+// A file dated back by whole seconds; 0 keeps the date it was made with, to the nanosecond (a date
+// cut to the second would already be up to a second old).
 void dateBack(const std::string& path, int seconds) {
+    if (seconds == 0)
+        return;
     const time_t then = ::time(nullptr) - seconds;
     const timespec times[2] = {{then, 0}, {then, 0}};
     ::utimensat(AT_FDCWD, path.c_str(), times, 0);
