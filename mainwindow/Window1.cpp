@@ -454,6 +454,13 @@ void Window1::setup(bool reload) {
     }
     if (!opened)
         ContentStore::openContent(content, selectedRow <= 0);
+    // Content that the key opened shows that the key is the program's own (the notes may still fail).
+    if (content.contentOpened && !m_keyConfirmed) {
+        m_keyConfirmed = true;
+        // A start taken while the content was still being opened is stored now.
+        if (m_pendingUsageStart != 0)
+            m_usageStartTimer.setEnabled(true);
+    }
     if (content.error) {
         Runtime::reportFailure(content.cause);
         setupFailed(reload, content.error);
@@ -462,12 +469,6 @@ void Window1::setup(bool reload) {
     // The information page, selected at start, shows the legend, decoded meanwhile.
     if (selectedRow <= 0 && content.legend.valid())
         app.prefetchImage("Legend", content.imgDB, content.imgDBLocalized, std::move(content.legend));
-    if (!m_keyConfirmed) {
-        m_keyConfirmed = true;
-        // A start taken while the content was still being opened is stored now.
-        if (m_pendingUsageStart != 0)
-            m_usageStartTimer.setEnabled(true);
-    }
     app.imgDB = content.imgDB;
     app.imgDBLocalized = content.imgDBLocalized;
     app.txtDB = content.txtDB;

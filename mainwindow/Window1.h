@@ -198,8 +198,8 @@ private:
     Timer m_quitTimer;
     // The run's start, stored once the window is up (see Event_Open); 0 once stored.
     double m_pendingUsageStart = 0;
-    // Set by the first set-up that opened the content: only then is the database key known to be
-    // the program's own, and a statistics file may be made or set aside with it.
+    // Set once content has opened with the database key: only then is the key known to be the
+    // program's own, and a statistics file may be made or set aside with it.
     bool m_keyConfirmed = false;
     Timer m_usageStartTimer;
     void storeUsageStart();
