@@ -172,6 +172,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
         c.notesDB->Close();
         return;
     }
+    c.contentOpened = true;
     // The key opened the content, so a notes file that it does not open was made with another key:
     // it is left as it is. Only now may the notes file be made or repaired.
     const NotesStore::Opened notes = NotesStore::open(*c.notesDB, notesFound);
@@ -232,10 +233,7 @@ std::optional<OpenedContent> ContentStore::takeReadAhead(const std::string& file
     return early;
 }
 
-void ContentStore::dropReadAhead() {
-    if (m_ahead.valid())
-        m_ahead.get();
-}
+bool ContentStore::dropReadAhead() { return m_ahead.valid() && m_ahead.get().contentOpened; }
 
 std::vector<BackgroundTask<bool>> ContentStore::startScratchPictures(const std::string& language,
                                                                      const std::shared_ptr<SQLDatabase>& common,

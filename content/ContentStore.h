@@ -27,6 +27,7 @@ struct ScratchPictures {
 struct OpenedContent {
     std::string files; // the language and the four files, to tell what the content was opened for
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
+    bool contentOpened = false;  // the three content databases opened: the key is the program's own
     const char* error = nullptr; // the message of the first database that failed, in file order
     std::string cause;           // why it failed: the file and the SQL error, table or check result
     // A damaged notes file, kept under this name; a new one holds the notes that could be read. Set
@@ -71,8 +72,9 @@ public:
     // The content read ahead, when it was read for these files (OpenedContent::files); either way the
     // read-ahead is over afterwards. Its scratch pictures are written and count as written.
     std::optional<OpenedContent> takeReadAhead(const std::string& files);
-    // Waits for content still being read ahead and lets it go.
-    void dropReadAhead();
+    // Waits for content still being read ahead and lets it go; true when that content's databases
+    // opened.
+    bool dropReadAhead();
 
     // Starts writing what the scratch folder lacks for the content now shown; the legends again only
     // when the language or the localized image database changed since they were last written.

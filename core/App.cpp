@@ -1,6 +1,8 @@
 #include "core/App.h"
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <optional>
 
 #include "core/MyMutex.h"
@@ -141,16 +143,23 @@ void App::preparePerUserFolder() {
     auto folder = perUserFolder();
     if (!folder)
         return;
-    if (!folder->Exists())
-        folder->CreateAsFolder();
+    const std::string cannot = folder->AbsolutePath() + ": the folder of your notes cannot be made: ";
+    if (!folder->Exists() && !folder->CreateAsFolder()) {
+        Runtime::reportFailure(cannot + std::strerror(errno));
+        return;
+    }
     // A link in the folder's place is the user's own way of keeping it elsewhere: that folder is
     // theirs and keeps its mode; the program's own folder of that name is made private.
-    if (folder->IsSymbolicLink())
-        folder = folder->Resolved();
-    else
-        folder->MakePrivate();
-    if (!folder || !folder->Directory())
+    const bool linked = folder->IsSymbolicLink();
+    auto target = linked ? folder->Resolved() : folder;
+    if (!target || !target->Directory()) {
+        Runtime::reportFailure(cannot + (linked ? "a link that leads to no folder" : "something other than a folder") +
+                               " stands at its name");
         return;
+    }
+    folder = target;
+    if (!linked)
+        folder->MakePrivate();
     // Only the program's own files, by name: the folder may hold any number of the user's files.
     for (const char* name : kUserFiles)
         for (const char* suffix : {"", "-journal"})
@@ -179,9 +188,20 @@ void App::takeOverPlainUserFiles() {
     const std::string key = Settings::DatabaseKey();
     if (!folder || key.empty())
         return;
-    // Only a plain SQLite file is encrypted; any other file is left as it is.
-    for (const char* name : {"notes.db", "stat.dat"})
-        SQLDatabase::EncryptPlainFile(*folder->Child(name), key);
+    // Only a plain SQLite file is encrypted; any other file is left as it is. Another key than the
+    // program's own would lock the user out of the file: the key must open the content first.
+    std::optional<bool> keyOpensContent;
+    for (const char* name : {"notes.db", "stat.dat"}) {
+        auto file = folder->Child(name);
+        if (!SQLDatabase::IsPlainFile(*file))
+            continue;
+        if (!keyOpensContent) {
+            auto resources = getResourcesFolder();
+            keyOpensContent = resources && keyedDatabase(resources->Child("hinh.dat"))->ConnectReadOnly();
+        }
+        if (*keyOpensContent)
+            SQLDatabase::EncryptPlainFile(*file, key);
+    }
 }
 
 void App::Event_Open() {

@@ -117,13 +117,14 @@ public:
     // Keeps the per-user folder private: made 0700 when missing, and the program's own folder of
     // that name (not a folder that a link in its place leads to) tightened to 0700; the program's
     // files in it ("notes.db", "currlang.dat", "stat.dat" and their journals) lose every permission
-    // of group and others. Nothing else in the folder is touched.
+    // of group and others. Nothing else in the folder is touched. A folder that cannot be made, or
+    // something else at its name, is said in one line with the cause.
     static void preparePerUserFolder();
     // True when the settings give a database key. Otherwise the user is told plainly (in the stored
     // language when the texts can be read) and no user file is made or changed.
     bool checkDatabaseKey();
     // A "notes.db" or "stat.dat" left unencrypted (by a run without its key) is encrypted in place
-    // with the key, its content kept.
+    // with the key, its content kept; only with a key that opens the program's content.
     static void takeOverPlainUserFiles();
     // Moves the contents of `oldFolder` into `newFolder` (see migratePrefsForMAS). A link to a
     // folder in either place counts as that folder; a link in the old place goes with the folder it

@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/App.h"
+#include "platform/Application.h"
 #include "platform/Dictionary.h"
 #include "platform/FolderItem.h"
 #include "platform/Text.h"
@@ -108,6 +109,13 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
     if (!perUserFolder->Directory())
         perUserFolder->CreateAsFolder();
 
+    // Something else at the file's name (a named pipe, a folder) is the user's: it is neither read
+    // nor replaced, and the run is in English.
+    auto storedFile = perUserFolder->Child("currlang.dat");
+    if (const std::string notAFile = storedFile->NotARegularFile(); !notAFile.empty()) {
+        Runtime::reportFailure(storedFile->AbsolutePath() + ": " + notAFile + "; the program starts in English");
+        return kEnglish;
+    }
     // A "currlang.dat" that is malformed or names neither language counts as missing.
     if (std::string stored = storedLanguage(*perUserFolder); !stored.empty())
         return stored;

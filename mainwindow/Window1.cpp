@@ -360,7 +360,7 @@ void Window1::Event_Open() {
 }
 
 void Window1::storeUsageStart() {
-    if (m_pendingUsageStart == 0)
+    if (m_pendingUsageStart == 0 || !m_keyConfirmed)
         return;
     const double start = m_pendingUsageStart;
     m_pendingUsageStart = 0;
@@ -383,8 +383,6 @@ void Window1::Timer1_Action(Timer&) {
 }
 
 void Window1::Event_Close() {
-    // A run that ends before its start was stored still counts, in order.
-    storeUsageStart();
     // The user is done: the windows go at once, whatever the network does next.
     Timer1.setEnabled(false);
     Application::HideAllWindows();
@@ -394,14 +392,21 @@ void Window1::Event_Close() {
     if (App::get().notesDB)
         App::get().notesDB->Close();
     // A quit during the splash screen finds the content still being read ahead, its pictures being
-    // written into the scratch folder: they are done before the folder goes.
-    contentStore().dropReadAhead();
+    // written into the scratch folder: they are done before the folder goes. Content it opened shows
+    // that the key is the program's own.
+    if (contentStore().dropReadAhead())
+        m_keyConfirmed = true;
+    // A run that ends before its start was stored still counts, in order, stored while this copy
+    // still holds the lock that keeps a next start's from coming between.
+    storeUsageStart();
     Utilities::recursiveDelete(App::scratchFolder());
     // What is left is the unseen send: a start from now on is a new session's program with a window
     // of its own, not a call to bring this hidden one to the front.
     if (const auto& lock = App::get().mMutex)
         lock->Release();
-    UsageStats::finishUsageStats(statisticsIdentifier());
+    // A run whose content the key did not open stores nothing: the key may be another one.
+    if (m_keyConfirmed)
+        UsageStats::finishUsageStats(statisticsIdentifier());
     quitProgram();
 }
 
@@ -449,6 +454,13 @@ void Window1::setup(bool reload) {
     }
     if (!opened)
         ContentStore::openContent(content, selectedRow <= 0);
+    // Content that the key opened shows that the key is the program's own (the notes may still fail).
+    if (content.contentOpened && !m_keyConfirmed) {
+        m_keyConfirmed = true;
+        // A start taken while the content was still being opened is stored now.
+        if (m_pendingUsageStart != 0)
+            m_usageStartTimer.setEnabled(true);
+    }
     if (content.error) {
         Runtime::reportFailure(content.cause);
         const auto notesFile = content.notesDB ? content.notesDB->DatabaseFile : nullptr;

@@ -198,6 +198,9 @@ private:
     Timer m_quitTimer;
     // The run's start, stored once the window is up (see Event_Open); 0 once stored.
     double m_pendingUsageStart = 0;
+    // Set once content has opened with the database key: only then is the key known to be the
+    // program's own, and a statistics file may be made or set aside with it.
+    bool m_keyConfirmed = false;
     Timer m_usageStartTimer;
     void storeUsageStart();
     void iconOpen(myIconCanvas& me);

@@ -2,6 +2,7 @@
 
 #include "core/App.h"
 #include "online/VelmoraWS.h"
+#include "platform/Application.h"
 #include "platform/Dictionary.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -19,6 +20,7 @@ namespace {
 struct State {
     std::string identifier;
     std::shared_ptr<SQLDatabase> db;
+    std::string reported; // the last problem said, so that each is said once however often it recurs
 };
 
 State& state() {
@@ -39,6 +41,26 @@ std::string randomIdentifier() {
             id += std::string{hex[(bits >> 4) & 0xF], hex[bits & 0xF]};
     }
     return id;
+}
+
+// One line on standard error for a problem with "stat.dat"; the statistics themselves say nothing to
+// the user.
+void report(const std::string& problem) {
+    State& s = state();
+    if (problem == s.reported)
+        return;
+    s.reported = problem;
+    Runtime::reportFailure(problem);
+}
+
+// The runs are the program's own, not the user's work: a file that the key does not open (another
+// key made it) is kept beside under a dated name, with its journal, and a new one takes its place.
+std::shared_ptr<FolderItem> setAside(const FolderItem& file) {
+    auto kept = file.MoveAside("unreadable");
+    auto folder = file.Parent();
+    if (auto journal = folder ? folder->Child(file.Name() + "-journal") : nullptr; kept && journal && journal->Exists())
+        journal->MoveAside("unreadable");
+    return kept;
 }
 
 } // namespace
@@ -90,15 +112,25 @@ bool openStatsDB() {
     s.db->DatabaseFile = file;
     s.db->EncryptionKey = Settings::DatabaseKey();
     s.db->AutoCommit = true;
-    if (!file->Exists()) {
-        if (!s.db->CreateDatabaseFile())
+    const std::string path = file->AbsolutePath();
+    const std::string notKept = "; the statistics of this run are not kept";
+    if (file->Exists() && !s.db->Connect()) {
+        std::shared_ptr<FolderItem> kept = s.db->NotOpenedByKey() ? setAside(*file) : nullptr;
+        if (!kept) {
+            report(path + ": " + s.db->ErrorMessage() + notKept);
             return false;
+        }
+        report(path + ": the program's key does not open it (" + s.db->ErrorMessage() + "); kept as " + kept->Name() +
+               ", a new one is made");
+    }
+    if (!file->Exists()) {
+        if (!s.db->CreateDatabaseFile()) {
+            report(path + ": could not be created: " + s.db->ErrorMessage() + notKept);
+            return false;
+        }
         s.db->SQLExecute(kCreateStatement);
         return true;
     }
-    // A file that does not open with the key is left as it is: the runs of another build stay.
-    if (!s.db->Connect())
-        return false;
     bool found = false;
     if (auto rs = s.db->SQLSelect("select * from sqlite_master")) {
         for (; !rs->IsEOF(); rs->MoveNext()) {

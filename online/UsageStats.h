@@ -28,6 +28,9 @@ void finishUsageStats(const std::string& identifier);
 
 // "start" stores a new run (dropping runs that never ended); any other kind ends the open run.
 void saveTime(const std::string& kind, double posixSeconds);
+// True when "stat.dat" is open with its table. A file that the key does not open is set aside under
+// a dated name and a new one made, so the callers use this only once the key has opened the content;
+// anything else that cannot be opened is said once on standard error and the run goes unstored.
 bool openStatsDB();
 void closeStatsDB();
 // Sends the finished runs and deletes exactly those once the web service answers "OK".

@@ -353,12 +353,29 @@ std::string FolderItem::Refused(bool write) const {
     return std::strerror(errno);
 }
 
+std::string FolderItem::NotARegularFile() const {
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
+                       : S_ISFIFO(st.st_mode) ? "a named pipe"
+                       : S_ISSOCK(st.st_mode) ? "a socket"
+                       : S_ISCHR(st.st_mode)  ? "a character device"
+                       : S_ISBLK(st.st_mode)  ? "a block device"
+                                              : "of an unknown kind";
+    return std::string("not a regular file but ") + kind;
+}
+
 std::optional<std::string> FolderItem::ReadAllText() const {
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (!NotARegularFile().empty())
+        return std::nullopt;
+    // Should a pipe take the name after the look, the opening does not wait for its writer, and the
+    // descriptor's own check refuses it.
+    int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return std::nullopt;
     struct stat st;
-    if (::fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }

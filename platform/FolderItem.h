@@ -36,6 +36,7 @@ public:
     std::shared_ptr<FolderItem> Item(int index) const; // none outside 1..Count()
 
     // Made private to the user (0700): the program keeps nothing in a folder that others should read.
+    // When it gives false, errno says why.
     bool CreateAsFolder() const;
     // Deletes a file, a link (never its target) or an empty folder.
     bool Delete() const;
@@ -57,6 +58,10 @@ public:
     // ("Permission denied", "Read-only file system"); also when a folder on its path hides even whether
     // it exists. Empty when it may, or when it does not exist.
     std::string Refused(bool write) const;
+    // Why this item is no file to read or write: "not a regular file but a named pipe" (a socket, a
+    // device, a folder), looked at without opening it, links followed. Empty for a regular file and
+    // where nothing is.
+    std::string NotARegularFile() const;
 
     // Takes every permission of group and others away from an existing file or folder of the user's
     // own (a folder becomes at most 0700, a file at most 0600), never through a link. True when the
@@ -66,7 +71,8 @@ public:
     // Whole-file text I/O (binary-safe). Writing goes to a new file beside the item that then
     // replaces it, so a crash leaves either the old or the new content. A replaced file keeps its
     // mode, a new one is private to the user (0600). A link or a folder at the name is never written
-    // through or replaced: the write is refused and the link left as it was.
+    // through or replaced: the write is refused and the link left as it was. Only a regular file is
+    // read: a named pipe or a device would hold the program up or never end.
     std::optional<std::string> ReadAllText() const;
     bool WriteAllText(const std::string& text) const;
 

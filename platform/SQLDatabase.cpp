@@ -10,6 +10,7 @@
 #include <sqlite3.h>
 
 #include <chrono>
+#include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -240,12 +241,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         return false;
     }
     const std::string path = DatabaseFile->AbsolutePath();
-    struct stat st;
-    bool existed = ::stat(path.c_str(), &st) == 0;
-    if (existed && !S_ISREG(st.st_mode)) {
-        setError(SQLITE_CANTOPEN, "not a database file");
+    // Never handed to the engine, whose reading would wait on a pipe for good.
+    if (const std::string notAFile = DatabaseFile->NotARegularFile(); !notAFile.empty()) {
+        setError(SQLITE_CANTOPEN, notAFile);
         return false;
     }
+    struct stat st;
+    bool existed = ::stat(path.c_str(), &st) == 0;
     if (!existed && !create) {
         setError(SQLITE_CANTOPEN, "the database file does not exist");
         return false;
@@ -253,7 +255,7 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     // A new file is private from its first byte (the engine would make it as the umask allows),
     // and its journals take its mode from it.
     if (!existed && !createPrivateFile(path)) {
-        setError(SQLITE_CANTOPEN, "cannot create the database file");
+        setError(SQLITE_CANTOPEN, std::string("cannot create the database file: ") + std::strerror(errno));
         return false;
     }
 
@@ -458,11 +460,14 @@ bool SQLDatabase::ExecuteScript(const std::string& script, const std::function<b
 }
 
 bool SQLDatabase::IsPlainFile(const FolderItem& file) {
-    const int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (!file.NotARegularFile().empty())
+        return false;
+    const int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)
         return false;
+    struct stat st;
     char header[sizeof kPlainHeader] = {};
-    const ssize_t got = ::read(fd, header, sizeof header);
+    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, header, sizeof header) : -1;
     ::close(fd);
     return got == ssize_t(sizeof header) && std::memcmp(header, kPlainHeader, sizeof header) == 0;
 }

@@ -148,7 +148,7 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         {"texts where pictures belong", "hinh.dat", "tu.dat", kImages, "no table background"},
         {"pictures where texts belong", "tu.dat", "hinh-en.dat", kText, "no table imageText"},
         {"damaged texts", "tu.dat", "", kText, kNotADatabase},
-        {"a folder where the notes belong", "notes.db", "/", kNotes, "not a database file"},
+        {"a folder where the notes belong", "notes.db", "/", kNotes, "not a regular file but a folder"},
         {"pictures and texts damaged: pictures first", "tu.dat hinh.dat", "", kImages, kNotADatabase},
     };
     for (const Case& t : cases) {

@@ -170,8 +170,9 @@ TEST(Program, FirstStartCreatesTheUserFolderAndAQuitRightAfterCleansUp) {
         fs::create_directory(d);
         fs::permissions(d, fs::perms::owner_all, fs::perm_options::replace);
     }
-    const std::string command = "env XDG_DATA_HOME='" + data + "' XDG_CONFIG_HOME='" + config + "' XDG_RUNTIME_DIR='" +
-                                runtime + "' " + kQuitAfterOpenVariable +
+    // The bundle's own key: the tests' key opens no content, and a run without it stores nothing.
+    const std::string command = "env -u CONCHIVA_DB_KEY XDG_DATA_HOME='" + data + "' XDG_CONFIG_HOME='" + config +
+                                "' XDG_RUNTIME_DIR='" + runtime + "' " + kQuitAfterOpenVariable +
                                 "=1 CONCHIVA_WEB_HOST=127.0.0.1:9 CONCHIVA_SECURE_HOST=127.0.0.1:9 "
                                 "QT_QPA_PLATFORM=offscreen timeout 60 '" +
                                 program + "' >/dev/null 2>&1";

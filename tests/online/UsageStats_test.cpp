@@ -177,12 +177,65 @@ TEST_F(UsageStatsTest, ATableOfAnotherShapeIsMadeAnew) {
     EXPECT_EQ(runs[0].start, "42");
 }
 
-TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsLeftAlone) {
-    ASSERT_TRUE(App::perUserFolder()->CreateAsFolder());
-    const std::string path = App::perUserFolder()->Child("stat.dat")->AbsolutePath();
-    writeFile(path, "not a database at all, and not to be lost either");
-    UsageStats::startUsageStats();
-    EXPECT_EQ(readFile(path), "not a database at all, and not to be lost either");
+// The runs are the program's own: a file that the key does not open is kept beside under a dated
+// name and a new one keeps the runs; anything else at the name is left as it is, and the run goes
+// unstored. Either way one line on standard error names the file and the cause.
+TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsSetAsideAndAFolderIsLeftAlone) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& path)> make;
+        bool setAside;
+        const char* said;
+    };
+    const std::string bytes = "not a database at all, and not to be lost either";
+    const std::vector<Case> cases = {
+        {"no database", [&](const std::string& path) { writeFile(path, bytes); }, true,
+         "the program's key does not open it"},
+        {"another key's database",
+         [](const std::string& path) {
+             SQLDatabase db;
+             db.DatabaseFile = std::make_shared<FolderItem>(path);
+             db.EncryptionKey = "an0therK";
+             ASSERT_TRUE(db.CreateDatabaseFile());
+             db.SQLExecute(UsageStats::kCreateStatement);
+         },
+         true, "the program's key does not open it"},
+        {"a folder", [](const std::string& path) { ASSERT_TRUE(FolderItem(path).CreateAsFolder()); }, false,
+         "not a regular file but a folder; the statistics of this run are not kept"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PrivateXdg own;
+        auto folder = App::perUserFolder();
+        ASSERT_TRUE(folder->CreateAsFolder());
+        const std::string path = folder->Child("stat.dat")->AbsolutePath();
+        c.make(path);
+        const std::string before = c.setAside ? readFile(path) : std::string();
+
+        ::testing::internal::CaptureStderr();
+        UsageStats::saveTime("start", 100);
+        UsageStats::saveTime("stop", 200);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        EXPECT_EQ(said.rfind("conchiva: " + path + ": ", 0), 0u) << said;
+        EXPECT_NE(said.find(c.said), std::string::npos) << said;
+        std::vector<std::string> kept;
+        for (int i = 1; i <= folder->Count(); ++i)
+            if (auto item = folder->Item(i); item->Name().rfind("stat-unreadable-", 0) == 0)
+                kept.push_back(item->Name());
+        if (c.setAside) {
+            ASSERT_EQ(kept.size(), 1u);
+            EXPECT_EQ(readFile(folder->Child(kept[0])->AbsolutePath()), before) << "kept as it was";
+            EXPECT_NE(said.find(kept[0]), std::string::npos) << said;
+            const auto runs = storedRuns();
+            ASSERT_EQ(runs.size(), 1u);
+            EXPECT_EQ(runs[0].start + "|" + runs[0].stop, "100|200");
+        } else {
+            EXPECT_TRUE(kept.empty());
+            EXPECT_TRUE(folder->Child("stat.dat")->Directory()) << "left as it was";
+        }
+    }
 }
 
 TEST_F(UsageStatsTest, TheInstallationKeepsOneIdentifier) {

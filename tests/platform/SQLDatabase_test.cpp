@@ -1,8 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <climits>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <thread>
+#include <unistd.h>
 
 #include "common/TestSupport.h"
 #include "platform/FolderItem.h"
@@ -10,6 +19,8 @@
 #include "platform/SQLDatabase.h"
 
 namespace {
+
+namespace fs = std::filesystem;
 
 const std::string kKey = "T3stK3y9";
 
@@ -408,4 +419,77 @@ TEST(RecordSet, FieldsByNameValuesAndEnd) {
     EXPECT_TRUE(none->IsEOF());
     EXPECT_EQ(none->RecordCount(), 0);
     EXPECT_EQ(none->Field("id"), nullptr);
+}
+
+namespace {
+// Runs `step`. Should it wait on the pipe for a writer, which would hold the program up for good, a
+// writer comes and goes after two seconds so that the test fails instead of hanging: true then.
+bool heldUpByPipe(const std::string& pipe, const std::function<void()>& step) {
+    std::atomic<bool> done{false}, released{false};
+    std::thread watchdog([&] {
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        while (!done && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        while (!done) {
+            if (const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC); fd >= 0) {
+                released = true;
+                ::close(fd);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    });
+    step();
+    done = true;
+    watchdog.join();
+    return released;
+}
+} // namespace
+
+// Whatever stands at a file's name that is no regular file, reached through a link too, is refused
+// by what it is, without opening it for reading: a named pipe would keep the reader waiting for a
+// writer. Making a database there is refused alike, and the item stays as it was.
+TEST(SQLDatabase, WhatIsNoRegularFileIsRefusedByWhatItIs) {
+    TempDir dir;
+    const std::string pipe = dir.file("pipe");
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, dir.file("link-to-pipe"));
+    fs::create_directory(dir.file("folder"));
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = dir.file("socket");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+    struct Case {
+        const char* name;
+        const char* kind;
+    };
+    for (const Case& c : {Case{"pipe", "a named pipe"}, Case{"link-to-pipe", "a named pipe"},
+                          Case{"socket", "a socket"}, Case{"folder", "a folder"}}) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        const FolderItem item(path);
+        const std::string why = std::string("not a regular file but ") + c.kind;
+        EXPECT_EQ(item.NotARegularFile(), why);
+        std::optional<std::string> text;
+        bool plain = true, connected = true;
+        auto db = database(path);
+        EXPECT_FALSE(heldUpByPipe(pipe, [&] { text = item.ReadAllText(); })) << "the read waited for a writer";
+        EXPECT_FALSE(heldUpByPipe(pipe, [&] { plain = SQLDatabase::IsPlainFile(item); })) << "the header's read waited";
+        EXPECT_FALSE(heldUpByPipe(pipe, [&] { connected = db->Connect(); })) << "the connection waited";
+        EXPECT_EQ(text, std::nullopt);
+        EXPECT_FALSE(plain);
+        EXPECT_FALSE(connected);
+        EXPECT_EQ(db->ErrorMessage(), why);
+        EXPECT_FALSE(db->CreateDatabaseFile());
+        EXPECT_EQ(db->ErrorMessage(), why);
+    }
+    struct stat st {};
+    EXPECT_TRUE(::lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
+    EXPECT_EQ(FolderItem(dir.file("missing")).NotARegularFile(), "") << "nothing there";
+    writeFile(dir.file("file"), "x");
+    EXPECT_EQ(FolderItem(dir.file("file")).NotARegularFile(), "");
+    ::close(listener);
 }
