@@ -241,13 +241,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         return false;
     }
     const std::string path = DatabaseFile->AbsolutePath();
+    struct stat st;
+    const bool existed = ::stat(path.c_str(), &st) == 0;
     // Never handed to the engine, whose reading would wait on a pipe for good.
-    if (const std::string notAFile = DatabaseFile->NotARegularFile(); !notAFile.empty()) {
-        setError(SQLITE_CANTOPEN, notAFile);
+    if (existed && !S_ISREG(st.st_mode)) {
+        setError(SQLITE_CANTOPEN, DatabaseFile->NotARegularFile());
         return false;
     }
-    struct stat st;
-    bool existed = ::stat(path.c_str(), &st) == 0;
     if (!existed && !create) {
         setError(SQLITE_CANTOPEN, "the database file does not exist");
         return false;
