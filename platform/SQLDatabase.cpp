@@ -459,6 +459,14 @@ bool SQLDatabase::ExecuteScript(const std::string& script, const std::function<b
     return true;
 }
 
+std::shared_ptr<FolderItem> SQLDatabase::MoveAsideWithJournal(const FolderItem& file, const std::string& tag) {
+    auto kept = file.MoveAside(tag);
+    auto folder = kept ? file.Parent() : nullptr;
+    if (auto journal = folder ? folder->Child(file.Name() + "-journal") : nullptr; journal && journal->Exists())
+        journal->MoveAside(tag);
+    return kept;
+}
+
 bool SQLDatabase::IsPlainFile(const FolderItem& file) {
     if (!file.NotARegularFile().empty())
         return false;
