@@ -42,25 +42,9 @@ mode_t modeOf(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-struct StoredRun {
-    std::string start, stop; // stop empty while the run lasts
-    bool operator==(const StoredRun&) const = default;
-};
-
 // The runs in "stat.dat", read with the bundle's key; none when it cannot be read.
 std::optional<std::vector<StoredRun>> runsIn(const std::string& perUser) {
-    SQLDatabase db;
-    db.DatabaseFile = std::make_shared<FolderItem>(perUser + "/stat.dat");
-    db.EncryptionKey = bundleKey();
-    if (!db.Connect())
-        return std::nullopt;
-    auto rs = db.Select("SELECT start, stop FROM stats ORDER BY id", {});
-    if (!rs)
-        return std::nullopt;
-    std::vector<StoredRun> runs;
-    for (; !rs->IsEOF(); rs->MoveNext())
-        runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue()});
-    return runs;
+    return storedRuns(perUser + "/stat.dat", bundleKey());
 }
 
 // This run's start is stored once the main window shows; runs of earlier starts may stand before it.
