@@ -224,15 +224,13 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std:
     if (!ok)
         why = "no repaired copy could be made: " + whyNotMade(*copy, *folder);
     damaged.Close();
-    std::shared_ptr<FolderItem> kept = ok ? file->MoveAside("damaged") : nullptr;
+    std::shared_ptr<FolderItem> kept = ok ? SQLDatabase::MoveAsideWithJournal(*file, "damaged") : nullptr;
     if (ok && !kept)
         why = "the damaged file could not be moved aside" +
               (folder->Refused(true).empty() ? std::string() : ": " + folder->Refused(true));
     if (kept) {
         copy->Execute("UPDATE repair SET kept = ?1", {SQLValue(kept->Name())});
         copy->Close();
-        if (auto journal = folder->Child(file->Name() + "-journal"); journal->Exists())
-            journal->MoveAside("damaged");
         if (!fresh->Rename(file->Name())) {
             // The damaged file goes back to its name rather than leaving none.
             kept->Rename(file->Name());

@@ -109,16 +109,16 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
     if (!perUserFolder->Directory())
         perUserFolder->CreateAsFolder();
 
-    // Something else at the file's name (a named pipe, a folder) is the user's: it is neither read
-    // nor replaced, and the run is in English.
+    // A "currlang.dat" that is malformed or names neither language counts as missing.
+    if (std::string stored = storedLanguage(*perUserFolder); !stored.empty())
+        return stored;
+    // Something else at the file's name (a named pipe, a folder), which the reading refused, is the
+    // user's: it is not replaced either, and the run is in English.
     auto storedFile = perUserFolder->Child("currlang.dat");
     if (const std::string notAFile = storedFile->NotARegularFile(); !notAFile.empty()) {
         Runtime::reportFailure(storedFile->AbsolutePath() + ": " + notAFile + "; the program starts in English");
         return kEnglish;
     }
-    // A "currlang.dat" that is malformed or names neither language counts as missing.
-    if (std::string stored = storedLanguage(*perUserFolder); !stored.empty())
-        return stored;
 
     std::string language = kEnglish;
     if (currLangBesideApp && currLangBesideApp->Exists()) {
@@ -128,7 +128,7 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
                 language = beside;
         }
     }
-    writeCurrLang(*perUserFolder->Child("currlang.dat"), language);
+    writeCurrLang(*storedFile, language);
     return language;
 }
 

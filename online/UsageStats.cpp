@@ -53,16 +53,6 @@ void report(const std::string& problem) {
     Runtime::reportFailure(problem);
 }
 
-// The runs are the program's own, not the user's work: a file that the key does not open (another
-// key made it) is kept beside under a dated name, with its journal, and a new one takes its place.
-std::shared_ptr<FolderItem> setAside(const FolderItem& file) {
-    auto kept = file.MoveAside("unreadable");
-    auto folder = file.Parent();
-    if (auto journal = folder ? folder->Child(file.Name() + "-journal") : nullptr; kept && journal && journal->Exists())
-        journal->MoveAside("unreadable");
-    return kept;
-}
-
 } // namespace
 
 namespace UsageStats {
@@ -115,7 +105,10 @@ bool openStatsDB() {
     const std::string path = file->AbsolutePath();
     const std::string notKept = "; the statistics of this run are not kept";
     if (file->Exists() && !s.db->Connect()) {
-        std::shared_ptr<FolderItem> kept = s.db->NotOpenedByKey() ? setAside(*file) : nullptr;
+        // The runs are the program's own, not the user's work: a file that the key does not open
+        // (another key made it) is kept beside under a dated name, and a new one takes its place.
+        std::shared_ptr<FolderItem> kept =
+            s.db->NotOpenedByKey() ? SQLDatabase::MoveAsideWithJournal(*file, "unreadable") : nullptr;
         if (!kept) {
             report(path + ": " + s.db->ErrorMessage() + notKept);
             return false;

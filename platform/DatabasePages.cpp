@@ -7,8 +7,6 @@
 #include <openssl/hmac.h>
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 namespace {
@@ -107,9 +105,8 @@ std::optional<std::vector<SQLValue>> decodeRecord(const std::string& record) {
 }
 } // namespace
 
-DatabasePages::DatabasePages(const FolderItem& file, const std::string& key) {
-    std::ifstream in(file.AbsolutePath(), std::ios::binary);
-    m_bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+DatabasePages::DatabasePages(const FolderItem& file, const std::string& key)
+    : m_bytes(file.ReadAllText().value_or(std::string())) {
     if (key.empty() || m_bytes.size() < kSaltSize)
         return;
     const auto* salt = reinterpret_cast<const unsigned char*>(m_bytes.data());
@@ -232,7 +229,7 @@ std::vector<DatabasePages::Row> DatabasePages::LeafRows() const {
             }
             auto values = whole ? decodeRecord(record) : std::nullopt;
             if (values)
-                rows.push_back({number, int64_t(rowid), std::move(*values)});
+                rows.push_back({int64_t(rowid), std::move(*values)});
         }
     }
     return rows;

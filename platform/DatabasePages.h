@@ -30,7 +30,6 @@ public:
     // One row of a table as a leaf page stores it. The values are as they were stored, the
     // overflowing part of a long one included.
     struct Row {
-        int64_t page = 0;
         int64_t rowid = 0;
         std::vector<SQLValue> values;
     };

@@ -241,13 +241,13 @@ bool SQLDatabase::open(bool create, bool readOnly) {
         return false;
     }
     const std::string path = DatabaseFile->AbsolutePath();
+    struct stat st;
+    const bool existed = ::stat(path.c_str(), &st) == 0;
     // Never handed to the engine, whose reading would wait on a pipe for good.
-    if (const std::string notAFile = DatabaseFile->NotARegularFile(); !notAFile.empty()) {
-        setError(SQLITE_CANTOPEN, notAFile);
+    if (existed && !S_ISREG(st.st_mode)) {
+        setError(SQLITE_CANTOPEN, DatabaseFile->NotARegularFile());
         return false;
     }
-    struct stat st;
-    bool existed = ::stat(path.c_str(), &st) == 0;
     if (!existed && !create) {
         setError(SQLITE_CANTOPEN, "the database file does not exist");
         return false;
@@ -457,6 +457,14 @@ bool SQLDatabase::ExecuteScript(const std::string& script, const std::function<b
         at = end;
     }
     return true;
+}
+
+std::shared_ptr<FolderItem> SQLDatabase::MoveAsideWithJournal(const FolderItem& file, const std::string& tag) {
+    auto kept = file.MoveAside(tag);
+    auto folder = kept ? file.Parent() : nullptr;
+    if (auto journal = folder ? folder->Child(file.Name() + "-journal") : nullptr; journal && journal->Exists())
+        journal->MoveAside(tag);
+    return kept;
 }
 
 bool SQLDatabase::IsPlainFile(const FolderItem& file) {

@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace fs = std::filesystem;
@@ -76,6 +78,12 @@ void writeFile(const std::string& path, const std::string& bytes) {
     out << bytes;
 }
 
+void dateBack(const std::string& path, int seconds) {
+    const time_t then = ::time(nullptr) - seconds;
+    const timespec times[2] = {{then, 0}, {then, 0}};
+    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+}
+
 mode_t fileMode(const std::string& path, mode_t mask) {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & mask : 0;
@@ -89,6 +97,9 @@ std::vector<std::string> namesInFolder(const std::string& folder) {
     std::sort(names.begin(), names.end());
     return names;
 }
+
+const std::string kLockOfAnotherHost = "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
+                                       "01234567-89ab-cdef-0123-456789abcdef\n";
 
 ::testing::AssertionResult damagePage(const std::string& path, size_t page) {
     std::string bytes = readFile(path);

@@ -57,6 +57,9 @@ private:
 std::string readFile(const std::string& path);
 void writeFile(const std::string& path, const std::string& bytes);
 
+// Dates a file's last access and change `seconds` back from now, as a file left that long ago.
+void dateBack(const std::string& path, int seconds);
+
 // The permission bits of the item itself (a link is not followed) under `mask`; 0 when it cannot be read.
 mode_t fileMode(const std::string& path, mode_t mask = 0777);
 
@@ -70,3 +73,7 @@ constexpr size_t kDatabasePageSize = 1024;
 // Changes 32 bytes inside page `page` (counted from 1) of a database file, as a bad sector or a
 // broken copy would. Fails, leaving the file as it was, when the file ends before those bytes.
 ::testing::AssertionResult damagePage(const std::string& path, size_t page);
+
+// A single-instance lock file in the toolkit's format (process, program, host name, machine and boot
+// identity) of a copy on another host, as a container restarted under a new host name finds it.
+extern const std::string kLockOfAnotherHost;

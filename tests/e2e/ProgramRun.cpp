@@ -11,6 +11,9 @@
 #include <unistd.h>
 
 #include "common/TestSupport.h"
+#include "platform/FolderItem.h"
+#include "platform/RecordSet.h"
+#include "platform/SQLDatabase.h"
 #include "platform/Settings.h"
 
 extern char** environ;
@@ -30,6 +33,21 @@ std::string bundleKey() {
     std::string key = Settings::DatabaseKey();
     Settings::setConfigFile("");
     return key;
+}
+
+std::optional<std::vector<StoredRun>> storedRuns(const std::string& file, const std::string& key) {
+    SQLDatabase db;
+    db.DatabaseFile = std::make_shared<FolderItem>(file);
+    db.EncryptionKey = key;
+    if (!db.Connect())
+        return std::nullopt;
+    auto rs = db.Select("SELECT start, stop FROM stats ORDER BY id", {});
+    if (!rs)
+        return std::nullopt;
+    std::vector<StoredRun> runs;
+    for (; !rs->IsEOF(); rs->MoveNext())
+        runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue()});
+    return runs;
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -19,6 +19,14 @@ std::string bundleKey();
 // The lines of `text`, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
 
+// A run that a statistics file holds.
+struct StoredRun {
+    std::string start, stop; // stop empty while the run lasts
+    bool operator==(const StoredRun&) const = default;
+};
+// The runs in a statistics file, read with `key`; none when it cannot be read.
+std::optional<std::vector<StoredRun>> storedRuns(const std::string& file, const std::string& key);
+
 // True when a wait status says the program exited by itself with `code`.
 bool exitedWith(const std::optional<int>& status, int code);
 

@@ -9,7 +9,6 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <ctime>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -18,7 +17,6 @@
 #include <vector>
 
 #include <arpa/inet.h>
-#include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -44,25 +42,9 @@ mode_t modeOf(const std::string& path) {
     return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
 }
 
-struct StoredRun {
-    std::string start, stop; // stop empty while the run lasts
-    bool operator==(const StoredRun&) const = default;
-};
-
 // The runs in "stat.dat", read with the bundle's key; none when it cannot be read.
 std::optional<std::vector<StoredRun>> runsIn(const std::string& perUser) {
-    SQLDatabase db;
-    db.DatabaseFile = std::make_shared<FolderItem>(perUser + "/stat.dat");
-    db.EncryptionKey = bundleKey();
-    if (!db.Connect())
-        return std::nullopt;
-    auto rs = db.Select("SELECT start, stop FROM stats ORDER BY id", {});
-    if (!rs)
-        return std::nullopt;
-    std::vector<StoredRun> runs;
-    for (; !rs->IsEOF(); rs->MoveNext())
-        runs.push_back({rs->Field("start")->StringValue(), rs->Field("stop")->StringValue()});
-    return runs;
+    return storedRuns(perUser + "/stat.dat", bundleKey());
 }
 
 // This run's start is stored once the main window shows; runs of earlier starts may stand before it.
@@ -185,24 +167,20 @@ TEST_F(Session, AKilledCopysLockIsTakenOver) {
 
 namespace {
 // Lock files as copies leave them behind, dated an hour back: one cut off between making the file and
-// writing its name, and one in the toolkit's format (process, program, host name, machine and boot
-// identity) of a copy on another host, as a container restarted under a new host name finds it.
+// writing its name, and one of a copy on another host.
 struct LeftLock {
     const char* name;
     std::string content;
 };
 const std::vector<LeftLock> kLeftLocks = {
     {"empty", ""},
-    {"another host", "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
-                     "01234567-89ab-cdef-0123-456789abcdef\n"},
+    {"another host", kLockOfAnotherHost},
 };
 
 void leaveLock(const std::string& runtime, const std::string& content) {
     const std::string path = runtime + "/Conchiva PC.lock";
     writeFile(path, content);
-    const time_t anHourAgo = ::time(nullptr) - 3600;
-    const timespec times[2] = {{anHourAgo, 0}, {anHourAgo, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
+    dateBack(path, 3600);
 }
 } // namespace
 

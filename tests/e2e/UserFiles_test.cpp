@@ -3,6 +3,7 @@
 // cannot be made. Each copy runs with private XDG folders; messages go to a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 #include <functional>
@@ -16,7 +17,6 @@
 #include "common/TestSupport.h"
 #include "e2e/ProgramRun.h"
 #include "platform/FolderItem.h"
-#include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
 
 namespace fs = std::filesystem;
@@ -29,11 +29,9 @@ constexpr const char* kStatsTable =
 
 // The finished runs in a statistics file, read with `key`; -1 when it cannot be read.
 int finishedRuns(const std::string& file, const std::string& key) {
-    SQLDatabase db;
-    db.DatabaseFile = std::make_shared<FolderItem>(file);
-    db.EncryptionKey = key;
-    auto rs = db.Connect() ? db.Select("SELECT count(*) AS n FROM stats WHERE stop IS NOT NULL", {}) : nullptr;
-    return rs && !rs->IsEOF() ? int(rs->Field("n")->IntegerValue()) : -1;
+    const auto runs = storedRuns(file, key);
+    return runs ? int(std::count_if(runs->begin(), runs->end(), [](const StoredRun& r) { return !r.stop.empty(); }))
+                : -1;
 }
 
 // A database holding one finished run, made with `key` (none: a plain SQLite file).

@@ -1,13 +1,11 @@
 // The single-instance lock against lock files that other copies left or keep in the runtime folder.
 #include <gtest/gtest.h>
 
-#include <ctime>
 #include <filesystem>
 #include <string>
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include "common/TestSupport.h"
@@ -16,9 +14,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-const std::string kOtherHost = "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
-                               "01234567-89ab-cdef-0123-456789abcdef\n";
-
 // A lock file that another process keeps locked, as a running copy does from the instant it made it.
 class KeptLock {
 public:
@@ -34,16 +29,6 @@ public:
 private:
     int m_fd;
 };
-
-// A file dated back by whole seconds; 0 keeps the date it was made with, to the nanosecond (a date
-// cut to the second would already be up to a second old).
-void dateBack(const std::string& path, int seconds) {
-    if (seconds == 0)
-        return;
-    const time_t then = ::time(nullptr) - seconds;
-    const timespec times[2] = {{then, 0}, {then, 0}};
-    ::utimensat(AT_FDCWD, path.c_str(), times, 0);
-}
 } // namespace
 
 // A lock file is taken over only when no copy keeps it locked: a copy on another host in a shared
@@ -58,8 +43,8 @@ TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
     };
     const Case cases[] = {
         {"empty, left an hour ago", "", 3600, false, SingleInstance::Outcome::Obtained},
-        {"of another host", kOtherHost, 3600, false, SingleInstance::Outcome::Obtained},
-        {"of another host, kept locked", kOtherHost, 3600, true, SingleInstance::Outcome::NoAnswer},
+        {"of another host", kLockOfAnotherHost, 3600, false, SingleInstance::Outcome::Obtained},
+        {"of another host, kept locked", kLockOfAnotherHost, 3600, true, SingleInstance::Outcome::NoAnswer},
         {"empty, kept locked", "", 3600, true, SingleInstance::Outcome::NoAnswer},
         {"empty, made this instant", "", 0, false, SingleInstance::Outcome::NoAnswer},
     };
@@ -68,7 +53,10 @@ TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
         PrivateXdg xdg;
         const std::string path = xdg.runtimeDir() + "/Conchiva PC.lock";
         writeFile(path, c.content);
-        dateBack(path, c.ageSeconds);
+        // 0 keeps the date the file was made with, to the nanosecond (a date cut to the second would
+        // already be up to a second old).
+        if (c.ageSeconds != 0)
+            dateBack(path, c.ageSeconds);
         KeptLock kept(path);
         ASSERT_TRUE(!c.keptLocked || kept.held());
 

@@ -121,11 +121,16 @@ struct OnScreen {
     QRect withFrame() const { return client.marginsAdded(frame); }
 };
 
+// A client window's box on the root, in the screen's own pixels, as xwininfo tells it.
+QRect clientBox(const QString& client) {
+    const std::string info = run("xwininfo", {"-id", client});
+    return QRect(numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:"),
+                 numberAfter(info, "Width:"), numberAfter(info, "Height:"));
+}
+
 OnScreen onScreen(const QString& client) {
     OnScreen placed;
-    const std::string info = run("xwininfo", {"-id", client});
-    placed.client = QRect(numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:"),
-                          numberAfter(info, "Width:"), numberAfter(info, "Height:"));
+    placed.client = clientBox(client);
     const auto e = numbersOf(run("xprop", {"-id", client, "_NET_FRAME_EXTENTS"}));
     if (e.size() == 4) {
         placed.frame = QMargins(e[0], e[2], e[1], e[3]);
@@ -138,6 +143,11 @@ OnScreen onScreen(const QString& client) {
 QRect workArea() {
     const auto a = numbersOf(run("xprop", {"-root", "_NET_WORKAREA"}));
     return a.size() >= 4 ? QRect(a[0], a[1], a[2], a[3]) : QRect();
+}
+
+// A mouse button clicked at a point of the screen, in the screen's own pixels.
+void mouseAt(const QPoint& p, const char* button) {
+    run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", button});
 }
 
 bool waitFor(const std::function<bool()>& condition) { return Runtime::processEventsUntil(condition, 10000); }
@@ -225,10 +235,6 @@ protected:
     // at a larger scale than one.
     static QPoint screenPoint(const QWidget* w, const QPoint& local) {
         return (QPointF(w->mapToGlobal(local)) * w->devicePixelRatioF()).toPoint();
-    }
-
-    static void mouseAt(const QPoint& p, const char* button) {
-        run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", button});
     }
 
     // A click where the user would click: the middle of a widget.
@@ -769,23 +775,15 @@ public:
     static bool waitLong(const std::function<bool()>& condition) {
         return Runtime::processEventsUntil(condition, 30000);
     }
-    static void click(QPoint at) {
-        run("xdotool", {"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
-    }
-    static QPoint originOf(const QString& client) {
-        const std::string info = run("xwininfo", {"-id", client});
-        return {numberAfter(info, "Absolute upper-left X:"), numberAfter(info, "Absolute upper-left Y:")};
-    }
+    static void click(QPoint at) { mouseAt(at, "1"); }
+    static QPoint originOf(const QString& client) { return clientBox(client).topLeft(); }
 
     PrivateXdg xdg;
     QProcess program;
     QString mainClient, editor;
 
 private:
-    static QSize sizeOf(const QString& client) {
-        const std::string info = run("xwininfo", {"-id", client});
-        return {numberAfter(info, "Width:"), numberAfter(info, "Height:")};
-    }
+    static QSize sizeOf(const QString& client) { return clientBox(client).size(); }
     QStringList visibleClients() const {
         return QString::fromStdString(
                    run("xdotool", {"search", "--onlyvisible", "--pid", QString::number(program.processId())}))
