@@ -233,7 +233,10 @@ std::optional<OpenedContent> ContentStore::takeReadAhead(const std::string& file
     return early;
 }
 
-bool ContentStore::dropReadAhead() { return m_ahead.valid() && m_ahead.get().contentOpened; }
+void ContentStore::dropReadAhead() {
+    if (m_ahead.valid() && m_ahead.get().contentOpened)
+        m_droppedContentOpened = true;
+}
 
 std::vector<BackgroundTask<bool>> ContentStore::startScratchPictures(const std::string& language,
                                                                      const std::shared_ptr<SQLDatabase>& common,

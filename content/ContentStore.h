@@ -72,9 +72,11 @@ public:
     // The content read ahead, when it was read for these files (OpenedContent::files); either way the
     // read-ahead is over afterwards. Its scratch pictures are written and count as written.
     std::optional<OpenedContent> takeReadAhead(const std::string& files);
-    // Waits for content still being read ahead and lets it go; true when that content's databases
-    // opened.
-    bool dropReadAhead();
+    // Waits for content still being read ahead and lets it go.
+    void dropReadAhead();
+    // Whether content read ahead and then let go had its databases opened: the key is the program's
+    // own.
+    bool droppedContentOpened() const { return m_droppedContentOpened; }
 
     // Starts writing what the scratch folder lacks for the content now shown; the legends again only
     // when the language or the localized image database changed since they were last written.
@@ -84,6 +86,7 @@ public:
 
 private:
     BackgroundTask<OpenedContent> m_ahead;
+    bool m_droppedContentOpened = false;
     // The language and database the scratch legends were last written from.
     std::string m_scratchLegendsLanguage;
 };

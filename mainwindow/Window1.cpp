@@ -394,7 +394,8 @@ void Window1::Event_Close() {
     // A quit during the splash screen finds the content still being read ahead, its pictures being
     // written into the scratch folder: they are done before the folder goes. Content it opened shows
     // that the key is the program's own.
-    if (contentStore().dropReadAhead())
+    contentStore().dropReadAhead();
+    if (contentStore().droppedContentOpened())
         m_keyConfirmed = true;
     // A run that ends before its start was stored still counts, in order, stored while this copy
     // still holds the lock that keeps a next start's from coming between.

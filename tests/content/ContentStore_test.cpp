@@ -120,11 +120,15 @@ TEST_F(ContentStoreTest, ReadAheadIsTakenOnlyForTheFilesItWasReadFor) {
     }
 }
 
-// A quit before the set-up waits for the read-ahead and lets it go.
+// A quit before the set-up waits for the read-ahead and lets it go, and still learns whether the key
+// opened the content.
 TEST_F(ContentStoreTest, DroppingTheReadAheadLeavesNothingToTake) {
     ContentStore store;
+    store.dropReadAhead();
+    EXPECT_FALSE(store.droppedContentOpened());
     store.readAhead(Strings::kEnglish);
     store.dropReadAhead();
+    EXPECT_TRUE(store.droppedContentOpened());
     EXPECT_FALSE(store.takeReadAhead(ContentStore::contentFor(Strings::kEnglish).files));
 }
 
