@@ -897,9 +897,9 @@ TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
     }
 }
 
-// Wordings that a teacher struck out: the vagus calmed instead of supported, points named as if they
-// were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
-TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
+// Wordings that mislead or read wrongly: the vagus calmed instead of supported, points named as if
+// they were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
+TEST_F(Content, NoTextKeepsAMisleadingWording) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
         {"tu.dat",
          {"calm the parasympathetic", "Aggressivity for", "and Aggressivity more", "add Nervousness for",
@@ -1377,8 +1377,7 @@ TEST_F(Content, EveryOtherNameOfAPointFindsItAtTheFocusedBreadth) {
     }
 }
 
-// Names a teacher settled: each point is called as practitioners call it, and apart from the points
-// whose names come close.
+// Each point is called as practitioners call it, and apart from the points whose names come close.
 TEST_F(Content, PointsKeepTheNamesPractitionersUse) {
     const std::vector<std::tuple<std::string, int, std::string>> names = {{"tu.dat", 491, "Nervousness point"},
                                                                           {"tu.dat", 615, "Aggressivity point"},
