@@ -592,7 +592,11 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind) {
                                      {"center", "centre", {"Points 401", "Points 605"}},
                                      {"esophagus", "oesophagus", {"Points 471"}},
                                      {"edema", "oedema", {}},
-                                     {"gynecological", "gynaecological", {}}};
+                                     {"gynecological", "gynaecological", {}},
+                                     {"dysmenorrhea", "dysmenorrhoea", {}},
+                                     {"apnea", "apnoea", {}},
+                                     {"anesthesia", "anaesthesia", {}},
+                                     {"fetus", "foetus", {}}};
     for (const Case& c : cases) {
         for (int breadth = 0; breadth <= 3; ++breadth) {
             const std::set<std::string> us = searchHits("tu.dat", c.us, breadth);
@@ -1366,7 +1370,10 @@ TEST_F(Content, NamesAreFoundAtTheBreadthWherePractitionersLook) {
         {"tu.dat", 0, "aggressivity point", "Points 615"},
         {"tu.dat", 1, "PMS", "Protocols 244"},
         {"tu.dat", 1, "period pain", "Protocols 234"},
-        {"tu.dat", 1, "dysmenorrhoea", "Protocols 234"},
+        {"tu.dat", 1, "menstrual pain", "Protocols 234"},
+        // The standard term, in either spelling, from the description on.
+        {"tu.dat", 2, "dysmenorrhoea", "Protocols 234"},
+        {"tu.dat", 2, "dysmenorrhea", "Protocols 234"},
         {"tu.dat", 1, "triple heater", "Points 479"},
         {"tu.dat", 1, "gallbladder", "Points 465"},
         {"tu.dat", 1, "Bell's palsy", "Points 601"},
