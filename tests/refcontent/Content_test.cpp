@@ -933,17 +933,37 @@ TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
 }
 
 // Wordings that mislead or read wrongly: the vagus calmed instead of supported, points named as if
-// they were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
+// they were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams",
+// a claim that does not hold for every point it is made of, "the skin" where the complaints are meant,
+// a condition cut short or joined to a list of another form, pregnancy twice in one sentence.
 TEST_F(Content, NoTextKeepsAMisleadingWording) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
         {"tu.dat",
          {"calm the parasympathetic", "Aggressivity for", "and Aggressivity more", "add Nervousness for",
-          "Posterior back and root points"}},
+          "Posterior back and root points", "not as the reflection of", "asthma and the skin",
+          "often bled, not in a patient", "avoided in pregnancy"}},
         {"tu-es.dat",
-         {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
-          "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
-          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'", "entre Dedos y",
-          "ni en el embarazo; sangre"}}};
+         {"calmar el lado parasimpático",
+          "agitado por los sueños",
+          "Agresividad si",
+          "a Agresividad",
+          "Nerviosismo en",
+          "a Tranquilizante",
+          "añada Tranquilizante",
+          "y Tranquilizante",
+          "Tranquilizante y",
+          "'Maestro cerebral'",
+          "'Maestro sensorial'",
+          "'Tranquilizante'",
+          "'Nerviosismo'",
+          "'Agresividad'",
+          "entre Dedos y",
+          "ni en el embarazo; sangre",
+          ", o en el embarazo",
+          "no como reflejo de",
+          "el asma y la piel",
+          "el pecho se nota apretado",
+          "se evitan en el embarazo"}}};
     for (const auto& [text, wordings] : struck) {
         for (auto [table, columns] : kTextColumns) {
             columns.insert(columns.begin(), "name");
