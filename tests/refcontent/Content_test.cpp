@@ -934,7 +934,7 @@ TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
 
 // Wordings that mislead or read wrongly: the vagus calmed instead of supported, points named as if
 // they were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams",
-// a claim that does not hold for every point it is made of, "the skin" where the complaints are meant,
+// a claim that does not hold for every point it is made about, "the skin" where its complaints are meant,
 // a condition cut short or joined to a list of another form, pregnancy twice in one sentence.
 TEST_F(Content, NoTextKeepsAMisleadingWording) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
