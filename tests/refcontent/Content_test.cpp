@@ -592,7 +592,11 @@ TEST_F(Content, UsSpellingsFindWhatTheBritishOnesFind) {
                                      {"center", "centre", {"Points 401", "Points 605"}},
                                      {"esophagus", "oesophagus", {"Points 471"}},
                                      {"edema", "oedema", {}},
-                                     {"gynecological", "gynaecological", {}}};
+                                     {"gynecological", "gynaecological", {}},
+                                     {"dysmenorrhea", "dysmenorrhoea", {}},
+                                     {"apnea", "apnoea", {}},
+                                     {"anesthesia", "anaesthesia", {}},
+                                     {"fetus", "foetus", {}}};
     for (const Case& c : cases) {
         for (int breadth = 0; breadth <= 3; ++breadth) {
             const std::set<std::string> us = searchHits("tu.dat", c.us, breadth);
@@ -690,8 +694,7 @@ TEST_F(Content, EveryBloodlettingCarriesItsCaution) {
     }
 }
 
-// The paragraphs of a stored text: the runs that its block tags (p, li, br) separate. A caution
-// belongs in the paragraph that names what it cautions about, where the reader's eye is.
+// The paragraphs of a stored text: the runs that its block tags (p, li, br) separate.
 std::vector<std::string> paragraphsOf(const std::string& html) {
     static const std::regex block("</?(p|li|ul|ol|br)\\b[^>]*>", std::regex::ECMAScript | std::regex::icase);
     std::vector<std::string> out;
@@ -702,16 +705,17 @@ std::vector<std::string> paragraphsOf(const std::string& html) {
 }
 
 // A symptom that can be an emergency is named only with the hedge that sends the patient to medical
-// care: every paragraph that names it says when (or, for a protocol whose name is the symptom, its
-// texts do). The same for a step that needs a check first, such as adding the Thyroid point.
+// care: a page whose own texts name it says when. A protocol says it with its other warnings, in its
+// Complications (also when the symptom is the protocol's subject); a point or a chart in its own text,
+// which a point keeps on every protocol page that lists it. A step that needs a check first, such as
+// adding the Thyroid point, says so in the paragraph that gives the step.
 TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
     struct Case {
         const char* text;
         bool byName; // the symptom is the protocol's subject
         const char* symptom;
         const char* hedge;
-        const char* onlyIn = nullptr; // one table's texts, else all
-        bool matchCase = false;       // a point's name rather than the word in prose
+        bool step = false; // a point's name, as spelt, in a protocol's step rather than a word in prose
     };
     const std::vector<Case> cases = {
         {"tu.dat", false, "chest pain|oppression in the chest",
@@ -728,7 +732,7 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu.dat", false, "facial (paralysis|palsy|weakness)|Bell's palsy",
          "once a stroke has been excluded.{0,20}sudden weakness of the face is an emergency"},
         {"tu.dat", false, "vomit\\w* blood|black stools", "\\bat once\\b"},
-        {"tu.dat", false, "Thyroid", "once the thyroid has been checked", "ProtocolInfo", true},
+        {"tu.dat", false, "Thyroid", "once the thyroid has been checked", true},
         {"tu.dat", true, "blood pressure|hypertension", "\\bat once\\b|emergency"},
         {"tu.dat", false, "vertigo", "sudden vertigo.{0,80}emergency"},
         {"tu-es.dat", false, "dolor torácico|opresión en el pecho",
@@ -745,41 +749,44 @@ TEST_F(Content, SymptomsThatCanBeAnEmergencyCarryTheirHedge) {
         {"tu-es.dat", false, "parálisis facial|debilidad facial|parálisis de Bell",
          "una vez descartado un ictus.{0,20}debilidad repentina de la cara es una urgencia"},
         {"tu-es.dat", false, "vómitos? (con|de) sangre|heces negras", "de inmediato"},
-        {"tu-es.dat", false, "Tiroides", "una vez comprobada la función tiroidea", "ProtocolInfo", true},
+        {"tu-es.dat", false, "Tiroides", "una vez comprobada la función tiroidea", true},
         {"tu-es.dat", true, "hipertensión|tensión arterial", "de inmediato|urgencia"},
         {"tu-es.dat", false, "vértigo", "vértigo brusco.{0,80}(urgente|urgencia)"}};
     for (const Case& c : cases) {
-        const auto flags = c.matchCase ? std::regex::ECMAScript : std::regex::ECMAScript | std::regex::icase;
+        const auto flags = c.step ? std::regex::ECMAScript : std::regex::ECMAScript | std::regex::icase;
         const std::regex symptom(c.symptom, flags), hedge(c.hedge, std::regex::ECMAScript | std::regex::icase);
         int named = 0;
         for (const auto& [table, columns] : kTextColumns) {
-            if ((c.byName && table != "ProtocolInfo") || (c.onlyIn && table != c.onlyIn))
+            const bool protocol = table == "ProtocolInfo";
+            if ((c.byName || c.step) && !protocol)
                 continue;
             std::vector<std::string> all = columns;
             all.push_back("name");
             for (const auto& r : rows(db(c.text), "SELECT * FROM " + table, all)) {
-                if (c.byName) {
-                    if (!std::regex_search(r.at("name"), symptom))
-                        continue;
-                    ++named;
-                    std::string texts;
-                    for (const auto& column : columns)
-                        texts += r.at(column) + "\n";
-                    EXPECT_TRUE(std::regex_search(texts, hedge))
-                        << c.text << " " << table << " " << r.at("name") << " is about \"" << c.symptom
-                        << "\" without \"" << c.hedge << "\"";
+                const std::string where = std::string(c.text) + " " + table + " " + r.at("name");
+                if (c.step) {
+                    for (const auto& column : columns) {
+                        for (const std::string& paragraph : paragraphsOf(r.at(column))) {
+                            if (!std::regex_search(paragraph, symptom))
+                                continue;
+                            ++named;
+                            EXPECT_TRUE(std::regex_search(paragraph, hedge))
+                                << where << " " << column << " names \"" << c.symptom << "\" without \"" << c.hedge
+                                << "\" in \"" << paragraph << "\"";
+                        }
+                    }
                     continue;
                 }
-                for (const auto& column : columns) {
-                    for (const std::string& paragraph : paragraphsOf(r.at(column))) {
-                        if (!std::regex_search(paragraph, symptom))
-                            continue;
-                        ++named;
-                        EXPECT_TRUE(std::regex_search(paragraph, hedge))
-                            << c.text << " " << table << " " << r.at("name") << " " << column << " names \""
-                            << c.symptom << "\" without \"" << c.hedge << "\" in \"" << paragraph << "\"";
-                    }
-                }
+                std::string own;
+                for (const auto& column : columns)
+                    own += r.at(column) + "\n";
+                if (!std::regex_search(c.byName ? r.at("name") : own, symptom))
+                    continue;
+                ++named;
+                const std::string& warnings = protocol ? r.at("complications") : own;
+                EXPECT_TRUE(std::regex_search(warnings, hedge))
+                    << where << (c.byName ? " is about \"" : " names \"") << c.symptom << "\" without \"" << c.hedge
+                    << (protocol ? "\" in its complications" : "\"");
             }
         }
         EXPECT_GT(named, 0) << c.text << " " << c.symptom;
@@ -794,6 +801,34 @@ std::vector<std::string> sentencesOf(const std::string& paragraph) {
         if (it->length() > 0)
             out.push_back(*it);
     return out;
+}
+
+// A warning met twice on one page reads as padding, and the reader learns to skip it: a protocol's own
+// texts, which its page shows one under the other, say each sentence once, a caution with the other
+// warnings in its Complications. The points listed under them keep their own cautions.
+TEST_F(Content, AProtocolsOwnTextsSayEachSentenceOnce) {
+    static const std::regex markup("<!--.*?-->|<[^>]*>");
+    for (const auto& [text, _] : kLanguages) {
+        for (const auto& r : rows(db(text), "SELECT * FROM ProtocolInfo",
+                                  {"name", "description", "causes", "treatment", "complications"})) {
+            std::map<std::string, std::vector<std::string>> saidIn;
+            for (const char* column : {"description", "causes", "treatment", "complications"})
+                for (const std::string& paragraph : paragraphsOf(r.at(column)))
+                    for (std::string sentence : sentencesOf(std::regex_replace(paragraph, markup, " "))) {
+                        sentence.erase(0, sentence.find_first_not_of(' '));
+                        sentence.erase(sentence.find_last_not_of(' ') + 1);
+                        if (!sentence.empty())
+                            saidIn[sentence].push_back(column);
+                    }
+            for (const auto& [sentence, columns] : saidIn) {
+                std::string where;
+                for (const std::string& column : columns)
+                    where += " " + column;
+                EXPECT_EQ(columns.size(), 1u)
+                    << text << " " << r.at("name") << " says \"" << sentence << "\" in" << where;
+            }
+        }
+    }
 }
 
 // The ids of the points whose names stand in a text as whole words, exactly as spelt; a longer name
@@ -897,18 +932,38 @@ TEST_F(Content, PointsAvoidedInPregnancyAreNamedWhereverTheyAreUsed) {
     }
 }
 
-// Wordings that a teacher struck out: the vagus calmed instead of supported, points named as if they
-// were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams".
-TEST_F(Content, NoTextKeepsAWordingATeacherStruckOut) {
+// Wordings that mislead or read wrongly: the vagus calmed instead of supported, points named as if
+// they were the symptom they treat, a chart name that reads back to front, sleep "agitated by dreams",
+// a claim that does not hold for every point it is made about, "the skin" where its complaints are meant,
+// a condition cut short or joined to a list of another form, pregnancy twice in one sentence.
+TEST_F(Content, NoTextKeepsAMisleadingWording) {
     const std::vector<std::pair<std::string, std::vector<std::string>>> struck = {
         {"tu.dat",
          {"calm the parasympathetic", "Aggressivity for", "and Aggressivity more", "add Nervousness for",
-          "Posterior back and root points"}},
+          "Posterior back and root points", "not as the reflection of", "asthma and the skin",
+          "often bled, not in a patient", "avoided in pregnancy"}},
         {"tu-es.dat",
-         {"calmar el lado parasimpático", "agitado por los sueños", "Agresividad si", "a Agresividad", "Nerviosismo en",
-          "a Tranquilizante", "añada Tranquilizante", "y Tranquilizante", "Tranquilizante y", "'Maestro cerebral'",
-          "'Maestro sensorial'", "'Tranquilizante'", "'Nerviosismo'", "'Agresividad'", "entre Dedos y",
-          "ni en el embarazo; sangre"}}};
+         {"calmar el lado parasimpático",
+          "agitado por los sueños",
+          "Agresividad si",
+          "a Agresividad",
+          "Nerviosismo en",
+          "a Tranquilizante",
+          "añada Tranquilizante",
+          "y Tranquilizante",
+          "Tranquilizante y",
+          "'Maestro cerebral'",
+          "'Maestro sensorial'",
+          "'Tranquilizante'",
+          "'Nerviosismo'",
+          "'Agresividad'",
+          "entre Dedos y",
+          "ni en el embarazo; sangre",
+          ", o en el embarazo",
+          "no como reflejo de",
+          "el asma y la piel",
+          "el pecho se nota apretado",
+          "se evitan en el embarazo"}}};
     for (const auto& [text, wordings] : struck) {
         for (auto [table, columns] : kTextColumns) {
             columns.insert(columns.begin(), "name");
@@ -1335,7 +1390,10 @@ TEST_F(Content, NamesAreFoundAtTheBreadthWherePractitionersLook) {
         {"tu.dat", 0, "aggressivity point", "Points 615"},
         {"tu.dat", 1, "PMS", "Protocols 244"},
         {"tu.dat", 1, "period pain", "Protocols 234"},
-        {"tu.dat", 1, "dysmenorrhoea", "Protocols 234"},
+        {"tu.dat", 1, "menstrual pain", "Protocols 234"},
+        // The standard term, in either spelling, from the description on.
+        {"tu.dat", 2, "dysmenorrhoea", "Protocols 234"},
+        {"tu.dat", 2, "dysmenorrhea", "Protocols 234"},
         {"tu.dat", 1, "triple heater", "Points 479"},
         {"tu.dat", 1, "gallbladder", "Points 465"},
         {"tu.dat", 1, "Bell's palsy", "Points 601"},
@@ -1377,8 +1435,7 @@ TEST_F(Content, EveryOtherNameOfAPointFindsItAtTheFocusedBreadth) {
     }
 }
 
-// Names a teacher settled: each point is called as practitioners call it, and apart from the points
-// whose names come close.
+// Each point is called as practitioners call it, and apart from the points whose names come close.
 TEST_F(Content, PointsKeepTheNamesPractitionersUse) {
     const std::vector<std::tuple<std::string, int, std::string>> names = {{"tu.dat", 491, "Nervousness point"},
                                                                           {"tu.dat", 615, "Aggressivity point"},
