@@ -179,6 +179,7 @@ void ContentStore::openContent(OpenedContent& c, bool withLegend) {
     if (notes.message) {
         c.error = notes.message;
         c.cause = notes.cause;
+        c.notesStanding = notes.standing;
         return;
     }
     c.keptDamagedNotes = notes.keptDamaged;

@@ -27,9 +27,10 @@ struct ScratchPictures {
 struct OpenedContent {
     std::string files; // the language and the four files, to tell what the content was opened for
     std::shared_ptr<SQLDatabase> imgDB, imgDBLocalized, txtDB, notesDB;
-    bool contentOpened = false;  // the three content databases opened: the key is the program's own
-    const char* error = nullptr; // the message of the first database that failed, in file order
-    std::string cause;           // why it failed: the file and the SQL error, table or check result
+    bool contentOpened = false;          // the three content databases opened: the key is the program's own
+    const char* error = nullptr;         // the message of the first database that failed, in file order
+    std::string cause;                   // why it failed: the file and the SQL error, table or check result
+    const char* notesStanding = nullptr; // with the notes' message: what stands at their file's name
     // A damaged notes file, kept under this name; a new one holds the notes that could be read. Set
     // until the user has been told (NotesStore::repairTold).
     std::shared_ptr<FolderItem> keptDamagedNotes;

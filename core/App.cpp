@@ -211,7 +211,9 @@ void App::Event_Open() {
     mMutex = std::make_shared<MyMutex>(kAppFolderName);
     mMutex->onActivate = [] { Window::BringProgramToFront(); };
     if (!mMutex->Obtain()) {
+        const std::string problem = mMutex->problem();
         Runtime::reportFailure(mMutex->otherCopyAnswered() ? "already running; its window was brought to the front"
+                               : !problem.empty()          ? problem
                                                            : "another copy holds the lock and does not answer");
         Quit();
         return;

@@ -33,6 +33,7 @@ bool MyMutex::Obtain() {
         mAnswered = true;
         return false;
     case SingleInstance::Outcome::NoAnswer:
+    case SingleInstance::Outcome::NotALockFile:
         break;
     }
     return false;

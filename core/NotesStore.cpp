@@ -280,6 +280,29 @@ std::shared_ptr<FolderItem> untoldRepair(SQLDatabase& db) {
     return newest;
 }
 
+// The text that tells the user what stands at the notes file's name instead of a file.
+const char* whatStandsThere(FolderItem::Kind kind) {
+    switch (kind) {
+    case FolderItem::Kind::Folder:
+        return Strings::key("A_FOLDER");
+    case FolderItem::Kind::NamedPipe:
+        return Strings::key("A_NAMED_PIPE");
+    case FolderItem::Kind::Socket:
+        return Strings::key("A_SOCKET");
+    case FolderItem::Kind::CharacterDevice:
+    case FolderItem::Kind::BlockDevice:
+        return Strings::key("A_DEVICE");
+    case FolderItem::Kind::LinkToNothing:
+        return Strings::key("A_SYMBOLIC_LINK_THAT_LEADS_NOWHERE");
+    case FolderItem::Kind::Unknown:
+        return Strings::key("AN_ITEM_OF_AN_UNKNOWN_KIND");
+    case FolderItem::Kind::Nothing:
+    case FolderItem::Kind::RegularFile:
+        break;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 Inspection inspect(SQLDatabase& db) {
@@ -293,6 +316,13 @@ Inspection inspect(SQLDatabase& db) {
             return {State::Unusable, App::databasePath(db) + ": cannot be read: " + refused};
         return {State::Missing, {}};
     }
+    // Never handed to the engine, nor made anew over it: the user is told what stands there.
+    if (const auto kind = file->KindAtName(); const char* standing = whatStandsThere(kind))
+        return {State::NotAFile,
+                App::databasePath(db) + ": " +
+                    (kind == FolderItem::Kind::LinkToNothing ? "a symbolic link that leads nowhere"
+                                                             : file->NotARegularFile()),
+                standing};
     // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
     // searches, and make every save fail. A busy or unreadable file is no damaged one, and neither is
     // one that the key does not open.
@@ -334,6 +364,10 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         db.Close();
         return {Strings::key("SORRY__YOUR_NOTES_COULD_NOT_BE_OPENED_WITH_THIS_PROGRAMS_KEY__NOTHING_WAS_CHANGED"),
                 found.cause, nullptr};
+    case State::NotAFile:
+        db.Close();
+        return {Strings::key("SORRY__YOUR_NOTES_FILE_IS_NO_FILE__NOTHING_WAS_CHANGED"), found.cause, nullptr, 0,
+                found.standing};
     case State::Missing:
         finishCutShortRepair(db);
         if (file->Exists())

@@ -22,9 +22,11 @@ bool prepare(SQLDatabase& db);
 // known to be its own only once the content has opened with it, and a file that another key made
 // must stay exactly as it is.
 struct Inspection {
-    enum class State { Missing, Sound, Damaged, NotOpenedByKey, Unusable };
+    enum class State { Missing, Sound, Damaged, NotOpenedByKey, NotAFile, Unusable };
     State state = State::Missing;
     std::string cause; // for a file that is not sound: the file and what is wrong with it
+    // For something other than a file at its name: the key of the text that says what stands there.
+    const char* standing = nullptr;
 };
 // Connects db to db.DatabaseFile when that exists and checks every page of it. A file whose first
 // page the key does not open, while it opens another, is damaged: only another key opens none.
@@ -36,6 +38,9 @@ struct Opened {
     // A repair the user has not been told of yet (see repairTold): the damaged file as it was kept.
     std::shared_ptr<FolderItem> keptDamaged;
     int64_t notesKept = 0; // then: how many notes the new file holds
+    // With the message, for something other than a file at the file's name: the key of the text
+    // that says what stands there, which the message shows in place of "[ITEM]".
+    const char* standing = nullptr;
 };
 // Finishes opening after inspect: makes the file on the first run, and repairs a damaged one (a new
 // database holding every note that can still be read takes its name, the damaged file is kept beside

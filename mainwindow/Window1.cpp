@@ -465,7 +465,7 @@ void Window1::setup(bool reload) {
     if (content.error) {
         Runtime::reportFailure(content.cause);
         const auto notesFile = content.notesDB ? content.notesDB->DatabaseFile : nullptr;
-        setupFailed(reload, content.error, notesFile ? notesFile->DisplayPath() : std::string());
+        setupFailed(reload, content.error, notesFile ? notesFile->DisplayPath() : std::string(), content.notesStanding);
         return;
     }
     // The information page, selected at start, shows the legend, decoded meanwhile.
@@ -545,15 +545,18 @@ void Window1::setup(bool reload) {
     }
 }
 
-void Window1::setupFailed(bool reload, const std::string& key, const std::string& notesFile) {
+void Window1::setupFailed(bool reload, const std::string& key, const std::string& notesFile,
+                          const char* notesStanding) {
     App& app = App::get();
     if (reload) {
         // The window still shows the language it was built in, and so do its language and pop-up.
         app.currLang = m_builtLanguage;
         showLanguageInPopup(app.currLang);
     }
-    // A notes file that cannot be used is named, so that the user can move it away and start again.
-    MsgBox(ReplaceAll(Strings::translate(key), "[FILE]", notesFile));
+    // A notes file that cannot be used is named, with what stands at its name when that is no file,
+    // so that the user can move it away and start again.
+    MsgBox(ReplaceAll(ReplaceAll(Strings::translate(key), "[FILE]", notesFile), "[ITEM]",
+                      notesStanding ? Strings::translate(notesStanding) : std::string()));
     // At start there is no window to use: the program ends, and quitting closes this window, whose
     // Close event removes the scratch folder.
     if (!reload)

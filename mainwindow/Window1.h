@@ -189,7 +189,7 @@ private:
     EntrySearch::SearchCache m_searchCache;
     // A set-up that could not open a database: the message (naming the notes file where it says so),
     // then at start the end of the program, after a language change the previous language back.
-    void setupFailed(bool reload, const std::string& key, const std::string& notesFile);
+    void setupFailed(bool reload, const std::string& key, const std::string& notesFile, const char* notesStanding);
     // Puts the pop-up on a language without it counting as the user's choice.
     void showLanguageInPopup(const std::string& language);
     // The language of the last set-up that succeeded.

@@ -354,16 +354,45 @@ std::string FolderItem::Refused(bool write) const {
 }
 
 std::string FolderItem::NotARegularFile() const {
-    struct stat st;
-    if (::stat(m_path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+    const char* kind = nullptr;
+    switch (KindAtName()) {
+    case Kind::Nothing:
+    case Kind::RegularFile:
+    case Kind::LinkToNothing:
         return {};
-    const char* kind = S_ISDIR(st.st_mode)    ? "a folder"
-                       : S_ISFIFO(st.st_mode) ? "a named pipe"
-                       : S_ISSOCK(st.st_mode) ? "a socket"
-                       : S_ISCHR(st.st_mode)  ? "a character device"
-                       : S_ISBLK(st.st_mode)  ? "a block device"
-                                              : "of an unknown kind";
+    case Kind::Folder:
+        kind = "a folder";
+        break;
+    case Kind::NamedPipe:
+        kind = "a named pipe";
+        break;
+    case Kind::Socket:
+        kind = "a socket";
+        break;
+    case Kind::CharacterDevice:
+        kind = "a character device";
+        break;
+    case Kind::BlockDevice:
+        kind = "a block device";
+        break;
+    case Kind::Unknown:
+        kind = "of an unknown kind";
+        break;
+    }
     return std::string("not a regular file but ") + kind;
+}
+
+FolderItem::Kind FolderItem::KindAtName() const {
+    struct stat st;
+    if (::stat(m_path.c_str(), &st) != 0)
+        return IsSymbolicLink() ? Kind::LinkToNothing : Kind::Nothing;
+    return S_ISREG(st.st_mode)    ? Kind::RegularFile
+           : S_ISDIR(st.st_mode)  ? Kind::Folder
+           : S_ISFIFO(st.st_mode) ? Kind::NamedPipe
+           : S_ISSOCK(st.st_mode) ? Kind::Socket
+           : S_ISCHR(st.st_mode)  ? Kind::CharacterDevice
+           : S_ISBLK(st.st_mode)  ? Kind::BlockDevice
+                                  : Kind::Unknown;
 }
 
 std::optional<std::string> FolderItem::ReadAllText() const {

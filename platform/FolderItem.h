@@ -62,6 +62,20 @@ public:
     // device, a folder), looked at without opening it, links followed. Empty for a regular file and
     // where nothing is.
     std::string NotARegularFile() const;
+    // What stands at the item's name, looked at without opening it, links followed. A link that leads
+    // nowhere is told apart from nothing at all.
+    enum class Kind {
+        Nothing,
+        RegularFile,
+        Folder,
+        NamedPipe,
+        Socket,
+        CharacterDevice,
+        BlockDevice,
+        Unknown,
+        LinkToNothing
+    };
+    Kind KindAtName() const;
 
     // Takes every permission of group and others away from an existing file or folder of the user's
     // own (a folder becomes at most 0700, a file at most 0600), never through a link. True when the

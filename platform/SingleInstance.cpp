@@ -112,29 +112,43 @@ Holder holderOf(int fd, qint64& pid) {
     return age >= 0 && age < kUnheldMs ? Holder::Starting : Holder::Nobody;
 }
 
-// Whether a running copy holds the lock file at `path`. A copy of this machine is known by its
-// process; any other, and a file that names no one, by the lock that every holder keeps on the file
-// from before it writes its name until it lets go, which a folder shared between machines carries
-// across. Where the file's lock cannot be tested, it counts as held.
+// Whether a running copy holds the lock file at `path`. Every holder keeps the file locked from
+// before it writes its name until it lets go, which a folder shared between machines carries across:
+// a file that someone keeps locked is held, whatever process it names. One that nobody keeps locked
+// is held by a running process of this machine that it names (where the file system keeps no such
+// lock), or by a copy that made it an instant ago. Where the file's lock cannot be tested, it counts
+// as held.
 bool holderRunning(const QByteArray& path) {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
         return false;
     qint64 pid = 0;
-    bool running = true;
-    switch (holderOf(fd, pid)) {
-    case Holder::OfThisMachine:
-        running = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
-        break;
-    case Holder::Starting:
-        break;
-    case Holder::Elsewhere:
-    case Holder::Nobody:
-        running = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
-        break;
+    bool running = ::flock(fd, LOCK_SH | LOCK_NB) != 0;
+    if (!running) {
+        switch (holderOf(fd, pid)) {
+        case Holder::OfThisMachine:
+            running = ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+            break;
+        case Holder::Starting:
+            running = true;
+            break;
+        case Holder::Elsewhere:
+        case Holder::Nobody:
+            break;
+        }
     }
     ::close(fd);
     return running;
+}
+
+// What stands at the lock's name when it is no regular file ("not a regular file but a named pipe"),
+// looked at without opening it or following a link: the toolkit would open a pipe there and wait
+// for a writer for good. Empty for a file, and where nothing is.
+std::string notALockFile(const std::string& path) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
+        return {};
+    return S_ISLNK(st.st_mode) ? "not a regular file but a symbolic link" : FolderItem(path).NotARegularFile();
 }
 
 // Removes a lock file that no copy holds and that names no process of this machine (one that does
@@ -264,6 +278,17 @@ SingleInstance::Outcome SingleInstance::obtainOrActivate(int timeoutMs) {
     QElapsedTimer clock, unheld;
     clock.start();
     for (;;) {
+        // Nothing but a regular file is handed to the toolkit. Whatever else stands at the lock's
+        // name, no copy can hold the lock while it does: a copy that answers was there before it.
+        if (const std::string what = notALockFile(base + ".lock"); !what.empty()) {
+            if (m_impl->askToActivate())
+                return Outcome::Activated;
+            m_impl->problem = shownBase + ".lock is " + what +
+                              ": no copy can hold the single-instance lock while it stands there, and no running "
+                              "copy answered; move it away and start again";
+            m_impl->folder.close();
+            return Outcome::NotALockFile;
+        }
         if (lock->tryLock(0)) {
             m_impl->lock = std::move(lock);
             m_impl->listen(*this);

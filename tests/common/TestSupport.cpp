@@ -1,11 +1,14 @@
 #include "TestSupport.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -100,6 +103,13 @@ std::vector<std::string> namesInFolder(const std::string& folder) {
 
 const std::string kLockOfAnotherHost = "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
                                        "01234567-89ab-cdef-0123-456789abcdef\n";
+
+pid_t aProcessNotRunningHere() {
+    pid_t pid = pid_t(std::stol(readFile("/proc/sys/kernel/pid_max"))) - 1;
+    while (pid > 1 && (::kill(pid, 0) == 0 || errno != ESRCH))
+        --pid;
+    return pid;
+}
 
 ::testing::AssertionResult damagePage(const std::string& path, size_t page) {
     std::string bytes = readFile(path);

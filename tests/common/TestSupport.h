@@ -77,3 +77,6 @@ constexpr size_t kDatabasePageSize = 1024;
 // A single-instance lock file in the toolkit's format (process, program, host name, machine and boot
 // identity) of a copy on another host, as a container restarted under a new host name finds it.
 extern const std::string kLockOfAnotherHost;
+
+// A process id that runs nothing on this machine: the highest free one.
+pid_t aProcessNotRunningHere();

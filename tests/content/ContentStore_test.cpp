@@ -137,7 +137,7 @@ TEST_F(ContentStoreTest, DroppingTheReadAheadLeavesNothingToTake) {
 TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
     const char* const kImages = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE";
     const char* const kText = "SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE";
-    const char* const kNotes = "SORRY__THERE_APPEARS_TO_BE_A_PROBLEM_WITH_YOUR_NOTES_DATABASE__PLEASE_CONTACT_";
+    const char* const kNotes = "SORRY__YOUR_NOTES_FILE_IS_NO_FILE__NOTHING_WAS_CHANGED";
     struct Case {
         const char* what;
         std::string file;   // in the resources folder, or "notes.db" in the per-user folder
@@ -185,6 +185,8 @@ TEST_F(ContentStoreTest, ADatabaseThatCannotBeOpenedGivesItsMessage) {
         EXPECT_FALSE(c.legend.valid());
         if (t.error != kNotes) {
             EXPECT_FALSE(c.txtDB->IsConnected() && c.imgDB->IsConnected() && c.imgDBLocalized->IsConnected());
+        } else {
+            EXPECT_STREQ(c.notesStanding, "A_FOLDER");
         }
     }
 }

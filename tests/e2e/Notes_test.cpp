@@ -6,6 +6,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,18 @@ protected:
         ASSERT_EQ(WEXITSTATUS(status), 0) << readFile(logFile());
     }
 
+    // Leaves nothing of earlier runs but an empty per-user folder, with `language` stored unless it
+    // is empty; the path of the notes file.
+    std::string startOver(const std::string& language) {
+        fs::remove_all(perUser());
+        fs::remove(messagesFile());
+        fs::remove(logFile());
+        fs::create_directories(perUser());
+        if (!language.empty())
+            writeFile(perUser() + "/currlang.dat", Strings::createObfuscatedXMLDoc(language));
+        return perUser() + "/notes.db";
+    }
+
     PrivateXdg xdg;
 };
 } // namespace
@@ -106,13 +119,7 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        fs::remove_all(perUser());
-        fs::remove(messagesFile());
-        fs::remove(logFile());
-        fs::create_directories(perUser());
-        if (!c.language.empty())
-            writeFile(perUser() + "/currlang.dat", Strings::createObfuscatedXMLDoc(c.language));
-        const std::string notes = perUser() + "/notes.db";
+        const std::string notes = startOver(c.language);
         ASSERT_NO_FATAL_FAILURE(makeNotes(notes, c.fileKey));
         const std::string before = readFile(notes);
 
@@ -149,6 +156,60 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
             EXPECT_EQ(readFile(messagesFile()), "");
             EXPECT_EQ(notesIn(notes, key), 300);
         }
+    }
+}
+
+// Something other than a file at the notes file's name is never opened or replaced: the message names
+// the file with its full path, says what stands there (a link that leads nowhere as one) and how to
+// start again, in the stored language, and the line on standard error says it too. Moved away as the
+// message says, the item stays as it was and the program starts again with a new, empty notes file.
+TEST_F(ProgramNotes, SomethingOtherThanAFileAtTheNotesNameIsNamedInTheMessage) {
+    const auto folder = [](const std::string& path) { fs::create_directories(path + "/kept"); };
+    const auto linkToNothing = [](const std::string& path) { fs::create_symlink("notes-on-a-lost-disk.db", path); };
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        std::string language; // the stored language, when not the first start's English
+        std::string standing; // what the message says stands there, and its way to start again
+        std::string startAgain;
+        std::string causeInLine; // after the file's path in the line on standard error
+    };
+    const std::string kEnglishAgain = "move that item into another folder (or remove it) and start Conchiva PC again";
+    const std::string kSpanishAgain = "mueva ese elemento a otra carpeta (o elim\xC3\xADnelo) y vuelva a iniciar";
+    const std::vector<Case> cases = {
+        {"a folder", folder, "", "there is a folder, not a file", kEnglishAgain, ": not a regular file but a folder"},
+        {"a link that leads nowhere", linkToNothing, "", "there is a symbolic link that leads nowhere, not a file",
+         kEnglishAgain, ": a symbolic link that leads nowhere"},
+        {"a folder, in Spanish", folder, "Espa\xC3\xB1ol", "hay una carpeta, no un archivo", kSpanishAgain,
+         ": not a regular file but a folder"},
+        {"a link that leads nowhere, in Spanish", linkToNothing, "Espa\xC3\xB1ol",
+         "hay un enlace simb\xC3\xB3lico que no lleva a ninguna parte, no un archivo", kSpanishAgain,
+         ": a symbolic link that leads nowhere"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string notes = startOver(c.language);
+        c.make(notes);
+        const auto kind = fs::symlink_status(notes).type();
+
+        ASSERT_NO_FATAL_FAILURE(run());
+        const auto said = lines(readFile(messagesFile()));
+        ASSERT_EQ(said.size(), 1u) << readFile(messagesFile());
+        EXPECT_NE(said[0].find(notes), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(c.standing), std::string::npos) << said[0];
+        EXPECT_NE(said[0].find(c.startAgain), std::string::npos) << said[0];
+        const std::string log = readFile(logFile());
+        EXPECT_NE(log.find("conchiva: " + notes + c.causeInLine), std::string::npos) << log;
+        EXPECT_EQ(fs::symlink_status(notes).type(), kind) << "the item stays as it was";
+
+        const std::string movedAway = xdg.root().file("moved-away");
+        fs::rename(notes, movedAway);
+        fs::remove(messagesFile());
+        ASSERT_NO_FATAL_FAILURE(run());
+        EXPECT_EQ(readFile(messagesFile()), "");
+        EXPECT_EQ(notesIn(notes, bundleKey()), 0);
+        EXPECT_EQ(fs::symlink_status(movedAway).type(), kind);
+        fs::remove_all(movedAway);
     }
 }
 

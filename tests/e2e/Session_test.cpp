@@ -234,6 +234,96 @@ TEST_F(Session, TwoStartsRacingForALockThatNoCopyHoldsEndWithOneCopy) {
     }
 }
 
+namespace {
+// Something other than a lock file at the lock's name, as a broken clean-up or another program can
+// leave it, and how the line names it.
+struct NotALock {
+    const char* kind;
+    std::function<void(const std::string& path)> make;
+};
+const std::vector<NotALock> kNotALock = {
+    {"a named pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }},
+    {"a folder", [](const std::string& path) { fs::create_directories(path + "/kept"); }},
+    {"a socket",
+     [](const std::string& path) {
+         const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+         sockaddr_un address{};
+         address.sun_family = AF_UNIX;
+         ASSERT_LT(path.size(), sizeof address.sun_path);
+         std::strcpy(address.sun_path, path.c_str());
+         ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         ::close(fd);
+     }},
+    {"a symbolic link", [](const std::string& path) { fs::create_symlink("nowhere", path); }},
+};
+} // namespace
+
+// Something other than a lock file at the lock's name never holds a start up and never lets a second
+// copy run: with no copy running, the start says in one line what stands there and ends, before it
+// makes any folder or window; with a copy running (whose lock file went and the item took its name),
+// a second start brings that copy to the front and ends.
+TEST_F(Session, SomethingOtherThanAFileAtTheLocksNameNeverHoldsUpAStartNorMakesASecondCopy) {
+    for (const NotALock& item : kNotALock) {
+        SCOPED_TRACE(item.kind);
+        PrivateXdg own;
+        const std::string lock = own.runtimeDir() + "/Conchiva PC.lock";
+        const std::string perUser = own.dataHome() + "/Conchiva PC";
+        ASSERT_NO_FATAL_FAILURE(item.make(lock));
+
+        Program alone(own.root().file("alone.log"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+        EXPECT_TRUE(exitedWith(alone.waitForExit(30000), 0)) << "held up: " << alone.log();
+        const std::string said = alone.log();
+        EXPECT_NE(said.find("conchiva: " + lock + " is not a regular file but " + item.kind), std::string::npos)
+            << said;
+        const auto saidLines = lines(said);
+        EXPECT_EQ(std::count_if(saidLines.begin(), saidLines.end(),
+                                [](const std::string& line) { return line.rfind("conchiva:", 0) == 0; }),
+                  1)
+            << said;
+        EXPECT_FALSE(fs::exists(perUser)) << "the start ended before the user's files";
+        EXPECT_FALSE(fs::exists(own.runtimeDir() + "/Conchiva PC")) << "and before its scratch folder";
+        EXPECT_TRUE(fs::exists(fs::symlink_status(lock))) << "the item stays";
+
+        fs::remove_all(lock);
+        Program first(own.root().file("first.log"), {});
+        ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser) || !first.running(); })) << first.log();
+        ASSERT_TRUE(fs::remove(lock));
+        ASSERT_NO_FATAL_FAILURE(item.make(lock));
+        Program second(own.root().file("second.log"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+        EXPECT_TRUE(exitedWith(second.waitForExit(30000), 0)) << "held up: " << second.log();
+        EXPECT_NE(second.log().find("its window was brought to the front"), std::string::npos) << second.log();
+        EXPECT_TRUE(first.running());
+        EXPECT_TRUE(aRunIsOpen(perUser)) << "the second start stored no run of its own";
+        first.signal(SIGTERM);
+        EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+        fs::remove_all(lock);
+    }
+}
+
+// A running copy keeps its lock file locked from the instant it made it: a start that finds the file
+// locked leaves it to that copy, whatever process the file names and whether or not the copy answers.
+// Rewritten in place to name a process not running here, with the copy's socket gone, the lock ends
+// a second start as another host's held lock does, and the running copy goes on alone.
+TEST_F(Session, ALockThatARunningCopyKeepsLockedIsHeldWhateverProcessItNames) {
+    Program first(log("first"), {});
+    ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()) || !first.running(); })) << first.log();
+    const std::string lock = xdg.runtimeDir() + "/Conchiva PC.lock";
+    const std::string named = readFile(lock);
+    ASSERT_NE(named.find('\n'), std::string::npos) << named;
+    writeFile(lock, std::to_string(aProcessNotRunningHere()) + named.substr(named.find('\n')));
+    ASSERT_TRUE(fs::remove(xdg.runtimeDir() + "/Conchiva PC.socket"));
+
+    Program second(log("second"), withEnv({"CONCHIVA_QUIT_AFTER_MAIN_WINDOW=1"}));
+    EXPECT_TRUE(exitedWith(second.waitForExit(), 0)) << second.log();
+    EXPECT_NE(second.log().find("conchiva: another copy holds the lock and does not answer"), std::string::npos)
+        << second.log();
+    EXPECT_TRUE(first.running());
+    EXPECT_TRUE(aRunIsOpen(perUser())) << "the second start stored no run of its own";
+    EXPECT_FALSE(aRunIsFinished(perUser()));
+    first.signal(SIGTERM);
+    EXPECT_TRUE(exitedWith(first.waitForExit(), 0)) << first.log();
+}
+
 // Log-out, kill and Ctrl+C quit through the main window's Close: the run is stored and the scratch
 // folder removed.
 TEST_F(Session, EachQuitSignalGoesThroughTheClose) {
@@ -479,9 +569,6 @@ TEST_F(Session, ARuntimeFolderWithoutRoomForTheLockIsSaidAndTheProgramGoesOn) {
         {"read-only", nullptr, "mount -o bind,ro \"$0\" \"$0\"", "Read-only file system"},
         {"full", nullptr, "mount -t tmpfs -o size=4k,mode=0700 tmpfs \"$0\" && head -c 4096 /dev/zero > \"$0/filler\"",
          "No space left on device"},
-        {"a folder at the lock's name",
-         [](const std::string& runtime) { fs::create_directory(runtime + "/Conchiva PC.lock"); }, "",
-         "Conchiva PC.lock is held by no running copy"},
         {"a folder at the socket's name",
          [](const std::string& runtime) { fs::create_directories(runtime + "/Conchiva PC.socket/kept"); }, "",
          "no single-instance listener at "},

@@ -29,10 +29,19 @@ public:
 private:
     int m_fd;
 };
+
+// A lock file of this host naming a process that does not run here, as a killed copy leaves it or as
+// a running copy's file reads once rewritten.
+std::string lockOfAProcessNotRunningHere() {
+    char host[256] = {};
+    ::gethostname(host, sizeof host - 1);
+    return std::to_string(aProcessNotRunningHere()) + "\nconchiva\n" + host + "\n";
+}
 } // namespace
 
 // A lock file is taken over only when no copy keeps it locked: a copy on another host in a shared
-// folder, or one that has just made its file and not yet written its name, keeps its lock.
+// folder, or one that has just made its file and not yet written its name, keeps its lock, and so
+// does a copy whose file names a process that does not run here (the file rewritten).
 TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
     struct Case {
         const char* name;
@@ -40,6 +49,9 @@ TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
         int ageSeconds;
         bool keptLocked;
         SingleInstance::Outcome outcome;
+        // Longer than a second for a lock that the start might take for one nobody holds and that
+        // cannot be replaced: the start waits that long before it says so.
+        int waitMs = 300;
     };
     const Case cases[] = {
         {"empty, left an hour ago", "", 3600, false, SingleInstance::Outcome::Obtained},
@@ -47,6 +59,10 @@ TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
         {"of another host, kept locked", kLockOfAnotherHost, 3600, true, SingleInstance::Outcome::NoAnswer},
         {"empty, kept locked", "", 3600, true, SingleInstance::Outcome::NoAnswer},
         {"empty, made this instant", "", 0, false, SingleInstance::Outcome::NoAnswer},
+        {"of a process not running here", lockOfAProcessNotRunningHere(), 3600, false,
+         SingleInstance::Outcome::Obtained},
+        {"of a process not running here, kept locked", lockOfAProcessNotRunningHere(), 3600, true,
+         SingleInstance::Outcome::NoAnswer, 1500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -61,7 +77,7 @@ TEST(SingleInstance, OnlyALockThatNoCopyKeepsIsTakenOver) {
         ASSERT_TRUE(!c.keptLocked || kept.held());
 
         SingleInstance lock("Conchiva PC");
-        EXPECT_EQ(lock.obtainOrActivate(300), c.outcome) << lock.problem();
+        EXPECT_EQ(lock.obtainOrActivate(c.waitMs), c.outcome) << lock.problem();
         EXPECT_EQ(lock.held(), c.outcome == SingleInstance::Outcome::Obtained);
         if (!lock.held()) {
             EXPECT_EQ(readFile(path), c.content) << "a lock that is not taken over stays as it was";
