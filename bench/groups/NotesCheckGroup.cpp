@@ -7,6 +7,7 @@
 #include "core/App.h"
 #include "core/NotesStore.h"
 #include "mainwindow/Window1.h"
+#include "platform/DatabasePages.h"
 #include "platform/FolderItem.h"
 #include "platform/SQLDatabase.h"
 
@@ -43,8 +44,7 @@ const std::string& bigNotesDataHome() {
 }
 
 std::shared_ptr<SQLDatabase> bigNotes() {
-    return App::keyedDatabase(
-        std::make_shared<FolderItem>(bigNotesDataHome() + "/" + kAppFolderName + "/notes.db"));
+    return App::keyedDatabase(std::make_shared<FolderItem>(bigNotesDataHome() + "/" + kAppFolderName + "/notes.db"));
 }
 
 void BM_NotesCheckFloorConnect(benchmark::State& state) {
@@ -77,6 +77,21 @@ void BM_NotesCheckInspect(benchmark::State& state) {
     }
 }
 
+// The check of every page's own code alone, part of the inspection above.
+void BM_NotesCheckPageCodes(benchmark::State& state) {
+    if (bigNotesDataHome().empty()) {
+        state.SkipWithError("cannot make the notes file");
+        return;
+    }
+    auto db = bigNotes();
+    for (auto _ : state) {
+        if (DatabasePages(*db->DatabaseFile, db->EncryptionKey).FirstFailingPage() != 0) {
+            state.SkipWithError("a page of the notes file fails its check");
+            break;
+        }
+    }
+}
+
 // The content read ahead as the start reads it, with the big notes file as the user's.
 void BM_NotesCheckStartSetUp(benchmark::State& state) {
     if (bigNotesDataHome().empty()) {
@@ -98,6 +113,7 @@ void registerNotesCheckGroup() {
     using benchmark::kMillisecond;
     registerMeasure("NotesCheck/floor:Connect", BM_NotesCheckFloorConnect, kMillisecond);
     registerMeasure("NotesCheck/Inspect", BM_NotesCheckInspect, kMillisecond);
+    registerMeasure("NotesCheck/PageCodes", BM_NotesCheckPageCodes, kMillisecond);
     registerMeasure("NotesCheck/StartSetUp", BM_NotesCheckStartSetUp, kMillisecond);
 }
 
