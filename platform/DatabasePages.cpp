@@ -111,6 +111,19 @@ std::optional<std::vector<SQLValue>> decodeRecord(const std::string& record) {
     }
     return values;
 }
+
+// Reads `bytes` bytes of the file from `at`; false when the file ends first or a read fails.
+bool readAt(int fd, unsigned char* into, size_t bytes, int64_t at) {
+    for (size_t got = 0; got < bytes;) {
+        const ssize_t n = ::pread(fd, into + got, bytes - got, off_t(at + int64_t(got)));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        got += size_t(n);
+    }
+    return true;
+}
 } // namespace
 
 // The code's key set once, so that each page costs only its own bytes.
@@ -136,7 +149,7 @@ DatabasePages::DatabasePages(const FolderItem& file, const std::string& key) {
     m_pages = int64_t(st.st_size) / int64_t(kPageSize);
     m_partialPage = st.st_size % int64_t(kPageSize) != 0;
     unsigned char salt[kSaltSize];
-    if (key.empty() || ::pread(m_fd, salt, kSaltSize, 0) != ssize_t(kSaltSize))
+    if (key.empty() || !readAt(m_fd, salt, kSaltSize, 0))
         return;
     m_key = derive(key, salt, SQLDatabase::KdfIterations);
     unsigned char macSalt[kSaltSize];
@@ -163,17 +176,8 @@ DatabasePages::~DatabasePages() {
 }
 
 bool DatabasePages::read(int64_t number, unsigned char* page) const {
-    if (m_fd < 0 || number < 1 || number > m_pages)
-        return false;
-    for (size_t got = 0; got < kPageSize;) {
-        const ssize_t n = ::pread(m_fd, page + got, kPageSize - got, off_t((number - 1) * int64_t(kPageSize) + got));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        got += size_t(n);
-    }
-    return true;
+    return m_fd >= 0 && number >= 1 && number <= m_pages &&
+           readAt(m_fd, page, kPageSize, (number - 1) * int64_t(kPageSize));
 }
 
 bool DatabasePages::passes(const unsigned char* page, int64_t number) const {
@@ -227,15 +231,8 @@ bool eachPage(int fd, int64_t pages, Visit visit) {
     std::vector<unsigned char> batch(size_t(kPagesPerRead) * DatabasePages::kPageSize);
     for (int64_t first = 1; first <= pages; first += kPagesPerRead) {
         const size_t bytes = size_t(std::min(kPagesPerRead, pages - first + 1)) * DatabasePages::kPageSize;
-        for (size_t got = 0; got < bytes;) {
-            const ssize_t n = ::pread(fd, batch.data() + got, bytes - got,
-                                      off_t((first - 1) * int64_t(DatabasePages::kPageSize) + got));
-            if (n < 0 && errno == EINTR)
-                continue;
-            if (n <= 0)
-                return false;
-            got += size_t(n);
-        }
+        if (!readAt(fd, batch.data(), bytes, (first - 1) * int64_t(DatabasePages::kPageSize)))
+            return false;
         for (size_t at = 0; at < bytes; at += DatabasePages::kPageSize)
             if (!visit(batch.data() + at, first + int64_t(at / DatabasePages::kPageSize)))
                 return true;
