@@ -399,10 +399,11 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
         size_t length;
     };
     const std::vector<File> files = {{"167 notes", 167, 150}, {"a table three pages deep", 400, 400}};
-    enum class Damage { FirstPage, Root, Inner, RootAndALeaf, CutTo30 };
+    enum class Damage { FirstPage, Root, Inner, InnerZeroed, RootAndALeaf, CutTo30 };
     const std::vector<std::pair<const char*, Damage>> damages = {{"the first page, past its salt", Damage::FirstPage},
                                                                  {"the table's root page", Damage::Root},
                                                                  {"an inner page", Damage::Inner},
+                                                                 {"an inner page zeroed", Damage::InnerZeroed},
                                                                  {"the root and a leaf", Damage::RootAndALeaf},
                                                                  {"cut to 30 %", Damage::CutTo30}};
     for (const File& f : files) {
@@ -417,7 +418,7 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
         ASSERT_EQ(!pages.inner.empty(), deep);
 
         for (const auto& [what, damage] : damages) {
-            if (damage == Damage::Inner && !deep)
+            if ((damage == Damage::Inner || damage == Damage::InnerZeroed) && !deep)
                 continue;
             SCOPED_TRACE(what);
             TempDir dir;
@@ -433,6 +434,9 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
                 break;
             case Damage::Inner:
                 ASSERT_TRUE(damagePage(path, pages.inner.front()));
+                break;
+            case Damage::InnerZeroed:
+                writeFile(path, withPageZeroed(sound, pages.inner.back()));
                 break;
             case Damage::RootAndALeaf: {
                 const size_t leaf = pages.leafOf.at(f.count / 2);
