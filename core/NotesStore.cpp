@@ -216,6 +216,7 @@ Inspection inspect(SQLDatabase& db) {
     BackgroundTask<int64_t> pageCheck(
         [file, key = db.EncryptionKey] { return DatabasePages(*file, key).FirstFailingPage(); });
     const App::QuickCheck check = App::quickCheck(db, true);
+    const bool engineSaysDamaged = db.IsDamaged(); // before the end of the transaction sets its own outcome
     const int64_t failing = pageCheck.get();
     db.Execute("COMMIT", {});
     if (check.cause.empty() && failing)
@@ -223,7 +224,7 @@ Inspection inspect(SQLDatabase& db) {
     if (check.cause.empty())
         return {State::Sound, {}};
     // Findings mean damage; a check that could not run only when the engine says the file is damaged.
-    const Inspection found{check.ran || db.IsDamaged() ? State::Damaged : State::Unusable, check.cause};
+    const Inspection found{check.ran || engineSaysDamaged ? State::Damaged : State::Unusable, check.cause};
     if (found.state == State::Unusable)
         db.Close();
     return found;
