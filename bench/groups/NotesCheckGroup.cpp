@@ -90,6 +90,7 @@ void BM_NotesCheckPageCodes(benchmark::State& state) {
             break;
         }
     }
+    state.counters["pages"] = double(DatabasePages(*db->DatabaseFile, db->EncryptionKey).Count());
 }
 
 // The content read ahead as the start reads it, with the big notes file as the user's.
