@@ -1,11 +1,9 @@
 #include "core/NotesStore.h"
 
-#include <algorithm>
-#include <map>
-
 #include "core/App.h"
 #include "core/Strings.h"
 #include "platform/Application.h"
+#include "platform/BackgroundTask.h"
 #include "platform/DatabasePages.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
@@ -60,127 +58,29 @@ bool merge(const std::shared_ptr<FolderItem>& from, const std::shared_ptr<Folder
 }
 
 namespace {
-// A field read back as the value it was stored as, so that a copied note keeps its type.
-SQLValue storedValue(const RecordSet& rs, int column, const std::string& kind) {
-    auto field = rs.IdxField(column);
-    if (!field || kind == "null")
-        return nullptr;
-    if (kind == "integer")
-        return field->IntegerValue();
-    if (kind == "real")
-        return field->DoubleValue();
-    if (kind == "blob")
-        return SQLBlob{field->StringValue()};
-    return field->StringValue();
-}
-
-struct NoteRow {
-    int64_t id;
-    SQLValue type, itemId, value;
-};
-
-// Every note that can still be read, one row at a time, so that a damaged page costs only the rows
-// on it. The last id comes from the table's counter or its largest id when either can be read;
-// else the search goes on until this many ids in a row gave nothing.
-constexpr int64_t kIdsPastTheLastNote = 10000;
-
-std::vector<NoteRow> readableNotes(SQLDatabase& db) {
-    std::vector<NoteRow> rows;
-    if (!db.IsConnected())
-        return rows;
-    int64_t last = 0;
-    for (const char* statement :
-         {"SELECT seq AS n FROM sqlite_sequence WHERE name = 'notes'", "SELECT max(id) AS n FROM notes"}) {
-        auto rs = db.Select(statement, {});
-        auto n = rs && !rs->IsEOF() ? rs->Field("n") : nullptr;
-        if (n && !n->IsNull())
-            last = std::max(last, n->IntegerValue());
-    }
-    int64_t lastRead = 0;
-    for (int64_t id = 1; id <= std::max(last, lastRead + kIdsPastTheLastNote); ++id) {
-        auto rs = db.Select("SELECT item_type, item_id, value, typeof(item_type) AS t1, typeof(item_id) AS t2, "
-                            "typeof(value) AS t3 FROM notes WHERE id = ?1",
-                            {SQLValue(id)});
-        if (!rs || rs->IsEOF())
-            continue;
-        lastRead = id;
-        rows.push_back({id, storedValue(*rs, 1, rs->IdxField(4)->StringValue()),
-                        storedValue(*rs, 2, rs->IdxField(5)->StringValue()),
-                        storedValue(*rs, 3, rs->IdxField(6)->StringValue())});
-    }
-    return rows;
-}
-
-// A file cut short (a full disk, a broken copy) has fewer pages than its first page counts, and the
-// engine then refuses all of it as malformed. A copy made long enough again, the missing pages reading
-// as zeros, gives up every note on the pages that are left. The damaged file itself is only read.
-constexpr const char* kSalvageName = "notes-salvage.db";
-
-std::vector<NoteRow> notesOfShortFile(const SQLDatabase& damaged) {
-    const auto& file = damaged.DatabaseFile;
-    auto folder = file->Parent();
-    auto bytes = file->ReadAllText();
-    if (!folder || !bytes || bytes->empty())
-        return {};
-    auto salvage = folder->Child(kSalvageName);
-    salvage->Delete();
-    std::vector<NoteRow> rows;
-    if (salvage->WriteAllText(*bytes)) {
-        // The count the first page holds is not known before the engine accepts it: the copy grows
-        // until it does. A hole costs no room, so even a file cut to a hundredth is read this way.
-        for (int64_t length = int64_t(bytes->size()) * 2; length <= int64_t(bytes->size()) * 4096; length *= 2) {
-            auto copy = App::keyedDatabase(salvage);
-            copy->EncryptionKey = damaged.EncryptionKey;
-            if (!salvage->SetLength(length))
-                break;
-            if (copy->Connect()) {
-                rows = readableNotes(*copy);
-                break;
-            }
-            if (!copy->IsDamaged())
-                break;
-        }
-    }
-    salvage->Delete();
-    folder->Child(std::string(kSalvageName) + "-journal")->Delete();
-    return rows;
-}
-
-// The notes on every page of the file that the key still opens, found without the pages above them
-// in the table's tree: a damaged root or inner page would otherwise cost every note below it.
-std::vector<NoteRow> notesOnIntactPages(const DatabasePages& pages) {
-    std::vector<NoteRow> rows;
-    for (auto& row : pages.LeafRows()) {
+// Copies into `copy` every note of the damaged file that comes back exactly as it was stored: each
+// note whose leaf and overflow pages all pass their check, read page by page, never the whole file at
+// once. The notes come through the table's tree from its root; only where a page of the tree fails
+// (or the first page, which leads to the root, or the file is cut short) are the other pages searched
+// for leaves that the tree no longer reaches. The tree's copy of a note is the one in use: a copy
+// found only on a page (a freed page, where the free list is lost too) never takes its place.
+bool copyWholeNotes(const SQLDatabase& damaged, SQLDatabase& copy) {
+    const DatabasePages pages(*damaged.DatabaseFile, damaged.EncryptionKey);
+    bool ok = true;
+    auto insert = [&](DatabasePages::Row&& row) {
         // A row of the table notes: four columns, the first the row's own number and so stored as null.
         // No other table of the file has four columns.
-        if (row.values.size() == 4 && std::holds_alternative<std::nullptr_t>(row.values[0]))
-            rows.push_back({row.rowid, std::move(row.values[1]), std::move(row.values[2]), std::move(row.values[3])});
-    }
-    return rows;
-}
-
-// Every note that can still be read from a damaged file, each once, by id. A note that the engine
-// reaches through the table's tree is the one in use; a copy found only on a page is taken when the
-// tree no longer leads to one (a page of the free list is never read, when the list can be).
-std::vector<NoteRow> salvagedNotes(SQLDatabase& damaged) {
-    if (!damaged.DatabaseFile)
-        return {};
-    const DatabasePages pages(*damaged.DatabaseFile, damaged.EncryptionKey);
-    std::vector<NoteRow> throughTree;
-    if (damaged.IsConnected())
-        throughTree = readableNotes(damaged);
-    else if (pages.Page(1)) // without its first page the engine reads no copy of the file, however long
-        throughTree = notesOfShortFile(damaged);
-    std::map<int64_t, NoteRow> byId;
-    for (auto& row : throughTree)
-        byId.emplace(row.id, std::move(row));
-    for (auto& row : notesOnIntactPages(pages))
-        byId.emplace(row.id, std::move(row));
-    std::vector<NoteRow> rows;
-    rows.reserve(byId.size());
-    for (auto& [id, row] : byId)
-        rows.push_back(std::move(row));
-    return rows;
+        if (!ok || row.values.size() != 4 || !std::holds_alternative<std::nullptr_t>(row.values[0]))
+            return;
+        ok = copy.Execute(
+            "INSERT OR IGNORE INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
+            {SQLValue(row.rowid), std::move(row.values[1]), std::move(row.values[2]), std::move(row.values[3])});
+    };
+    std::vector<bool> reached;
+    const int64_t root = pages.TableRoot("notes");
+    if (root == 0 || !pages.TableRows(root, insert, reached))
+        pages.LeafRows(insert, reached);
+    return ok;
 }
 
 constexpr const char* kRecoveringName = "notes-recovering.db";
@@ -197,12 +97,11 @@ std::string whyNotMade(const SQLDatabase& copy, const FolderItem& folder) {
     return why;
 }
 
-// Writes the rows into a new notes database beside `damaged`, which then takes the damaged file's
-// name; the damaged file (and a journal of its own) is kept under a dated name. Nothing is moved
-// before the new file holds every row. The kept file, or none (and `why`) when the new one could not
-// be made.
-std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std::vector<NoteRow>& rows,
-                                                std::string& why) {
+// Writes the notes that can still be read into a new notes database beside `damaged`, which then
+// takes the damaged file's name; the damaged file (and a journal of its own) is kept under a dated
+// name. Nothing is moved before the new file holds every note. The kept file, or none (and `why`)
+// when the new one could not be made.
+std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, std::string& why) {
     const auto file = damaged.DatabaseFile;
     auto folder = file ? file->Parent() : nullptr;
     if (!folder)
@@ -215,12 +114,8 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, const std:
     auto copy = App::keyedDatabase(fresh);
     copy->EncryptionKey = damaged.EncryptionKey;
     bool ok = copy->CreateDatabaseFile() && prepare(*copy) && copy->Execute("BEGIN TRANSACTION", {}) &&
-              copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {});
-    for (const auto& row : rows) {
-        ok = ok && copy->Execute("INSERT INTO notes (id, item_type, item_id, value) VALUES (?1, ?2, ?3, ?4)",
-                                 {SQLValue(row.id), row.type, row.itemId, row.value});
-    }
-    ok = ok && copy->Execute("COMMIT", {});
+              copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {}) &&
+              copyWholeNotes(damaged, *copy) && copy->Execute("COMMIT", {});
     if (!ok)
         why = "no repaired copy could be made: " + whyNotMade(*copy, *folder);
     damaged.Close();
@@ -341,11 +236,25 @@ Inspection inspect(SQLDatabase& db) {
         const std::string refused = file->Refused(true);
         return {State::Unusable, App::databasePath(db) + ": " + engine + (refused.empty() ? "" : " (" + refused + ")")};
     }
+    // Both checks read the file inside one read transaction, begun before either, so that no other
+    // copy writes it meanwhile.
+    if (db.Execute("BEGIN TRANSACTION", {}))
+        db.Select("SELECT count(*) FROM sqlite_master", {});
+    // Each page's own code is checked too, beside the quick check: the engine reads a page that fails
+    // it as zeros and reads on, so that a damaged or zeroed page at the end of a note, or on the free
+    // list, passes the quick check.
+    BackgroundTask<int64_t> pageCheck(
+        [file, key = db.EncryptionKey] { return DatabasePages(*file, key).FirstFailingPage(); });
     const App::QuickCheck check = App::quickCheck(db, true);
+    const bool engineSaysDamaged = db.IsDamaged(); // before the end of the transaction sets its own outcome
+    const int64_t failing = pageCheck.get();
+    db.Execute("COMMIT", {});
+    if (check.cause.empty() && failing)
+        return {State::Damaged, App::databasePath(db) + ": page " + std::to_string(failing) + " fails its check"};
     if (check.cause.empty())
         return {State::Sound, {}};
     // Findings mean damage; a check that could not run only when the engine says the file is damaged.
-    const Inspection found{check.ran || db.IsDamaged() ? State::Damaged : State::Unusable, check.cause};
+    const Inspection found{check.ran || engineSaysDamaged ? State::Damaged : State::Unusable, check.cause};
     if (found.state == State::Unusable)
         db.Close();
     return found;
@@ -384,9 +293,8 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         }
         return {};
     case State::Damaged: {
-        const auto rows = salvagedNotes(db);
         std::string why;
-        if (!replaceDamagedNotes(db, rows, why))
+        if (!replaceDamagedNotes(db, why))
             return {kProblem, found.cause + "; " + why, nullptr};
         if (!db.Connect())
             return {kProblem, App::databasePath(db) + ": the repaired file cannot be opened: " + db.ErrorMessage(),

@@ -28,8 +28,9 @@ struct Inspection {
     // For something other than a file at its name: the key of the text that says what stands there.
     const char* standing = nullptr;
 };
-// Connects db to db.DatabaseFile when that exists and checks every page of it. A file whose first
-// page the key does not open, while it opens another, is damaged: only another key opens none.
+// Connects db to db.DatabaseFile when that exists and checks every page of it: the engine's quick
+// check, and each page's own code (a page of zeros fails it too). A file whose first page the key
+// does not open, while it opens another, is damaged: only another key opens none.
 Inspection inspect(SQLDatabase& db);
 
 struct Opened {
@@ -45,8 +46,9 @@ struct Opened {
 // Finishes opening after inspect: makes the file on the first run, and repairs a damaged one (a new
 // database holding every note that can still be read takes its name, the damaged file is kept beside
 // it under a dated name). The notes are read through the table where it still leads to them, and
-// else from each page that the key opens, so a damaged page costs only the notes on it. A file that
-// the key does not open, or that cannot be read, is left as it is.
+// else from each page that the key opens, so a damaged page costs only the notes on it; a note comes
+// over exactly as it was stored or not at all (one of its pages failing its check). A file that the
+// key does not open, or that cannot be read, is left as it is.
 Opened open(SQLDatabase& db, const Inspection& found);
 // Both, for a caller that knows the key to be the program's own.
 Opened open(SQLDatabase& db);

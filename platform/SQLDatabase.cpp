@@ -462,8 +462,9 @@ bool SQLDatabase::ExecuteScript(const std::string& script, const std::function<b
 std::shared_ptr<FolderItem> SQLDatabase::MoveAsideWithJournal(const FolderItem& file, const std::string& tag) {
     auto kept = file.MoveAside(tag);
     auto folder = kept ? file.Parent() : nullptr;
+    // Under the kept file's name with the engine's suffix, where the engine looks for the file's journal.
     if (auto journal = folder ? folder->Child(file.Name() + "-journal") : nullptr; journal && journal->Exists())
-        journal->MoveAside(tag);
+        journal->Rename(kept->Name() + "-journal");
     return kept;
 }
 

@@ -88,8 +88,8 @@ public:
     // Whether the file starts as a plain SQLite file does.
     static bool IsPlainFile(const FolderItem& file);
     // Keeps a database file under a dated name (FolderItem::MoveAside), and a journal of its own
-    // beside it under the same tag, so that no journal is left for a new file of the old name. The file
-    // under its new name, or none when it could not be moved (its journal then stays too).
+    // beside it as the kept file's journal, so that no journal is left for a new file of the old name.
+    // The file under its new name, or none when it could not be moved (its journal then stays too).
     static std::shared_ptr<FolderItem> MoveAsideWithJournal(const FolderItem& file, const std::string& tag);
 
     // Memory, in bytes: this connection's page cache, and the engine's in all (caches, statements).

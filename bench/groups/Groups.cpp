@@ -12,6 +12,7 @@ void registerAll() {
     registerSearchGroup();
     registerStartAndLanguageGroups();
     registerUserFolderGroup();
+    registerNotesCheckGroup();
 }
 
 } // namespace bench

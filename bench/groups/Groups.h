@@ -1,5 +1,6 @@
 // The Google Benchmark groups, each measured against its floor: selecting an entry, filling the list,
-// the set-up at start and at a language change, and the per-user folder's care.
+// the set-up at start and at a language change, the per-user folder's care and the start's look at a
+// big notes file.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -17,5 +18,6 @@ void registerSelectGroup();
 void registerSearchGroup();
 void registerStartAndLanguageGroups();
 void registerUserFolderGroup();
+void registerNotesCheckGroup();
 
 } // namespace bench

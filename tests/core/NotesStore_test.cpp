@@ -173,15 +173,18 @@ TEST(NotesStore, AKillDuringANoteSaveLeavesTheOldOrTheNewNote) {
 }
 
 namespace {
-// A notes database of `count` notes, each long enough that the table spans many pages.
-std::vector<std::string> makeNotes(const std::string& path, int count, size_t length = 150) {
+// A notes database of `count` notes, each long enough that the table spans many pages; with
+// `longEvery`, every such note is 2,670 bytes long and goes on over two pages of its own.
+std::vector<std::string> makeNotes(const std::string& path, int count, size_t length = 150, int longEvery = 0) {
     auto db = notesDatabase(path);
     EXPECT_TRUE(db->CreateDatabaseFile());
     EXPECT_TRUE(NotesStore::prepare(*db));
     std::vector<std::string> notes;
     db->Execute("BEGIN TRANSACTION", {});
     for (int i = 1; i <= count; ++i) {
-        notes.push_back("note " + std::to_string(i) + " " + std::string(length, char('a' + i % 26)));
+        const std::string start = "note " + std::to_string(i) + " ";
+        const bool isLong = longEvery && i % longEvery == 0;
+        notes.push_back(start + std::string(isLong ? 2670 - start.size() : length, char('a' + i % 26)));
         EXPECT_TRUE(db->Execute("INSERT INTO notes (item_type, item_id, value) VALUES ('Points', ?1, ?2)",
                                 {SQLValue(int64_t(i)), SQLValue(notes.back())}));
     }
@@ -197,16 +200,28 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         const char* what;
         size_t damagedPage;           // 0: none
         size_t leastFound, mostFound; // notes of the 200 in the new file
+        bool journal;                 // a journal of the file beside it
     };
     const std::vector<Case> cases = {
-        {"sound", 0, 200, 200},
-        {"a page of notes", 20, 190, 199},
+        {"sound", 0, 200, 200, false},
+        {"a page of notes", 20, 190, 199, false},
+        {"a page of notes, with a journal beside the file", 20, 190, 199, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir dir;
         const std::string path = dir.file("notes.db");
         const auto notes = makeNotes(path, 200);
+        if (c.journal) {
+            // A journal that the engine does not roll back (a persistent one, as a transaction leaves
+            // it): it stays beside the file, and belongs to the damaged file, never to a new one.
+            auto db = notesDatabase(path);
+            ASSERT_TRUE(db->Connect());
+            ASSERT_TRUE(db->Execute("PRAGMA journal_mode = PERSIST", {}));
+            ASSERT_TRUE(db->Execute("UPDATE notes SET value = value WHERE id = 1", {}));
+        }
+        const std::string journal = c.journal ? readFile(path + "-journal") : std::string();
+        ASSERT_EQ(c.journal, !journal.empty());
         if (c.damagedPage) {
             ASSERT_TRUE(damagePage(path, c.damagedPage));
         }
@@ -238,7 +253,13 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         ASSERT_TRUE(kept);
         EXPECT_EQ(kept->Name().rfind("notes-damaged-", 0), 0u) << kept->Name();
         EXPECT_EQ(readFile(kept->AbsolutePath()), damagedBytes);
-        EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        std::vector<std::string> names = {kept->Name(), "notes.db"};
+        if (c.journal) {
+            names.insert(names.begin() + 1, kept->Name() + "-journal");
+            EXPECT_TRUE(readFile(kept->AbsolutePath() + "-journal") == journal)
+                << "the journal did not go with its file";
+        }
+        EXPECT_EQ(namesInFolder(dir.path()), names);
         EXPECT_EQ(fileMode(path), 0600u);
 
         // Opened again before the user was told (a start cut short): the repair is still to be said,
@@ -253,7 +274,7 @@ TEST(NotesStore, ADamagedFileIsKeptAndItsReadableNotesCopied) {
         const auto told = NotesStore::open(*db);
         EXPECT_EQ(told.message, nullptr) << told.cause;
         EXPECT_FALSE(told.keptDamaged);
-        EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{kept->Name(), "notes.db"}));
+        EXPECT_EQ(namesInFolder(dir.path()), names);
     }
 }
 
@@ -269,20 +290,28 @@ std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
     return found;
 }
 
-// For each page of the sound file, the notes that a look-up by id no longer finds once that page is
-// spoiled: the engine's own view of the table's tree, one page at a time.
+// The file's bytes with page `page` (counted from 1) all zeros, as the engine reads a page that fails
+// its check, and as a block lost to a power cut often reads.
+std::string withPageZeroed(std::string bytes, size_t page) {
+    std::fill_n(bytes.begin() + std::ptrdiff_t((page - 1) * kDatabasePageSize), kDatabasePageSize, '\0');
+    return bytes;
+}
+
+// For each page of the sound file, the notes that a look-up by id no longer finds as they were
+// stored once that page is spoiled: the engine's own view of the table's tree and of each note's
+// overflow pages, one page at a time.
 std::map<size_t, std::set<int64_t>> notesNeedingEachPage(const std::string& path, int64_t lastId) {
     const std::string sound = readFile(path);
+    auto soundDb = notesDatabase(path);
+    const auto stored = soundDb->Connect() ? notesById(*soundDb, lastId) : std::map<int64_t, std::string>();
+    soundDb->Close();
     std::map<size_t, std::set<int64_t>> needing;
     for (size_t page = 1; page <= sound.size() / kDatabasePageSize; ++page) {
-        std::string spoiled = sound;
-        for (size_t i = (page - 1) * kDatabasePageSize; i < page * kDatabasePageSize; ++i)
-            spoiled[i] = 0;
-        writeFile(path, spoiled);
+        writeFile(path, withPageZeroed(sound, page));
         auto db = notesDatabase(path);
         const auto readable = db->Connect() ? notesById(*db, lastId) : std::map<int64_t, std::string>();
-        for (int64_t id = 1; id <= lastId; ++id)
-            if (!readable.count(id))
+        for (const auto& [id, value] : stored)
+            if (!readable.count(id) || readable.at(id) != value)
                 needing[page].insert(id);
     }
     writeFile(path, sound);
@@ -370,10 +399,11 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
         size_t length;
     };
     const std::vector<File> files = {{"167 notes", 167, 150}, {"a table three pages deep", 400, 400}};
-    enum class Damage { FirstPage, Root, Inner, RootAndALeaf, CutTo30 };
+    enum class Damage { FirstPage, Root, Inner, InnerZeroed, RootAndALeaf, CutTo30 };
     const std::vector<std::pair<const char*, Damage>> damages = {{"the first page, past its salt", Damage::FirstPage},
                                                                  {"the table's root page", Damage::Root},
                                                                  {"an inner page", Damage::Inner},
+                                                                 {"an inner page zeroed", Damage::InnerZeroed},
                                                                  {"the root and a leaf", Damage::RootAndALeaf},
                                                                  {"cut to 30 %", Damage::CutTo30}};
     for (const File& f : files) {
@@ -388,7 +418,7 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
         ASSERT_EQ(!pages.inner.empty(), deep);
 
         for (const auto& [what, damage] : damages) {
-            if (damage == Damage::Inner && !deep)
+            if ((damage == Damage::Inner || damage == Damage::InnerZeroed) && !deep)
                 continue;
             SCOPED_TRACE(what);
             TempDir dir;
@@ -404,6 +434,9 @@ TEST(NotesStore, NotesOnIntactLeavesOutliveTheDamageAboveThem) {
                 break;
             case Damage::Inner:
                 ASSERT_TRUE(damagePage(path, pages.inner.front()));
+                break;
+            case Damage::InnerZeroed:
+                writeFile(path, withPageZeroed(sound, pages.inner.back()));
                 break;
             case Damage::RootAndALeaf: {
                 const size_t leaf = pages.leafOf.at(f.count / 2);
@@ -463,14 +496,141 @@ TEST(NotesStore, ALongNoteComesBackWholeOrNotAtAll) {
     EXPECT_EQ(notesById(*db, 40), expected);
 }
 
-// A page freed from the table may still hold old copies of notes (where deleted content is not wiped):
-// the repair takes each note once, as it was last saved, and no deleted note comes back.
-TEST(NotesStore, ARepairTakesNoOldCopyFromAFreedPage) {
-    TempDir dir;
-    const std::string path = dir.file("notes.db");
-    auto notes = makeNotes(path, 167);
+namespace {
+// How the notes found differ from those expected, by id, in a line a person can read: empty when
+// they are the same.
+std::string differences(const std::map<int64_t, std::string>& found, const std::map<int64_t, std::string>& expected) {
+    std::string said;
+    for (const auto& [id, note] : expected)
+        if (!found.count(id))
+            said += " missing " + std::to_string(id) + ";";
+        else if (found.at(id) != note)
+            said += " changed " + std::to_string(id) + " (" + std::to_string(found.at(id).size()) + " bytes, " +
+                    std::to_string(std::count(found.at(id).begin(), found.at(id).end(), '\0')) + " of them NUL);";
+    for (const auto& [id, note] : found)
+        if (!expected.count(id))
+            said += " unexpected " + std::to_string(id) + ";";
+    return said;
+}
+} // namespace
+
+// A repaired file holds each note exactly as it was stored or not at all: a note any of whose pages
+// fails its check (a flipped byte, or zeros, which the engine reads as a page of zeros and reads on)
+// stays only in the damaged file, and the count says the whole notes only. A page that fails its check
+// where no note is (a page of the free list) is found at the start too. The repair happens once. What
+// each page holds is found by the engine on the sound file.
+TEST(NotesStore, ARepairedFileHoldsEachNoteAsStoredOrNotAtAll) {
+    TempDir soundDir;
+    const std::string soundPath = soundDir.file("notes.db");
+    makeNotes(soundPath, 300, 150, 25);
     {
+        auto db = notesDatabase(soundPath);
+        ASSERT_TRUE(db->Connect());
+        // Note 20 made long by an edit: its overflow goes at the end of the file. At this length the
+        // part kept on its leaf is shorter than before, so no leaf is split after it.
+        ASSERT_TRUE(db->Execute("UPDATE notes SET value = ?1 WHERE id = 20", {SQLValue(std::string(2030, 'L'))}));
+        ASSERT_TRUE(db->Execute("DELETE FROM notes WHERE id BETWEEN 101 AND 160", {}));
+        auto free = db->Select("PRAGMA freelist_count", {});
+        ASSERT_TRUE(free && !free->IsEOF());
+        ASSERT_GT(free->IdxField(1)->IntegerValue(), 0) << "no page was freed";
+    }
+    const std::string sound = readFile(soundPath);
+    std::map<int64_t, std::string> stored;
+    {
+        auto db = notesDatabase(soundPath);
+        ASSERT_TRUE(db->Connect());
+        stored = notesById(*db, 300);
+    }
+    const auto needing = notesNeedingEachPage(soundPath, 300);
+
+    // The last page of note 20's overflow: the one that, zeroed, leaves the note's start followed by
+    // the 972 zeros the engine reads in its place.
+    constexpr int64_t kEdited = 20;
+    const std::string withZeroEnd = stored.at(kEdited).substr(0, 2030 - 972) + std::string(972, '\0');
+    size_t lastOverflow = 0;
+    for (const auto& [page, ids] : needing) {
+        if (ids != std::set<int64_t>{kEdited})
+            continue;
+        TempDir probeDir;
+        writeFile(probeDir.file("notes.db"), withPageZeroed(sound, page));
+        auto probe = notesDatabase(probeDir.file("notes.db"));
+        ASSERT_TRUE(probe->Connect());
+        if (notesById(*probe, 300)[kEdited] == withZeroEnd)
+            lastOverflow = page;
+    }
+    ASSERT_NE(lastOverflow, 0u) << "note 20 does not end on a full overflow page";
+    ASSERT_EQ(lastOverflow, sound.size() / kDatabasePageSize) << "note 20's overflow does not end the file";
+    // A page no note needs beyond the first three (the file's first page, the table's root and the
+    // table of counters): a page of the free list.
+    size_t freePage = 0;
+    for (size_t page = 4; page <= sound.size() / kDatabasePageSize; ++page)
+        if (!needing.count(page))
+            freePage = page;
+    ASSERT_NE(freePage, 0u);
+    const size_t halfWay = (lastOverflow - 1) * kDatabasePageSize + 512;
+
+    auto flipped = [](std::string bytes, size_t page) {
+        bytes[(page - 1) * kDatabasePageSize + 300] ^= 0x01;
+        return bytes;
+    };
+    struct Case {
+        std::string what;
+        std::string damaged;
+        std::set<int64_t> lost;
+    };
+    std::vector<Case> cases = {
+        {"one flipped byte on a long note's last overflow page", flipped(sound, lastOverflow), {kEdited}},
+        {"a long note's last overflow page zeroed", withPageZeroed(sound, lastOverflow), {kEdited}},
+        {"one flipped byte on a page of the free list", flipped(sound, freePage), {}},
+        {"a page of the free list zeroed", withPageZeroed(sound, freePage), {}},
+        // A cut short file, half-way through that page (a sector boundary), as it is and padded with zeros.
+        {"cut half-way through that page", sound.substr(0, halfWay), {kEdited}},
+        {"cut half-way through that page, the rest zeros",
+         sound.substr(0, halfWay) + std::string(sound.size() - halfWay, '\0'),
+         {kEdited}},
+    };
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::map<int64_t, std::string> expected;
+        for (const auto& [id, note] : stored)
+            if (!c.lost.count(id))
+                expected[id] = note;
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        writeFile(path, c.damaged);
+
         auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        EXPECT_EQ(opened.message, nullptr) << opened.cause;
+        if (!opened.keptDamaged) {
+            ADD_FAILURE() << "not found damaged";
+            continue;
+        }
+        EXPECT_EQ(differences(notesById(*db, 300), expected), "");
+        EXPECT_EQ(opened.notesKept, int64_t(expected.size()));
+        EXPECT_TRUE(readFile(opened.keptDamaged->AbsolutePath()) == c.damaged) << "the damaged file was changed";
+
+        NotesStore::repairTold(*db);
+        db->Close();
+        const auto again = NotesStore::open(*db);
+        EXPECT_EQ(again.message, nullptr) << again.cause;
+        EXPECT_FALSE(again.keptDamaged) << "repaired again";
+        EXPECT_EQ(namesInFolder(dir.path()), (std::vector<std::string>{opened.keptDamaged->Name(), "notes.db"}));
+        EXPECT_EQ(differences(notesById(*db, 300), expected), "");
+    }
+}
+
+// A page freed from the table may still hold old copies of notes (where deleted content is not wiped):
+// the repair takes each note once, as it was last saved, and no deleted note comes back. Where the
+// free list is lost too, a freed page looks like any other, and a note that the table still reaches
+// is taken from the table, never from such a page.
+TEST(NotesStore, ARepairTakesNoOldCopyFromAFreedPage) {
+    TempDir soundDir;
+    const std::string soundPath = soundDir.file("notes.db");
+    auto notes = makeNotes(soundPath, 167);
+    {
+        auto db = notesDatabase(soundPath);
         ASSERT_TRUE(db->Connect());
         ASSERT_TRUE(db->Execute("PRAGMA secure_delete = OFF", {}));
         ASSERT_TRUE(db->Execute("BEGIN TRANSACTION", {}));
@@ -485,17 +645,67 @@ TEST(NotesStore, ARepairTakesNoOldCopyFromAFreedPage) {
         ASSERT_TRUE(free && !free->IsEOF());
         ASSERT_GT(free->IdxField(1)->IntegerValue(), 0) << "no page was freed";
     }
-    ASSERT_TRUE(damagePage(path, 2));
+    const std::string sound = readFile(soundPath);
+    const auto needing = notesNeedingEachPage(soundPath, 150);
+    // A leaf of the table: a page that some notes need, not all of them; the first one, whose notes
+    // are the first ones, so that the newest notes, whose old copies the freed pages hold, stay.
+    size_t leaf = 0;
+    for (const auto& [page, ids] : needing)
+        if (ids.size() < 150 && !leaf)
+            leaf = page;
+    ASSERT_NE(leaf, 0u);
+    // The free list's first page: the one page that no note needs whose loss the engine's check finds.
+    size_t freeListStart = 0;
+    for (size_t page = 3; page <= sound.size() / kDatabasePageSize; ++page) {
+        if (needing.count(page))
+            continue;
+        TempDir probeDir;
+        writeFile(probeDir.file("notes.db"), withPageZeroed(sound, page));
+        auto probe = notesDatabase(probeDir.file("notes.db"));
+        ASSERT_TRUE(probe->Connect());
+        auto check = probe->Select("PRAGMA integrity_check", {});
+        if (check && !check->IsEOF() && check->IdxField(1)->StringValue().find("freelist") != std::string::npos)
+            freeListStart = page;
+    }
+    ASSERT_NE(freeListStart, 0u);
 
-    auto db = notesDatabase(path);
-    const auto opened = NotesStore::open(*db);
-    ASSERT_EQ(opened.message, nullptr) << opened.cause;
-    std::map<int64_t, std::string> expected;
-    for (int64_t id = 1; id <= 150; ++id)
-        expected[id] = notes[size_t(id - 1)];
-    EXPECT_EQ(notesById(*db, 167), expected);
-    auto rows = db->Select("SELECT count(*) AS n FROM notes", {});
-    EXPECT_EQ(rows->Field("n")->IntegerValue(), 150);
+    struct Case {
+        const char* what;
+        std::vector<size_t> damaged;
+        std::set<int64_t> unsure; // notes whose last copy is lost: absent, or an older one from a freed page
+    };
+    const std::vector<Case> cases = {
+        {"the table's root", {2}, {}},
+        {"the free list's first page and a leaf of the table", {freeListStart, leaf}, needing.at(leaf)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir dir;
+        const std::string path = dir.file("notes.db");
+        writeFile(path, sound);
+        for (const size_t page : c.damaged)
+            ASSERT_TRUE(damagePage(path, page));
+        auto db = notesDatabase(path);
+        const auto opened = NotesStore::open(*db);
+        ASSERT_EQ(opened.message, nullptr) << opened.cause;
+        ASSERT_TRUE(opened.keptDamaged);
+        auto found = notesById(*db, 167);
+        std::map<int64_t, std::string> expected;
+        for (int64_t id = 1; id <= 150; ++id)
+            if (!c.unsure.count(id))
+                expected[id] = notes[size_t(id - 1)];
+        if (c.unsure.empty()) {
+            EXPECT_EQ(differences(found, expected), "");
+            EXPECT_EQ(opened.notesKept, 150);
+        } else {
+            for (const int64_t id : c.unsure)
+                found.erase(id);
+            // Where the free list is lost, a note deleted since may come back from its freed page.
+            for (int64_t id = 151; id <= 167; ++id)
+                found.erase(id);
+            EXPECT_EQ(differences(found, expected), "");
+        }
+    }
 }
 
 // A file that the program's key does not open (another key made it, or the salt that every page's key

@@ -1,5 +1,6 @@
 // The real program and the user's notes file: started with another key, with a notes file another key
-// made, and killed right after it repaired a damaged notes file.
+// made, killed right after it repaired a damaged notes file, with a page of zeros in a note, and with
+// something other than a file at the notes file's name.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -7,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -254,4 +256,59 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
     ASSERT_NO_FATAL_FAILURE(run());
     EXPECT_EQ(lines(readFile(messagesFile())).size(), 1u) << readFile(messagesFile());
     EXPECT_EQ(notesIn(notes, key), recovered);
+}
+
+// A page of zeros at the end of a long note (a block lost to a power cut), which the engine reads as
+// the note's start followed by zeros without a word, is found at the start: the notes are repaired
+// there and then, the message counts the whole notes only, each note comes back as it was stored
+// and the note with the lost page not at all (it stays in the damaged file, kept as it was). The next
+// start says nothing.
+TEST_F(ProgramNotes, AZeroedPageAtTheEndOfANoteIsRepairedAtTheStart) {
+    const std::string key = bundleKey();
+    fs::create_directories(perUser());
+    const std::string notes = perUser() + "/notes.db";
+    ASSERT_NO_FATAL_FAILURE(makeNotes(notes, key));
+    // Note 20 made long by an edit: its overflow goes at the end of the file.
+    const std::string longNote(2030, 'L');
+    {
+        auto db = notesFile(notes, key);
+        ASSERT_TRUE(db->Connect());
+        ASSERT_TRUE(db->Execute("UPDATE notes SET value = ?1 WHERE id = 20", {SQLValue(longNote)}));
+    }
+    auto notesById = [&](const std::string& path) {
+        std::map<int64_t, std::string> found;
+        auto db = notesFile(path, key);
+        auto rs = db->Connect() ? db->Select("SELECT id, value FROM notes ORDER BY id", {}) : nullptr;
+        for (; rs && !rs->IsEOF(); rs->MoveNext())
+            found[rs->Field("id")->IntegerValue()] = rs->Field("value")->StringValue();
+        return found;
+    };
+    const auto stored = notesById(notes);
+    ASSERT_EQ(stored.size(), 300u);
+    std::string bytes = readFile(notes);
+    std::fill(bytes.end() - std::ptrdiff_t(kDatabasePageSize), bytes.end(), '\0');
+    writeFile(notes, bytes);
+    ASSERT_EQ(notesById(notes)[20], longNote.substr(0, 2030 - 972) + std::string(972, '\0'))
+        << "the last page is not the end of note 20";
+
+    ASSERT_NO_FATAL_FAILURE(run());
+    const auto said = lines(readFile(messagesFile()));
+    ASSERT_EQ(said.size(), 1u) << readFile(messagesFile());
+    EXPECT_NE(said[0].find("Your notes database was damaged"), std::string::npos) << said[0];
+    EXPECT_NE(said[0].find("(notes kept: 299)"), std::string::npos) << said[0];
+    auto expected = stored;
+    expected.erase(20);
+    EXPECT_TRUE(notesById(notes) == expected) << "a note came back changed, or note 20 came back";
+    std::string kept;
+    for (const auto& name : namesIn(perUser()))
+        if (name.rfind("notes-damaged-", 0) == 0)
+            kept = name;
+    ASSERT_FALSE(kept.empty());
+    EXPECT_NE(said[0].find(kept), std::string::npos) << said[0];
+    EXPECT_TRUE(readFile(perUser() + "/" + kept) == bytes) << "the damaged file was changed";
+
+    fs::remove(messagesFile());
+    ASSERT_NO_FATAL_FAILURE(run());
+    EXPECT_EQ(readFile(messagesFile()), "");
+    EXPECT_TRUE(notesById(notes) == expected);
 }

@@ -200,6 +200,19 @@ TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsSetAsideAndAFolderIsLeftAlone
              db.SQLExecute(UsageStats::kCreateStatement);
          },
          true, "the program's key does not open it"},
+        // A journal that the engine does not roll back (a persistent one, as a transaction leaves it)
+        // belongs to the file set aside, never to the new one.
+        {"another key's database, with a journal beside it",
+         [](const std::string& path) {
+             SQLDatabase db;
+             db.DatabaseFile = std::make_shared<FolderItem>(path);
+             db.EncryptionKey = "an0therK";
+             ASSERT_TRUE(db.CreateDatabaseFile());
+             ASSERT_TRUE(db.Execute("PRAGMA journal_mode = PERSIST", {}));
+             db.SQLExecute(UsageStats::kCreateStatement);
+             ASSERT_FALSE(readFile(path + "-journal").empty());
+         },
+         true, "the program's key does not open it"},
         {"a folder", [](const std::string& path) { ASSERT_TRUE(FolderItem(path).CreateAsFolder()); }, false,
          "not a regular file but a folder; the statistics of this run are not kept"},
     };
@@ -211,6 +224,7 @@ TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsSetAsideAndAFolderIsLeftAlone
         const std::string path = folder->Child("stat.dat")->AbsolutePath();
         c.make(path);
         const std::string before = c.setAside ? readFile(path) : std::string();
+        const std::string journal = c.setAside ? readFile(path + "-journal") : std::string();
 
         ::testing::internal::CaptureStderr();
         UsageStats::saveTime("start", 100);
@@ -225,8 +239,13 @@ TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsSetAsideAndAFolderIsLeftAlone
             if (auto item = folder->Item(i); item->Name().rfind("stat-unreadable-", 0) == 0)
                 kept.push_back(item->Name());
         if (c.setAside) {
-            ASSERT_EQ(kept.size(), 1u);
+            ASSERT_EQ(kept.size(), journal.empty() ? 1u : 2u);
             EXPECT_EQ(readFile(folder->Child(kept[0])->AbsolutePath()), before) << "kept as it was";
+            EXPECT_FALSE(folder->Child("stat.dat-journal")->Exists()) << "a journal left for the new file";
+            if (!journal.empty()) {
+                EXPECT_EQ(kept[1], kept[0] + "-journal");
+                EXPECT_TRUE(readFile(folder->Child(kept[0] + "-journal")->AbsolutePath()) == journal);
+            }
             EXPECT_NE(said.find(kept[0]), std::string::npos) << said;
             const auto runs = storedRuns();
             ASSERT_EQ(runs.size(), 1u);

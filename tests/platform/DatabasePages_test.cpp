@@ -2,6 +2,7 @@
 // and a page opens only with the key that made it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -61,17 +62,82 @@ TEST(DatabasePages, RowsComeBackAsStoredOnlyWithTheKeyThatMadeThem) {
     }
     const FolderItem file(path);
 
-    std::vector<SQLValue> found(values.size(), std::string("missing"));
-    for (const auto& row : DatabasePages(file, kKey).LeafRows())
-        if (row.values.size() == 2 && row.rowid >= 1 && size_t(row.rowid) <= values.size())
-            found[size_t(row.rowid - 1)] = row.values[1];
-    for (size_t i = 0; i < values.size(); ++i)
-        EXPECT_EQ(shown(found[i]), shown(values[i])) << "row " << i + 1;
+    // Found on the leaves one by one, and through the table's tree from the root that the schema names.
+    const DatabasePages pages(file, kKey);
+    std::vector<bool> reached;
+    for (const bool throughTree : {false, true}) {
+        SCOPED_TRACE(throughTree ? "through the tree" : "leaf by leaf");
+        std::vector<SQLValue> found(values.size(), std::string("missing"));
+        auto take = [&](DatabasePages::Row&& row) {
+            if (row.values.size() == 2 && row.rowid >= 1 && size_t(row.rowid) <= values.size())
+                found[size_t(row.rowid - 1)] = row.values[1];
+        };
+        if (throughTree)
+            EXPECT_TRUE(pages.TableRows(pages.TableRoot("T"), take, reached));
+        else
+            pages.LeafRows(take);
+        for (size_t i = 0; i < values.size(); ++i)
+            EXPECT_EQ(shown(found[i]), shown(values[i])) << "row " << i + 1;
+    }
+    EXPECT_EQ(pages.FirstFailingPage(), 0);
 
     EXPECT_TRUE(DatabasePages(file, kKey).AnyPageOpens());
     EXPECT_FALSE(DatabasePages(file, "otherkey").AnyPageOpens());
-    EXPECT_TRUE(DatabasePages(file, "otherkey").LeafRows().empty());
+    EXPECT_EQ(DatabasePages(file, "otherkey").FirstFailingPage(), 1);
+    size_t otherKeyRows = 0;
+    DatabasePages(file, "otherkey").LeafRows([&](DatabasePages::Row&&) { ++otherKeyRows; });
+    EXPECT_EQ(otherKeyRows, 0u);
     ASSERT_TRUE(damagePage(path, 2));
     EXPECT_FALSE(DatabasePages(file, kKey).Page(2));
     EXPECT_TRUE(DatabasePages(file, kKey).Page(1));
+}
+
+// Every page is checked on its own code: a flipped byte, a page of zeros (which the engine reads as a
+// page of zeros, without a word) and the part of a page that a file cut short ends with each fail, and
+// the first page that fails is named.
+TEST(DatabasePages, APageThatFailsItsCheckIsFound) {
+    TempDir dir;
+    const std::string path = dir.file("pages.db");
+    {
+        SQLDatabase db;
+        db.DatabaseFile = std::make_shared<FolderItem>(path);
+        db.EncryptionKey = kKey;
+        ASSERT_TRUE(db.CreateDatabaseFile());
+        ASSERT_TRUE(db.Execute("CREATE TABLE t (v)", {}));
+        ASSERT_TRUE(db.Execute("INSERT INTO t (v) VALUES (?1)", {SQLValue(std::string(600 * 1024, 'x'))}));
+    }
+    const std::string sound = readFile(path);
+    const size_t pages = sound.size() / DatabasePages::kPageSize;
+    ASSERT_GT(pages, 512u) << "the file spans more than one read";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        int64_t failing;
+    };
+    auto zeroed = [&](size_t page) {
+        std::string bytes = sound;
+        std::fill_n(bytes.begin() + std::ptrdiff_t((page - 1) * DatabasePages::kPageSize), DatabasePages::kPageSize,
+                    '\0');
+        return bytes;
+    };
+    auto flipped = [&](size_t page, size_t at) {
+        std::string bytes = sound;
+        bytes[(page - 1) * DatabasePages::kPageSize + at] ^= 0x01;
+        return bytes;
+    };
+    const std::vector<Case> cases = {
+        {"sound", sound, 0},
+        {"a flipped byte in the first page's content", flipped(1, 200), 1},
+        {"a flipped byte in a page's code", flipped(300, 1000), 300},
+        {"the last page zeroed", zeroed(pages), int64_t(pages)},
+        {"a page zeroed past the first 256 pages", zeroed(400), 400},
+        {"cut half-way through the last page", sound.substr(0, sound.size() - 512), int64_t(pages)},
+        {"cut to part of its salt", sound.substr(0, 10), 1},
+        {"empty (a database without a page yet)", "", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path, c.bytes);
+        EXPECT_EQ(DatabasePages(FolderItem(path), kKey).FirstFailingPage(), c.failing);
+    }
 }
