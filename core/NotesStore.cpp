@@ -216,7 +216,7 @@ Inspection inspect(SQLDatabase& db) {
         return {State::NotAFile,
                 App::databasePath(db) + ": " +
                     (kind == FolderItem::Kind::LinkToNothing ? "a symbolic link that leads nowhere"
-                                                             : file->NotARegularFile()),
+                                                             : file->WhyNotARegularFile()),
                 standing};
     // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
     // searches, and make every save fail. A busy or unreadable file is no damaged one, and neither is

@@ -115,7 +115,7 @@ std::string loadLangFiles(const std::shared_ptr<FolderItem>& resourcesFolder,
     // Something else at the file's name (a named pipe, a folder), which the reading refused, is the
     // user's: it is not replaced either, and the run is in English.
     auto storedFile = perUserFolder->Child("currlang.dat");
-    if (const std::string notAFile = storedFile->NotARegularFile(); !notAFile.empty()) {
+    if (const std::string notAFile = storedFile->WhyNotARegularFile(); !notAFile.empty()) {
         Runtime::reportFailure(storedFile->AbsolutePath() + ": " + notAFile + "; the program starts in English");
         return kEnglish;
     }

@@ -353,7 +353,7 @@ std::string FolderItem::Refused(bool write) const {
     return std::strerror(errno);
 }
 
-std::string FolderItem::NotARegularFile() const {
+std::string FolderItem::WhyNotARegularFile() const {
     const char* kind = nullptr;
     switch (KindAtName()) {
     case Kind::Nothing:
@@ -396,7 +396,7 @@ FolderItem::Kind FolderItem::KindAtName() const {
 }
 
 std::optional<std::string> FolderItem::ReadAllText() const {
-    if (!NotARegularFile().empty())
+    if (!WhyNotARegularFile().empty())
         return std::nullopt;
     // Should a pipe take the name after the look, the opening does not wait for its writer, and the
     // descriptor's own check refuses it.

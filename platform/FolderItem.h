@@ -61,7 +61,7 @@ public:
     // Why this item is no file to read or write: "not a regular file but a named pipe" (a socket, a
     // device, a folder), looked at without opening it, links followed. Empty for a regular file and
     // where nothing is.
-    std::string NotARegularFile() const;
+    std::string WhyNotARegularFile() const;
     // What stands at the item's name, looked at without opening it, links followed. A link that leads
     // nowhere is told apart from nothing at all.
     enum class Kind {

@@ -245,7 +245,7 @@ bool SQLDatabase::open(bool create, bool readOnly) {
     const bool existed = ::stat(path.c_str(), &st) == 0;
     // Never handed to the engine, whose reading would wait on a pipe for good.
     if (existed && !S_ISREG(st.st_mode)) {
-        setError(SQLITE_CANTOPEN, DatabaseFile->NotARegularFile());
+        setError(SQLITE_CANTOPEN, DatabaseFile->WhyNotARegularFile());
         return false;
     }
     if (!existed && !create) {
@@ -469,7 +469,7 @@ std::shared_ptr<FolderItem> SQLDatabase::MoveAsideWithJournal(const FolderItem& 
 }
 
 bool SQLDatabase::IsPlainFile(const FolderItem& file) {
-    if (!file.NotARegularFile().empty())
+    if (!file.WhyNotARegularFile().empty())
         return false;
     const int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
     if (fd < 0)

@@ -148,7 +148,7 @@ std::string notALockFile(const std::string& path) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode))
         return {};
-    return S_ISLNK(st.st_mode) ? "not a regular file but a symbolic link" : FolderItem(path).NotARegularFile();
+    return S_ISLNK(st.st_mode) ? "not a regular file but a symbolic link" : FolderItem(path).WhyNotARegularFile();
 }
 
 // Removes a lock file that no copy holds and that names no process of this machine (one that does

@@ -472,7 +472,7 @@ TEST(SQLDatabase, WhatIsNoRegularFileIsRefusedByWhatItIs) {
         const std::string path = dir.file(c.name);
         const FolderItem item(path);
         const std::string why = std::string("not a regular file but ") + c.kind;
-        EXPECT_EQ(item.NotARegularFile(), why);
+        EXPECT_EQ(item.WhyNotARegularFile(), why);
         std::optional<std::string> text;
         bool plain = true, connected = true;
         auto db = database(path);
@@ -488,8 +488,8 @@ TEST(SQLDatabase, WhatIsNoRegularFileIsRefusedByWhatItIs) {
     }
     struct stat st {};
     EXPECT_TRUE(::lstat(pipe.c_str(), &st) == 0 && S_ISFIFO(st.st_mode));
-    EXPECT_EQ(FolderItem(dir.file("missing")).NotARegularFile(), "") << "nothing there";
+    EXPECT_EQ(FolderItem(dir.file("missing")).WhyNotARegularFile(), "") << "nothing there";
     writeFile(dir.file("file"), "x");
-    EXPECT_EQ(FolderItem(dir.file("file")).NotARegularFile(), "");
+    EXPECT_EQ(FolderItem(dir.file("file")).WhyNotARegularFile(), "");
     ::close(listener);
 }
