@@ -88,13 +88,15 @@ public:
     static void watch() {
         static FrameReports* reports = nullptr;
         static QCoreApplication* watched = nullptr;
-        auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-        if (!x11 || watched == qGuiApp)
+        if (!qGuiApp || watched == qGuiApp || QGuiApplication::platformName() != "xcb")
+            return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
             return;
         if (!reports)
             reports = new FrameReports();
         static const char kName[] = "_NET_FRAME_EXTENTS";
-        xcb_connection_t* connection = x11->connection();
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
         if (!reply)
