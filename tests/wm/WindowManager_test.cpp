@@ -239,6 +239,7 @@ protected:
     // Runs `checks` while the editor shows modally within the main window, then makes sure it ends.
     void withEditorOpen(const std::function<void(NotesEditWindow&)>& checks) {
         NotesEditWindow& editor = NotesEditWindow::instance();
+        ASSERT_TRUE(withdrawn(editor));
         editor.loadNoteFromItemIDAndType(3, "Points");
         QTimer::singleShot(0, [&] {
             if (waitFor([&] { return managed(xid(editor)); }) && activated(editor.widget()))
@@ -250,13 +251,24 @@ protected:
         editor.ShowModalWithin(&main());
     }
 
+    // A window the program hid is one the window manager has let go of too, or still visible:
+    // shown again before the window manager has handled its hiding, a window may never be mapped.
+    static bool withdrawn(Window& w) {
+        return w.Visible() || waitFor([&] { return !managed(xid(w)); });
+    }
+
     // The window shown is active; where the window manager did not give it the keyboard as it showed
     // (it may not on a loaded machine), it is activated as the user's click on its title bar would.
     static bool activated(QWidget* w) {
         if (Runtime::processEventsUntil([&] { return w->isActiveWindow(); }, 3000))
             return true;
         run("xdotool", {"windowactivate", "--sync", hex(xid(w))});
-        return waitFor([&] { return w->isActiveWindow(); });
+        if (waitFor([&] { return w->isActiveWindow(); }))
+            return true;
+        ADD_FAILURE() << w->windowTitle().toStdString() << " is not active: the window manager's active window is "
+                      << run("xdotool", {"getactivewindow"}) << "the window is " << hex(xid(w)).toStdString()
+                      << (managed(xid(w)) ? ", managed" : ", not managed") << ", visible " << w->isVisible();
+        return false;
     }
 
     // A key as the keyboard sends it to the window that has the focus.
@@ -445,6 +457,7 @@ TEST_F(WindowManagerTest, EachSecondaryWindowFitsTheFreeAreaAndEveryButtonIsReac
         for (const Press& press : window.presses) {
             SCOPED_TRACE(press.what);
             opened.clear();
+            ASSERT_TRUE(withdrawn(w));
             window.show();
             pressWithTheMouse(w, press.control(), press.done);
         }
