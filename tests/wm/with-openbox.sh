@@ -23,6 +23,7 @@ trap 'exit 130' INT
 trap 'exit 143' TERM
 
 cookie=$(mcookie)
+touch "$dir/server"
 # The server takes the cookie whatever display the entry names.
 xauth -q -f "$dir/server" add :0 . "$cookie"
 mkfifo "$dir/display"
