@@ -78,15 +78,19 @@ protected:
     void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
 };
 
-// The window manager of an X11 desktop reports the frame it draws around a window in a property of
-// the window (_NET_FRAME_EXTENTS), and the toolkit reads the new frame from it without an event of
-// its own, so that no move or resize may follow. Each report is watched here, and the window is
-// fitted again once the toolkit has taken it in.
-class FrameReports : public QAbstractNativeEventFilter {
+// What an X11 desktop tells the program's windows where the toolkit draws no event of its own:
+// - The window manager reports the frame it draws around a window in a property of the window
+//   (_NET_FRAME_EXTENTS), and the toolkit reads the new frame from it without an event, so that no
+//   move or resize may follow. Each report is watched, and the window is fitted again once the
+//   toolkit has taken it in.
+// - A window shown again soon after it was hidden, while the toolkit still counts it as the window
+//   with the focus, gets the focus back without being made active: the toolkit drops the news as
+//   nothing new, so the window would take keys but no shortcut (Ctrl+Q). It is made active then.
+class X11Reports : public QAbstractNativeEventFilter {
 public:
     // Watches the reports of the running application's X11 connection; nothing on another platform.
     static void watch() {
-        static FrameReports* reports = nullptr;
+        static X11Reports* reports = nullptr;
         static QCoreApplication* watched = nullptr;
         if (!qGuiApp || watched == qGuiApp || QGuiApplication::platformName() != "xcb")
             return;
@@ -95,7 +99,7 @@ public:
         if (!connection)
             return;
         if (!reports)
-            reports = new FrameReports();
+            reports = new X11Reports();
         static const char kName[] = "_NET_FRAME_EXTENTS";
         xcb_intern_atom_reply_t* reply =
             xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
@@ -111,22 +115,44 @@ public:
         if (type != "xcb_generic_event_t")
             return false;
         const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if ((event->response_type & 0x7f) != XCB_PROPERTY_NOTIFY)
-            return false;
-        const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
-        if (change->atom != m_atom)
-            return false;
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* window = dynamic_cast<WindowWidget*>(w);
-            // Queued: the toolkit takes the new frame in after this filter has seen the report.
-            if (window && window->internalWinId() == change->window)
+        // Queued: the toolkit handles the event after this filter has seen it.
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            if (WindowWidget* window = change->atom == m_atom ? windowOf(change->window) : nullptr)
                 QMetaObject::invokeMethod(
                     window, [window] { window->frameReported(); }, Qt::QueuedConnection);
+            break;
+        }
+        case XCB_FOCUS_IN: {
+            const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+            if (WindowWidget* window = focus->detail != XCB_NOTIFY_DETAIL_POINTER ? windowOf(focus->event) : nullptr)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        if (window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle() &&
+                            QApplication::activeWindow() != window)
+                            QApplication::setActiveWindow(window);
+                    },
+                    Qt::QueuedConnection);
+            break;
+        }
+        default:
+            break;
         }
         return false;
     }
 
 private:
+    static WindowWidget* windowOf(xcb_window_t id) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<WindowWidget*>(w);
+            if (window && window->internalWinId() == id)
+                return window;
+        }
+        return nullptr;
+    }
+
     xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
@@ -512,7 +538,7 @@ struct Window::Impl {
     }
 };
 
-WindowWidget::WindowWidget(Window* w) : QWidget(nullptr, Qt::Window), window(w) { FrameReports::watch(); }
+WindowWidget::WindowWidget(Window* w) : QWidget(nullptr, Qt::Window), window(w) { X11Reports::watch(); }
 
 void WindowWidget::frameReported() { window->m_impl->refitWhenSettled(); }
 
