@@ -18,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <csignal>
@@ -267,7 +268,13 @@ protected:
             return true;
         ADD_FAILURE() << w->windowTitle().toStdString() << " is not active: the window manager's active window is "
                       << run("xdotool", {"getactivewindow"}) << "the window is " << hex(xid(w)).toStdString()
-                      << (managed(xid(w)) ? ", managed" : ", not managed") << ", visible " << w->isVisible();
+                      << (managed(xid(w)) ? ", managed" : ", not managed") << ", visible " << w->isVisible()
+                      << "; the toolkit's focus window: "
+                      << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                                         : "none")
+                      << ", active window: "
+                      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                       : "none");
         return false;
     }
 
