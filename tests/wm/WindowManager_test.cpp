@@ -817,7 +817,8 @@ public:
     EditorRun(const EditorRun&) = delete;
     EditorRun& operator=(const EditorRun&) = delete;
 
-    // Opens the editor and clicks into its text; the editor's client, empty when it did not open.
+    // Opens the editor, clicked into where the window manager did not give it the keyboard as it
+    // opened; the editor's client, empty when it did not open.
     QString openEditor() {
         if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
             return {};
@@ -831,9 +832,8 @@ public:
             click(content + kNotesButton);
             Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 2000);
         }
-        if (editor.isEmpty() || !waitLong([&] { return isActive(editor); }))
-            return {};
-        clickIntoText();
+        if (!editor.isEmpty() && !Runtime::processEventsUntil([&] { return isActive(editor); }, 5000))
+            clickIntoText();
         return editor;
     }
 
@@ -947,6 +947,9 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
         ASSERT_TRUE(r.program.waitForStarted(kLoadedMachineMs)) << "the program did not start";
         const QString editor = r.openEditor();
         ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open: " << r.program.readAll().toStdString();
+        ASSERT_TRUE(EditorRun::isActive(editor))
+            << "the editor " << editor.toStdString() << " did not take the keyboard; the active window is "
+            << run("xdotool", {"getactivewindow"});
         if (c.clickOnMain != Click::None) {
             EditorRun::click(c.clickOnMain == Click::List ? r.mainListPoint() : r.mainMenuBarPoint());
             // The window manager has taken the click (it activates the main window), and the
