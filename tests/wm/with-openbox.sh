@@ -10,7 +10,9 @@ set -euo pipefail
 dir=$(mktemp -d)
 xserver=
 wm=
+program=
 cleanup() {
+    [ -z "$program" ] || kill "$program" 2>/dev/null || true
     [ -z "$wm" ] || kill "$wm" 2>/dev/null || true
     if [ -n "$xserver" ]; then
         kill "$xserver" 2>/dev/null || true
@@ -48,4 +50,7 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
     sleep 0.05
 done
-QT_QPA_PLATFORM=xcb "$@"
+# In the background, so that a TERM (ctest's time-out) ends it and the servers at once.
+QT_QPA_PLATFORM=xcb "$@" &
+program=$!
+wait "$program"
