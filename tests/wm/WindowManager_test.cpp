@@ -822,12 +822,13 @@ public:
     QString openEditor() {
         if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
             return {};
-        content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
         // The notes button shows once the entry is loaded: the entry and the button are clicked
-        // again until the editor opens.
+        // again until the editor opens, where the main window is now (the window manager may
+        // still be placing it).
         QElapsedTimer clicking;
         clicking.start();
         while (editor.isEmpty() && clicking.elapsed() < kLoadedMachineMs) {
+            content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
             click(content + kFirstChartRow);
             click(content + kNotesButton);
             Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 2000);
