@@ -1,5 +1,6 @@
 #include "platform/Window.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QAction>
 #include <QApplication>
 #include <QMoveEvent>
@@ -11,9 +12,13 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
+#include <QTimer>
 #include <QWindow>
 
+#include <xcb/xcb.h>
+
 #include <algorithm>
+#include <cstdlib>
 
 #include "platform/Application.h"
 #include "platform/Control.h"
@@ -54,6 +59,9 @@ QRect availableArea() {
     return QRect(left, top, width, height);
 }
 
+// How long a window's frame and place stay unchanged before it is fitted to them.
+constexpr int kSettleMs = 100;
+
 // The user has quit: no window shows again this run.
 bool g_windowsGone = false;
 
@@ -68,6 +76,84 @@ struct ContentScroller : QScrollArea {
 
 protected:
     void keyPressEvent(QKeyEvent* e) override { e->ignore(); }
+};
+
+// What an X11 desktop tells the program's windows where the toolkit draws no event of its own:
+// - The window manager reports the frame it draws around a window in a property of the window
+//   (_NET_FRAME_EXTENTS), and the toolkit reads the new frame from it without an event, so that no
+//   move or resize may follow. Each report is watched, and the window is fitted again once the
+//   toolkit has taken it in.
+// - A window shown again soon after it was hidden, while the toolkit still counts it as the window
+//   with the focus, gets the focus back without being made active: the toolkit drops the news as
+//   nothing new, so the window would take keys but no shortcut (Ctrl+Q). It is made active then.
+class X11Reports : public QAbstractNativeEventFilter {
+public:
+    // Watches the reports of the running application's X11 connection; nothing on another platform.
+    static void watch() {
+        static X11Reports* reports = nullptr;
+        static QCoreApplication* watched = nullptr;
+        if (!qGuiApp || watched == qGuiApp || QGuiApplication::platformName() != "xcb")
+            return;
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+        if (!connection)
+            return;
+        if (!reports)
+            reports = new X11Reports();
+        static const char kName[] = "_NET_FRAME_EXTENTS";
+        xcb_intern_atom_reply_t* reply =
+            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
+        if (!reply)
+            return;
+        reports->m_atom = reply->atom;
+        std::free(reply);
+        qGuiApp->installNativeEventFilter(reports);
+        watched = qGuiApp;
+    }
+
+    bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        // Queued: the toolkit handles the event after this filter has seen it.
+        switch (event->response_type & 0x7f) {
+        case XCB_PROPERTY_NOTIFY: {
+            const auto* change = static_cast<const xcb_property_notify_event_t*>(message);
+            if (WindowWidget* window = change->atom == m_atom ? windowOf(change->window) : nullptr)
+                QMetaObject::invokeMethod(
+                    window, [window] { window->frameReported(); }, Qt::QueuedConnection);
+            break;
+        }
+        case XCB_FOCUS_IN: {
+            const auto* focus = static_cast<const xcb_focus_in_event_t*>(message);
+            if (WindowWidget* window = focus->detail != XCB_NOTIFY_DETAIL_POINTER ? windowOf(focus->event) : nullptr)
+                QMetaObject::invokeMethod(
+                    window,
+                    [window] {
+                        if (window->isVisible() && QGuiApplication::focusWindow() == window->windowHandle() &&
+                            QApplication::activeWindow() != window)
+                            QApplication::setActiveWindow(window);
+                    },
+                    Qt::QueuedConnection);
+            break;
+        }
+        default:
+            break;
+        }
+        return false;
+    }
+
+private:
+    static WindowWidget* windowOf(xcb_window_t id) {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* window = dynamic_cast<WindowWidget*>(w);
+            if (window && window->internalWinId() == id)
+                return window;
+        }
+        return nullptr;
+    }
+
+    xcb_atom_t m_atom = XCB_ATOM_NONE;
 };
 
 struct ContentWidget : QWidget {
@@ -97,7 +183,8 @@ struct Window::Impl {
     bool paintOverridden = true;  // until the base Event_Paint runs once
     bool placedByProgram = false; // Left or Top set; otherwise the window takes its default place
     bool everShown = false;
-    bool refitWhenFramed = false;    // the first showing, until the window's frame is known
+    QSize fittedFrame;               // the window manager's frame the window was last fitted with (none yet)
+    QTimer* settling = nullptr;      // runs from each report or move of the window until it settles
     bool framedToFit = false;        // a plain box too large for the screen, framed to be moved and closed
     QScrollArea* scroller = nullptr; // once the window is fitted to a screen smaller than its content
     Window* modalParent = nullptr;   // while it shows modally within another window
@@ -208,7 +295,7 @@ struct Window::Impl {
         if (placedByProgram || everShown || modalLoop)
             return;
         const QRect area = availableArea();
-        QRect box(QPoint(0, 0), widget->frameGeometry().size());
+        QRect box(QPoint(0, 0), withFrame().size());
         if (parent && parent->Visible()) {
             const QRect p = parent->widget()->geometry();
             const auto [left, top] = centredOrigin(p.width(), p.height(), box.width(), box.height());
@@ -237,18 +324,42 @@ struct Window::Impl {
         } else {
             scrollToFit();
         }
-        refitWhenFramed = frameSize().isNull() && !widget->windowFlags().testFlag(Qt::FramelessWindowHint);
+        fittedFrame = frameSize();
     }
 
-    QSize frameSize() const { return widget->frameGeometry().size() - widget->geometry().size(); }
+    // The frame as the window manager reports it now: the widget's own frame geometry follows a
+    // new report only at the next move or resize.
+    QMargins frame() const {
+        const QWindow* handle = widget->windowHandle();
+        return handle ? handle->frameMargins() : QMargins();
+    }
+    QSize frameSize() const { return withFrame().size() - widget->geometry().size(); }
+    QRect withFrame() const { return widget->geometry().marginsAdded(frame()); }
 
-    // Once the frame is known: fitted again with it, when the frame reaches out of the free area.
+    // Whenever the window manager reports a frame other than the one the window was fitted with
+    // (late, after the window showed, or changed later), the window is fitted again with it where
+    // the frame reaches out of the free area. A window shown without a frame is left as it is.
+    // The window manager reports the frame, then moves the window into it: the window is fitted
+    // once its reports and moves have stopped for a moment, to the geometry they settled on.
+    void refitWhenSettled() {
+        if (!settling) {
+            settling = new QTimer(widget);
+            settling->setSingleShot(true);
+            settling->setInterval(kSettleMs);
+            QObject::connect(settling, &QTimer::timeout, widget, [this] { refitWithFrame(); });
+        }
+        settling->start();
+    }
+
     void refitWithFrame() {
-        if (!refitWhenFramed || !widget->isVisible() || frameSize().isNull())
+        if (!everShown || !widget->isVisible())
             return;
-        refitWhenFramed = false;
+        const QSize frame = frameSize();
+        if (frame.isNull() || frame == fittedFrame)
+            return;
+        fittedFrame = frame;
         const QRect area = availableArea();
-        if (area.isEmpty() || area.contains(widget->frameGeometry()))
+        if (area.isEmpty() || area.contains(withFrame()))
             return;
         if (owner == g_mainWindow)
             fitToArea();
@@ -331,9 +442,8 @@ struct Window::Impl {
 
     // Moves the window, frame included, into the area as far as it fits.
     void keepInside(const QRect& area) {
-        const QPoint at = keptInside(widget->frameGeometry(), area);
-        const QPoint frameOffset = widget->geometry().topLeft() - widget->frameGeometry().topLeft();
-        moveTo(at.x() + frameOffset.x(), at.y() + frameOffset.y());
+        const QPoint at = keptInside(withFrame(), area);
+        moveTo(at.x() + frame().left(), at.y() + frame().top());
     }
 
     void runClose() {
@@ -428,16 +538,49 @@ struct Window::Impl {
     }
 };
 
-WindowWidget::WindowWidget(Window* w) : QWidget(nullptr, Qt::Window), window(w) {}
+WindowWidget::WindowWidget(Window* w) : QWidget(nullptr, Qt::Window), window(w) { X11Reports::watch(); }
+
+void WindowWidget::frameReported() { window->m_impl->refitWhenSettled(); }
+
+namespace {
+// The modal window that keeps the input from `w`: an application-modal window other than it, or a
+// window-modal one that belongs to it; none while `w` takes input.
+QWidget* blockerOf(const QWidget* w) {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || modal == w || !modal->isVisible())
+        return nullptr;
+    if (modal->windowModality() == Qt::ApplicationModal)
+        return modal;
+    for (const QWindow* owner = modal->windowHandle() ? modal->windowHandle()->transientParent() : nullptr; owner;
+         owner = owner->transientParent()) {
+        if (owner == w->windowHandle())
+            return modal;
+    }
+    return nullptr;
+}
+} // namespace
 
 QWidget* WindowWidget::contentOf(Window* window) { return window->m_impl->content; }
 
 bool WindowWidget::event(QEvent* e) {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
+        // A click on a window that a modal one blocks (the main window under the notes editor)
+        // makes the window manager activate it, where no key reaches: the keyboard goes back to
+        // the window that blocks it, so that typing and the shortcuts still reach that one.
+        if (QWidget* blocker = blockerOf(this)) {
+            QMetaObject::invokeMethod(
+                blocker,
+                [blocker] {
+                    if (blocker->isVisible())
+                        blocker->activateWindow();
+                },
+                Qt::QueuedConnection);
+        }
         window->Event_Activate();
+    }
     if (e->type() == QEvent::Move || e->type() == QEvent::Resize || e->type() == QEvent::WindowActivate ||
         e->type() == QEvent::Show)
-        window->m_impl->refitWithFrame();
+        window->m_impl->refitWhenSettled();
     if (e->type() == QEvent::Move && window == g_mainWindow && isVisible()) {
         auto* move = static_cast<QMoveEvent*>(e);
         const QPoint delta = move->pos() - move->oldPos();

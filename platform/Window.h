@@ -10,7 +10,9 @@
 // default menu bar, and the other frames draw none but answer the shortcuts of the default bar.
 // A window other than the main window that does not fit the screen's free area at its first showing
 // is made as large as the area allows and scrolls its content, which keeps its laid-out size; a
-// plain box gets a frame then, so that it can be moved and closed.
+// plain box gets a frame then, so that it can be moved and closed. Each frame the window manager
+// reports later (X11 tells it only once the window shows) fits the window again with it.
+// A window that a modal one blocks hands an activation on to the modal one, which keeps the keyboard.
 // Once the program names its main window, every other window but a Document one is that window's
 // dialog: the window manager keeps it above the main window, it opens centred over it and moves
 // with it.

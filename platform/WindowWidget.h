@@ -18,6 +18,8 @@ struct WindowWidget : QWidget {
 
     // The widget that a window's controls live in.
     static QWidget* contentOf(Window* window);
+    // The window manager reported the window's frame: the window is fitted again with it.
+    void frameReported();
 
     Window* window;
 

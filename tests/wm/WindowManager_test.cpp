@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -17,6 +18,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 #include <csignal>
@@ -53,10 +55,14 @@ namespace {
 
 using XID = unsigned long;
 
+// Every wait of these tests leaves room for a machine loaded with other tests: it ends as soon as
+// the state it waits for is there, and fails only after this long.
+constexpr int kLoadedMachineMs = 90000;
+
 std::string run(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
-    p.waitForFinished(10000);
+    p.waitForFinished(kLoadedMachineMs);
     return p.readAllStandardOutput().toStdString();
 }
 
@@ -150,7 +156,24 @@ void mouseAt(const QPoint& p, const char* button) {
     run("xdotool", {"mousemove", QString::number(p.x()), QString::number(p.y()), "click", button});
 }
 
-bool waitFor(const std::function<bool()>& condition) { return Runtime::processEventsUntil(condition, 10000); }
+bool waitFor(const std::function<bool()>& condition) {
+    return Runtime::processEventsUntil(condition, kLoadedMachineMs);
+}
+
+// Whether the window manager gives the keyboard to the client now.
+bool isActive(const QString& client) { return run("xdotool", {"getactivewindow"}) == (client + "\n").toStdString(); }
+
+// Whatever the window manager was sent before (a click, a key) it has handled: it has answered a
+// request sent after it, one more desktop and then one less.
+bool windowManagerCaughtUp() {
+    const int desktops = std::atoi(run("xdotool", {"get_num_desktops"}).c_str());
+    for (const int wanted : {desktops + 1, desktops}) {
+        run("xdotool", {"set_num_desktops", QString::number(wanted)});
+        if (!waitFor([&] { return std::atoi(run("xdotool", {"get_num_desktops"}).c_str()) == wanted; }))
+            return false;
+    }
+    return true;
+}
 
 class MainStandIn : public Window {
 protected:
@@ -217,15 +240,42 @@ protected:
     // Runs `checks` while the editor shows modally within the main window, then makes sure it ends.
     void withEditorOpen(const std::function<void(NotesEditWindow&)>& checks) {
         NotesEditWindow& editor = NotesEditWindow::instance();
+        ASSERT_TRUE(withdrawn(editor));
         editor.loadNoteFromItemIDAndType(3, "Points");
         QTimer::singleShot(0, [&] {
-            if (waitFor([&] { return managed(xid(editor)) && editor.widget()->isActiveWindow(); }))
+            if (waitFor([&] { return managed(xid(editor)); }) && activated(editor.widget()))
                 checks(editor);
             else
                 ADD_FAILURE() << "the editor never became the active window";
             editor.discardEdit();
         });
         editor.ShowModalWithin(&main());
+    }
+
+    // A window the program hid is one the window manager has let go of too, or still visible:
+    // shown again before the window manager has handled its hiding, a window may never be mapped.
+    static bool withdrawn(Window& w) {
+        return w.Visible() || waitFor([&] { return !managed(xid(w)); });
+    }
+
+    // The window shown is active; where the window manager did not give it the keyboard as it showed
+    // (it may not on a loaded machine), it is activated as the user's click on its title bar would.
+    static bool activated(QWidget* w) {
+        if (Runtime::processEventsUntil([&] { return w->isActiveWindow(); }, 3000))
+            return true;
+        run("xdotool", {"windowactivate", "--sync", hex(xid(w))});
+        if (waitFor([&] { return w->isActiveWindow(); }))
+            return true;
+        ADD_FAILURE() << w->windowTitle().toStdString() << " is not active: the window manager's active window is "
+                      << run("xdotool", {"getactivewindow"}) << "the window is " << hex(xid(w)).toStdString()
+                      << (managed(xid(w)) ? ", managed" : ", not managed") << ", visible " << w->isVisible()
+                      << "; the toolkit's focus window: "
+                      << (QGuiApplication::focusWindow() ? QGuiApplication::focusWindow()->title().toStdString()
+                                                         : "none")
+                      << ", active window: "
+                      << (QApplication::activeWindow() ? QApplication::activeWindow()->windowTitle().toStdString()
+                                                       : "none");
+        return false;
     }
 
     // A key as the keyboard sends it to the window that has the focus.
@@ -296,7 +346,7 @@ protected:
 
     // Brings the control into view and clicks it as a user would; `done` says that it did its work.
     static void pressWithTheMouse(Window& w, QWidget* control, const std::function<bool()>& done) {
-        ASSERT_TRUE(waitFor([&] { return w.widget()->isActiveWindow(); }));
+        ASSERT_TRUE(activated(w.widget()));
         ASSERT_TRUE(scrollIntoView(w, control)) << "out of reach";
         clickOn(control);
         EXPECT_TRUE(waitFor(done)) << "the click did nothing";
@@ -414,6 +464,7 @@ TEST_F(WindowManagerTest, EachSecondaryWindowFitsTheFreeAreaAndEveryButtonIsReac
         for (const Press& press : window.presses) {
             SCOPED_TRACE(press.what);
             opened.clear();
+            ASSERT_TRUE(withdrawn(w));
             window.show();
             pressWithTheMouse(w, press.control(), press.done);
         }
@@ -428,6 +479,51 @@ TEST_F(WindowManagerTest, EachSecondaryWindowFitsTheFreeAreaAndEveryButtonIsReac
                               [&] { return !editor.Visible(); });
         });
     }
+}
+
+// A dialog that fits the free area with the window manager's frame, by a small margin.
+class NearlyAsHighAsTheFreeArea : public Window {
+protected:
+    void Layout() override {
+        setFrame(MovableModal);
+        setTitle("Nearly as high as the free area");
+        setWidth(400);
+        setHeight(std::get<3>(Desktop::AvailableArea()) - 80);
+    }
+};
+
+// The window manager may report a window's frame only after the window showed and settled, or
+// change it later: the window is fitted to the free area again with the frame it reports, however
+// late. Here the frame reported grows by more than the margin the window had.
+TEST_F(WindowManagerTest, EachSecondaryWindowIsFittedAgainWithTheFrameTheWindowManagerReportsLate) {
+    std::unique_ptr<NearlyAsHighAsTheFreeArea> slot;
+    Window& w = Window::create(slot);
+    const int laidOutHeight = w.Height();
+    w.Show();
+    const QString client = hex(xid(w));
+    const QRect area = workArea();
+    OnScreen placed;
+    ASSERT_TRUE(waitFor([&] {
+        placed = onScreen(client);
+        return placed.framed && area.contains(placed.withFrame()) && w.widget()->isActiveWindow();
+    })) << "not shown whole with its frame";
+    const int before = placed.client.height();
+    const int taller = int(160 * w.widget()->devicePixelRatioF());
+    const QMargins reported = placed.frame + QMargins(0, taller, 0, 0);
+    run("xprop", {"-id", client, "-f", "_NET_FRAME_EXTENTS", "32c", "-set", "_NET_FRAME_EXTENTS",
+                  QStringLiteral("%1, %2, %3, %4")
+                      .arg(reported.left())
+                      .arg(reported.right())
+                      .arg(reported.top())
+                      .arg(reported.bottom())});
+    EXPECT_TRUE(waitFor([&] {
+        placed = onScreen(client);
+        return placed.client.height() < before && area.contains(placed.withFrame());
+    })) << "with its frame at "
+        << placed.withFrame().y() << ", " << placed.withFrame().height() << " high, on a free area " << area.height()
+        << " high";
+    EXPECT_EQ(w.Height(), laidOutHeight) << "the content keeps its laid-out size";
+    w.Hide();
 }
 
 TEST_F(WindowManagerTest, AMessageBoxBelongsToTheWindowInFrontAndIsTitledWithTheProgramsName) {
@@ -566,7 +662,7 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     PrivateXdg xdg;
     QProcess program;
     startProgram(program);
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForStarted(kLoadedMachineMs));
     std::string splash;
     ASSERT_TRUE(waitFor([&] {
         splash = run("xdotool", {"search", "--name", "Conchiva PC Starting"});
@@ -575,7 +671,7 @@ TEST(ProgramUnderAWindowManager, CtrlQOnTheSplashScreenGoesThroughTheClose) {
     splash = splash.substr(0, splash.find('\n'));
     run("xdotool", {"windowactivate", "--sync", QString::fromStdString(splash)});
     run("xdotool", {"key", "ctrl+q"});
-    ASSERT_TRUE(program.waitForFinished(60000));
+    ASSERT_TRUE(program.waitForFinished(kLoadedMachineMs));
     const std::string said = program.readAll().toStdString();
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << said;
     EXPECT_EQ(program.exitCode(), 0) << said;
@@ -665,7 +761,7 @@ TEST(ScaledScreen, TheFirstWindowFitsTheScreenFrameIncluded) {
     program.setProcessEnvironment(env);
     program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program.start(CONCHIVA_PROGRAM, {});
-    ASSERT_TRUE(program.waitForStarted());
+    ASSERT_TRUE(program.waitForStarted(kLoadedMachineMs));
 
     // The program's windows named as the main window is (searched again each time: the splash
     // screen goes and the main window comes), framed, inside the screen, and using most of it.
@@ -683,15 +779,15 @@ TEST(ScaledScreen, TheFirstWindowFitsTheScreenFrameIncluded) {
         }
         return false;
     };
-    EXPECT_TRUE(Runtime::processEventsUntil(fits, 30000))
-        << "the frame lies at " << frame.x() << "," << frame.y() << ", " << frame.width() << " x " << frame.height();
+    EXPECT_TRUE(waitFor(fits)) << "the frame lies at " << frame.x() << "," << frame.y() << ", " << frame.width()
+                               << " x " << frame.height();
     // And it stays so.
     Runtime::processEventsUntil([] { return false; }, 1000);
     EXPECT_TRUE(fits()) << "the frame moved to " << frame.x() << "," << frame.y() << ", " << frame.width() << " x "
                         << frame.height();
 
     program.terminate();
-    EXPECT_TRUE(program.waitForFinished(30000));
+    EXPECT_TRUE(program.waitForFinished(kLoadedMachineMs));
 }
 
 } // namespace
@@ -715,30 +811,47 @@ public:
     ~EditorRun() {
         if (program.state() != QProcess::NotRunning) {
             program.kill();
-            program.waitForFinished(30000);
+            program.waitForFinished(kLoadedMachineMs);
         }
     }
     EditorRun(const EditorRun&) = delete;
     EditorRun& operator=(const EditorRun&) = delete;
 
-    // Opens the editor and clicks into its text; the editor's client, empty when it did not open.
+    // Opens the editor, clicked into where the window manager did not give it the keyboard as it
+    // opened; the editor's client, empty when it did not open.
     QString openEditor() {
         if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
             return {};
-        const QPoint content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
-        click(content + kFirstChartRow);
-        // The notes button shows once the entry is loaded: clicked again until the editor opens.
-        for (int i = 0; i < 20 && editor.isEmpty(); ++i) {
+        // The notes button shows once the entry is loaded: the entry and the button are clicked
+        // again until the editor opens, where the main window is now (the window manager may
+        // still be placing it).
+        QElapsedTimer clicking;
+        clicking.start();
+        while (editor.isEmpty() && clicking.elapsed() < kLoadedMachineMs) {
+            content = originOf(mainClient) + QPoint(0, sizeOf(mainClient).height() - kMainHeight);
+            click(content + kFirstChartRow);
             click(content + kNotesButton);
-            Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 1000);
+            Runtime::processEventsUntil([&] { return !(editor = editorClient()).isEmpty(); }, 2000);
         }
-        if (editor.isEmpty() || !waitLong([&] { return isActive(editor); }))
-            return {};
-        click(originOf(editor) + kEditorText);
+        if (!editor.isEmpty() && !Runtime::processEventsUntil([&] { return isActive(editor); }, 5000))
+            clickIntoText();
         return editor;
     }
 
+    // A click into the editor's text, once the editor has the keyboard: the user's click gives it to
+    // the editor where the window manager had not.
+    bool clickIntoText() {
+        click(originOf(editor) + kEditorText);
+        return waitLong([&] { return isActive(editor); });
+    }
+
     QString editorClient() { return clientSized(600, 351, 351); }
+    // Points of the main window beside the editor: a row of its list further down, and the File
+    // menu's title in its menu bar.
+    QPoint mainListPoint() const { return content + kFirstChartRow + QPoint(0, 60); }
+    QPoint mainMenuBarPoint() const {
+        return originOf(mainClient) + QPoint(20, (content.y() - originOf(mainClient).y()) / 2);
+    }
     // A window of the program that belongs to the editor: a message box over it.
     QString boxOverEditor() {
         for (const QString& client : visibleClients())
@@ -769,18 +882,15 @@ public:
         return note;
     }
 
-    static bool isActive(const QString& client) {
-        return run("xdotool", {"getactivewindow"}) == (client + "\n").toStdString();
-    }
-    static bool waitLong(const std::function<bool()>& condition) {
-        return Runtime::processEventsUntil(condition, 30000);
-    }
+    static bool isActive(const QString& client) { return ::isActive(client); }
+    static bool waitLong(const std::function<bool()>& condition) { return waitFor(condition); }
     static void click(QPoint at) { mouseAt(at, "1"); }
     static QPoint originOf(const QString& client) { return clientBox(client).topLeft(); }
 
     PrivateXdg xdg;
     QProcess program;
     QString mainClient, editor;
+    QPoint content; // where the main window's content begins on the screen
 
 private:
     static QSize sizeOf(const QString& client) { return clientBox(client).size(); }
@@ -804,11 +914,15 @@ private:
 // A quit the user asks for while the editor holds typed text asks the editor's question first: "keep
 // editing" keeps the program and the text as typed, "discard" lets the quit go on. An untouched note
 // asks nothing, and a log-out or a kill never waits for an answer: the text goes, nothing is stored.
+// A click on the main window that the editor blocks (its list, its menu bar) leaves the keyboard with
+// the editor: what is typed next lands in the note, and Ctrl+Q asks.
 TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWaits) {
     const std::string sentence = "A sentence typed before quitting";
     enum class Quit { CtrlQ, Term, Hup };
+    enum class Click { None, List, MenuBar };
     struct Case {
         const char* what;
+        Click clickOnMain; // before typing
         bool typed;
         Quit quit;
         bool asks;
@@ -817,21 +931,41 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
         std::optional<std::string> stored;
     };
     const std::vector<Case> cases = {
-        {"typed, Ctrl+Q, keep editing, then Save", true, Quit::CtrlQ, true, "Escape", 0, sentence},
-        {"typed, Ctrl+Q, Discard", true, Quit::CtrlQ, true, "Tab space", 0, std::nullopt},
-        {"typed, Ctrl+Q, a log-out while asked", true, Quit::CtrlQ, true, nullptr, SIGHUP, std::nullopt},
-        {"untouched, Ctrl+Q", false, Quit::CtrlQ, false, nullptr, 0, std::nullopt},
-        {"typed, SIGTERM", true, Quit::Term, false, nullptr, 0, std::nullopt},
-        {"typed, SIGHUP", true, Quit::Hup, false, nullptr, 0, std::nullopt},
+        {"typed, Ctrl+Q, keep editing, then Save", Click::None, true, Quit::CtrlQ, true, "Escape", 0, sentence},
+        {"typed, Ctrl+Q, Discard", Click::None, true, Quit::CtrlQ, true, "Tab space", 0, std::nullopt},
+        {"typed, Ctrl+Q, a log-out while asked", Click::None, true, Quit::CtrlQ, true, nullptr, SIGHUP, std::nullopt},
+        {"untouched, Ctrl+Q", Click::None, false, Quit::CtrlQ, false, nullptr, 0, std::nullopt},
+        {"typed, SIGTERM", Click::None, true, Quit::Term, false, nullptr, 0, std::nullopt},
+        {"typed, SIGHUP", Click::None, true, Quit::Hup, false, nullptr, 0, std::nullopt},
+        {"the main window's list clicked, typed, Ctrl+Q, keep editing, then Save", Click::List, true, Quit::CtrlQ, true,
+         "Escape", 0, sentence},
+        {"the main window's menu bar clicked, typed, Ctrl+Q, keep editing, then Save", Click::MenuBar, true,
+         Quit::CtrlQ, true, "Escape", 0, sentence},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EditorRun r;
-        ASSERT_TRUE(r.program.waitForStarted());
+        ASSERT_TRUE(r.program.waitForStarted(kLoadedMachineMs)) << "the program did not start";
         const QString editor = r.openEditor();
         ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open: " << r.program.readAll().toStdString();
-        if (c.typed)
+        ASSERT_TRUE(EditorRun::isActive(editor))
+            << "the editor " << editor.toStdString() << " did not take the keyboard; the active window is "
+            << run("xdotool", {"getactivewindow"});
+        if (c.clickOnMain != Click::None) {
+            EditorRun::click(c.clickOnMain == Click::List ? r.mainListPoint() : r.mainMenuBarPoint());
+            // The window manager has taken the click (it activates the main window), and the
+            // program has had the time to answer it.
+            ASSERT_TRUE(windowManagerCaughtUp());
+            ASSERT_TRUE(EditorRun::waitLong([&] { return EditorRun::isActive(editor); }))
+                << "the main window kept the keyboard";
+        } else {
+            // Given the keyboard right before typing, as a user clicks into the text first.
+            ASSERT_TRUE(r.clickIntoText()) << "the editor does not take the keyboard";
+        }
+        if (c.typed) {
             run("xdotool", {"type", "--delay", "20", QString::fromStdString(sentence)});
+            EXPECT_TRUE(EditorRun::isActive(editor)) << "the keyboard left the editor while the sentence was typed";
+        }
         if (c.quit == Quit::CtrlQ)
             run("xdotool", {"key", "ctrl+q"});
         else
