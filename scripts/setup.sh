@@ -17,7 +17,7 @@ BUILD_DIR=${CONCHIVA_BUILD_DIR:-$default_dir}
 JOBS=${CONCHIVA_JOBS:-$(nproc)}
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-webengine-dev libsqlcipher-dev libssl-dev
-          libboost-context-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
+          libboost-context-dev libxcb1-dev libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth
           fonts-dejavu-core fonts-liberation2 imagemagick poppler-utils openssl clang-format
           openbox x11-utils xdotool wmctrl qt6-translations-l10n)
 
