@@ -846,6 +846,16 @@ public:
     }
 
     QString editorClient() { return clientSized(600, 351, 351); }
+    // The program's visible windows with their boxes, and the active window: what a failure shows.
+    std::string describeClients() const {
+        std::string said;
+        for (const QString& client : visibleClients()) {
+            const QRect box = clientBox(client);
+            said += client.toStdString() + " " + std::to_string(box.width()) + "x" + std::to_string(box.height()) +
+                    "+" + std::to_string(box.x()) + "+" + std::to_string(box.y()) + "; ";
+        }
+        return said + "active: " + run("xdotool", {"getactivewindow"});
+    }
     // Points of the main window beside the editor: a row of its list further down, and the File
     // menu's title in its menu bar.
     QPoint mainListPoint() const { return content + kFirstChartRow + QPoint(0, 60); }
@@ -947,7 +957,8 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
         EditorRun r;
         ASSERT_TRUE(r.program.waitForStarted(kLoadedMachineMs)) << "the program did not start";
         const QString editor = r.openEditor();
-        ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open: " << r.program.readAll().toStdString();
+        ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open; the program's windows: "
+                                       << r.describeClients() << "; it said: " << r.program.readAll().toStdString();
         ASSERT_TRUE(EditorRun::isActive(editor))
             << "the editor " << editor.toStdString() << " did not take the keyboard; the active window is "
             << run("xdotool", {"getactivewindow"});
