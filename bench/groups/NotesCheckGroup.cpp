@@ -43,16 +43,20 @@ const std::string& bigNotesDataHome() {
     return home;
 }
 
-std::shared_ptr<SQLDatabase> bigNotes() {
+// The big notes file's connection, not yet open; none, with the benchmark skipped, when the file
+// cannot be made.
+std::shared_ptr<SQLDatabase> bigNotes(benchmark::State& state) {
+    if (bigNotesDataHome().empty()) {
+        state.SkipWithError("cannot make the notes file");
+        return nullptr;
+    }
     return App::keyedDatabase(std::make_shared<FolderItem>(bigNotesDataHome() + "/" + kAppFolderName + "/notes.db"));
 }
 
 void BM_NotesCheckFloorConnect(benchmark::State& state) {
-    if (bigNotesDataHome().empty()) {
-        state.SkipWithError("cannot make the notes file");
+    auto db = bigNotes(state);
+    if (!db)
         return;
-    }
-    auto db = bigNotes();
     for (auto _ : state) {
         if (!db->Connect()) {
             state.SkipWithError("cannot open the notes file");
@@ -63,11 +67,9 @@ void BM_NotesCheckFloorConnect(benchmark::State& state) {
 }
 
 void BM_NotesCheckInspect(benchmark::State& state) {
-    if (bigNotesDataHome().empty()) {
-        state.SkipWithError("cannot make the notes file");
+    auto db = bigNotes(state);
+    if (!db)
         return;
-    }
-    auto db = bigNotes();
     for (auto _ : state) {
         if (NotesStore::inspect(*db).state != NotesStore::Inspection::State::Sound) {
             state.SkipWithError("the notes file is not found sound");
@@ -79,11 +81,9 @@ void BM_NotesCheckInspect(benchmark::State& state) {
 
 // The check of every page's own code alone, part of the inspection above.
 void BM_NotesCheckPageCodes(benchmark::State& state) {
-    if (bigNotesDataHome().empty()) {
-        state.SkipWithError("cannot make the notes file");
+    auto db = bigNotes(state);
+    if (!db)
         return;
-    }
-    auto db = bigNotes();
     for (auto _ : state) {
         if (DatabasePages(*db->DatabaseFile, db->EncryptionKey).FirstFailingPage() != 0) {
             state.SkipWithError("a page of the notes file fails its check");
