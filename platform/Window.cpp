@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMoveEvent>
 #include <QCloseEvent>
+#include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QKeyEvent>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QStyle>
+#include <QThread>
 #include <QTimer>
 #include <QWindow>
 
@@ -86,11 +88,16 @@ protected:
 // - A window shown again soon after it was hidden, while the toolkit still counts it as the window
 //   with the focus, gets the focus back without being made active: the toolkit drops the news as
 //   nothing new, so the window would take keys but no shortcut (Ctrl+Q). It is made active then.
+// - The window manager tells in a window's WM_STATE that it has taken the window's showing in, and
+//   takes the property away (or says Withdrawn) once it has let a hidden window go. A window shown
+//   and hidden again before the window manager has caught up may stay unmapped for good (the notes
+//   editor, shown as it is made and at once again to be modal): each showing and hiding waits until
+//   the window manager has taken in the one before.
 class X11Reports : public QAbstractNativeEventFilter {
 public:
     // Watches the reports of the running application's X11 connection; nothing on another platform.
     static void watch() {
-        static X11Reports* reports = nullptr;
+        X11Reports*& reports = instance();
         static QCoreApplication* watched = nullptr;
         if (!qGuiApp || watched == qGuiApp || QGuiApplication::platformName() != "xcb")
             return;
@@ -100,13 +107,11 @@ public:
             return;
         if (!reports)
             reports = new X11Reports();
-        static const char kName[] = "_NET_FRAME_EXTENTS";
-        xcb_intern_atom_reply_t* reply =
-            xcb_intern_atom_reply(connection, xcb_intern_atom(connection, 0, sizeof kName - 1, kName), nullptr);
-        if (!reply)
+        reports->m_connection = connection;
+        reports->m_atom = atom("_NET_FRAME_EXTENTS");
+        reports->m_wmState = atom("WM_STATE");
+        if (reports->m_atom == XCB_ATOM_NONE)
             return;
-        reports->m_atom = reply->atom;
-        std::free(reply);
         qGuiApp->installNativeEventFilter(reports);
         watched = qGuiApp;
     }
@@ -143,7 +148,86 @@ public:
         return false;
     }
 
+    // Before a window is hidden: the window manager has taken in its showing. Before it shows again:
+    // the window manager has let its last showing go. Each wait is short on a working desktop and
+    // ends after a while at most; none where no window manager runs.
+    static void waitUntilManaged(const QWidget* w) { waitForWindowManager(w, true); }
+    static void waitUntilWithdrawn(const QWidget* w) { waitForWindowManager(w, false); }
+
 private:
+    // A window manager that hangs holds up no showing longer than this.
+    static constexpr int kWindowManagerMs = 3000;
+
+    static X11Reports*& instance() {
+        static X11Reports* reports = nullptr;
+        return reports;
+    }
+
+    static xcb_atom_t atom(const std::string& name) {
+        xcb_connection_t* connection = instance()->m_connection;
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            connection, xcb_intern_atom(connection, 0, uint16_t(name.size()), name.c_str()), nullptr);
+        const xcb_atom_t found = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return found;
+    }
+
+    // Whether a window manager holds the screen of the window's root (the selection WM_Sn).
+    static bool windowManagerRuns(xcb_window_t root) {
+        xcb_connection_t* connection = instance()->m_connection;
+        int screen = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it), ++screen) {
+            if (it.data->root != root)
+                continue;
+            const xcb_atom_t selection = atom("WM_S" + std::to_string(screen));
+            xcb_get_selection_owner_reply_t* reply =
+                xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
+            const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
+            std::free(reply);
+            return owned;
+        }
+        return false;
+    }
+
+    // Whether the window manager holds the window now: WM_STATE Normal or Iconic.
+    static bool heldByWindowManager(xcb_window_t id) {
+        xcb_connection_t* connection = instance()->m_connection;
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            connection, xcb_get_property(connection, 0, id, instance()->m_wmState, XCB_ATOM_ANY, 0, 1), nullptr);
+        bool held = false;
+        if (reply && reply->type != XCB_ATOM_NONE && xcb_get_property_value_length(reply) >= 4)
+            held = *static_cast<const uint32_t*>(xcb_get_property_value(reply)) != 0; // 0: Withdrawn
+        std::free(reply);
+        return held;
+    }
+
+    static void waitForWindowManager(const QWidget* w, bool held) {
+        const X11Reports* reports = instance();
+        if (!reports || reports->m_wmState == XCB_ATOM_NONE || !qGuiApp || QGuiApplication::platformName() != "xcb" ||
+            !w->testAttribute(Qt::WA_WState_Created))
+            return;
+        // The connection watched is the running application's.
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        if (!x11 || x11->connection() != reports->m_connection)
+            return;
+        const auto id = xcb_window_t(w->internalWinId());
+        if (!id)
+            return;
+        xcb_connection_t* connection = reports->m_connection;
+        // The requests the toolkit has queued (the map or unmap) reach the server first.
+        xcb_flush(connection);
+        if (heldByWindowManager(id) == held)
+            return;
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection, xcb_query_tree(connection, id), nullptr);
+        const xcb_window_t root = tree ? tree->root : xcb_window_t(XCB_WINDOW_NONE);
+        std::free(tree);
+        if (!windowManagerRuns(root))
+            return;
+        const QDeadlineTimer deadline(kWindowManagerMs);
+        while (heldByWindowManager(id) != held && !deadline.hasExpired())
+            QThread::msleep(2);
+    }
+
     static WindowWidget* windowOf(xcb_window_t id) {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             auto* window = dynamic_cast<WindowWidget*>(w);
@@ -153,7 +237,9 @@ private:
         return nullptr;
     }
 
+    xcb_connection_t* m_connection = nullptr;
     xcb_atom_t m_atom = XCB_ATOM_NONE;
+    xcb_atom_t m_wmState = XCB_ATOM_NONE;
 };
 
 struct ContentWidget : QWidget {
@@ -444,6 +530,13 @@ struct Window::Impl {
     void keepInside(const QRect& area) {
         const QPoint at = keptInside(withFrame(), area);
         moveTo(at.x() + frame().left(), at.y() + frame().top());
+    }
+
+    // Hidden once the window manager has taken in its showing (see X11Reports).
+    void hide() {
+        if (widget->isVisible())
+            X11Reports::waitUntilManaged(widget);
+        widget->hide();
     }
 
     void runClose() {
@@ -840,6 +933,8 @@ void Window::Show() {
     const bool wasHidden = !w->isVisible();
     if (m_frame == ModalDialog && !m_impl->modalLoop && wasHidden)
         w->setWindowModality(Qt::ApplicationModal);
+    if (wasHidden)
+        X11Reports::waitUntilWithdrawn(w);
     w->show();
     if (wasHidden)
         Event_Shown();
@@ -847,14 +942,14 @@ void Window::Show() {
     w->activateWindow();
 }
 
-void Window::Hide() { widget()->hide(); }
+void Window::Hide() { m_impl->hide(); }
 
 void Window::ShowModalWithin(Window* parent) {
     QWidget* w = widget();
     if (m_impl->modalLoop || g_windowsGone)
         return; // already showing modally, or the program is on its way out
     if (w->isVisible())
-        w->hide(); // modality only changes while hidden
+        m_impl->hide(); // modality only changes while hidden
     if (parent && parent != this) {
         // Default placement within a parent, like a sheet: centred across the parent and hanging from
         // the top of its content, wherever the parent is now.
@@ -898,7 +993,7 @@ void Window::BringProgramToFront() {
 void Window::Close() {
     expectGuiThread("Window::Close");
     m_impl->runClose();
-    widget()->hide();
+    m_impl->hide();
 }
 
 Control* Window::control(const std::string& name) const {

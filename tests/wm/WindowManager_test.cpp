@@ -21,11 +21,13 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/TestSupport.h"
@@ -98,6 +100,9 @@ bool managed(XID id) {
     const auto s = stacking();
     return std::find(s.begin(), s.end(), id) != s.end();
 }
+
+// Mapped and on the screen as the X server sees it.
+bool viewable(XID id) { return run("xwininfo", {"-id", hex(id)}).find("Map State: IsViewable") != std::string::npos; }
 
 bool stackedAbove(XID upper, XID lower) {
     const auto s = stacking();
@@ -240,7 +245,6 @@ protected:
     // Runs `checks` while the editor shows modally within the main window, then makes sure it ends.
     void withEditorOpen(const std::function<void(NotesEditWindow&)>& checks) {
         NotesEditWindow& editor = NotesEditWindow::instance();
-        ASSERT_TRUE(withdrawn(editor));
         editor.loadNoteFromItemIDAndType(3, "Points");
         QTimer::singleShot(0, [&] {
             if (waitFor([&] { return managed(xid(editor)); }) && activated(editor.widget()))
@@ -250,12 +254,6 @@ protected:
             editor.discardEdit();
         });
         editor.ShowModalWithin(&main());
-    }
-
-    // A window the program hid is one the window manager has let go of too, or still visible:
-    // shown again before the window manager has handled its hiding, a window may never be mapped.
-    static bool withdrawn(Window& w) {
-        return w.Visible() || waitFor([&] { return !managed(xid(w)); });
     }
 
     // The window shown is active; where the window manager did not give it the keyboard as it showed
@@ -464,7 +462,6 @@ TEST_F(WindowManagerTest, EachSecondaryWindowFitsTheFreeAreaAndEveryButtonIsReac
         for (const Press& press : window.presses) {
             SCOPED_TRACE(press.what);
             opened.clear();
-            ASSERT_TRUE(withdrawn(w));
             window.show();
             pressWithTheMouse(w, press.control(), press.done);
         }
@@ -524,6 +521,56 @@ TEST_F(WindowManagerTest, EachSecondaryWindowIsFittedAgainWithTheFrameTheWindowM
         << " high";
     EXPECT_EQ(w.Height(), laidOutHeight) << "the content keeps its laid-out size";
     w.Hide();
+}
+
+class SmallDialog : public Window {
+protected:
+    void Layout() override {
+        setFrame(MovableModal);
+        setTitle("Small dialog");
+        setWidth(300);
+        setHeight(200);
+    }
+};
+
+// A window shown and at once hidden and shown again to be modal (as the notes editor is the first
+// time it opens), or hidden and shown again at once, ends shown, however far the window manager lags
+// behind: here it stops for a moment, as on a loaded machine, while the program does it.
+TEST_F(WindowManagerTest, AWindowShownAgainBeforeTheWindowManagerCaughtUpEndsShown) {
+    const auto windowManager = pid_t(qEnvironmentVariableIntValue("WM_PID"));
+    ASSERT_GT(windowManager, 0) << "with-openbox.sh names the window manager's process";
+    struct Case {
+        const char* what;
+        bool managedFirst; // the window manager had taken the first showing in before it stopped
+    };
+    for (const Case& c : {Case{"shown, then at once shown modally", false},
+                          Case{"managed, then hidden and shown modally at once", true}}) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<SmallDialog> slot;
+        Window& w = Window::create(slot);
+        if (c.managedFirst) {
+            w.Show();
+            ASSERT_TRUE(waitFor([&] { return managed(xid(w)) && viewable(xid(w)); }));
+        }
+        ::kill(windowManager, SIGSTOP);
+        std::thread resume([windowManager] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ::kill(windowManager, SIGCONT);
+        });
+        if (!c.managedFirst)
+            w.Show();
+        bool shown = false;
+        QTimer::singleShot(0, [&] {
+            shown = waitFor([&] { return managed(xid(w)) && viewable(xid(w)); });
+            w.Hide();
+        });
+        w.ShowModalWithin(&main());
+        resume.join();
+        EXPECT_TRUE(shown) << "left " << (managed(xid(w)) ? "managed" : "unmanaged") << " and "
+                           << (viewable(xid(w)) ? "viewable" : "unmapped");
+        // Gone for the next row.
+        ASSERT_TRUE(waitFor([&] { return !managed(xid(w)); }));
+    }
 }
 
 TEST_F(WindowManagerTest, AMessageBoxBelongsToTheWindowInFrontAndIsTitledWithTheProgramsName) {
@@ -846,13 +893,25 @@ public:
     }
 
     QString editorClient() { return clientSized(600, 351, 351); }
-    // The program's visible windows with their boxes, and the active window: what a failure shows.
+    // The program's windows, shown or not, with their boxes, their map state and what the window
+    // manager says of them, and the active window: what a failure shows.
     std::string describeClients() const {
         std::string said;
-        for (const QString& client : visibleClients()) {
+        const QStringList all =
+            QString::fromStdString(run("xdotool", {"search", "--pid", QString::number(program.processId())}))
+                .split('\n', Qt::SkipEmptyParts);
+        for (const QString& client : all) {
             const QRect box = clientBox(client);
+            const std::string info = run("xwininfo", {"-id", client});
+            const auto state = info.find("Map State:");
             said += client.toStdString() + " " + std::to_string(box.width()) + "x" + std::to_string(box.height()) +
-                    "+" + std::to_string(box.x()) + "+" + std::to_string(box.y()) + "; ";
+                    "+" + std::to_string(box.x()) + "+" + std::to_string(box.y()) + " " +
+                    (state == std::string::npos ? "" : info.substr(state, info.find('\n', state) - state)) + " " +
+                    QString::fromStdString(
+                        run("xprop", {"-id", client, "WM_STATE", "_NET_WM_STATE", "WM_TRANSIENT_FOR", "WM_NAME"}))
+                        .simplified()
+                        .toStdString() +
+                    "; ";
         }
         return said + "active: " + run("xdotool", {"getactivewindow"});
     }

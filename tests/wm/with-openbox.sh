@@ -50,7 +50,8 @@ until xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id"; do
     kill -0 "$wm" 2>/dev/null || { echo "openbox did not start" >&2; exit 1; }
     sleep 0.05
 done
-# In the background, so that a TERM (ctest's time-out) ends it and the servers at once.
-QT_QPA_PLATFORM=xcb "$@" &
+# In the background, so that a TERM (ctest's time-out) ends it and the servers at once. A test may
+# stop the window manager for a moment, as a loaded machine holds it up: WM_PID names it.
+WM_PID=$wm QT_QPA_PLATFORM=xcb "$@" &
 program=$!
 wait "$program"
