@@ -136,7 +136,7 @@ OpenedContent ContentStore::contentFor(const std::string& language) {
     c.imgDBLocalized = App::keyedDatabase(resource(spanish ? "hinh-es.dat" : "hinh-en.dat"));
     c.txtDB = App::keyedDatabase(resource(spanish ? "tu-es.dat" : "tu.dat"));
     // The list is read in the alphabetical order of the content's own language.
-    c.txtDB->SortLocale = spanish ? "es" : "en";
+    c.txtDB->SortLocale = Strings::codeOf(language);
     auto perUser = App::perUserFolder();
     if (perUser && !perUser->Exists())
         perUser->CreateAsFolder();

@@ -20,7 +20,7 @@
 
 namespace {
 // The page highlights what the list's search finds: Spanish readers type without accents.
-SearchFolding highlightFolding() { return SearchFoldingFor(App::get().currLang == Strings::kSpanish ? "es" : "en"); }
+SearchFolding highlightFolding() { return SearchFoldingFor(Strings::codeOf(App::get().currLang)); }
 
 
 using EntrySections::forEachRow;

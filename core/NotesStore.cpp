@@ -89,11 +89,13 @@ constexpr const char* kRecoveringName = "notes-recovering.db";
 // cut short before it tells the user leaves it for the next start.
 constexpr const char* kCreateRepairTable = "CREATE TABLE repair (kept text)";
 
-// Why nothing could be made in `folder`: the engine's words, and the system's where it refuses.
-std::string whyNotMade(const SQLDatabase& copy, const FolderItem& folder) {
-    std::string why = copy.ErrorMessage().empty() ? std::string("the file could not be written") : copy.ErrorMessage();
-    if (const std::string refused = folder.Refused(true); !refused.empty())
-        why += " (" + folder.AbsolutePath() + ": " + refused + ")";
+// Why nothing could be made in `folder`: the engine's words (else `fallback`), and the system's
+// where it refuses.
+std::string whyNotMade(const SQLDatabase& db, const FolderItem* folder,
+                       const char* fallback = "the file could not be written") {
+    std::string why = db.ErrorMessage().empty() ? std::string(fallback) : db.ErrorMessage();
+    if (const std::string refused = folder ? folder->Refused(true) : std::string(); !refused.empty())
+        why += " (" + folder->AbsolutePath() + ": " + refused + ")";
     return why;
 }
 
@@ -117,12 +119,13 @@ std::shared_ptr<FolderItem> replaceDamagedNotes(SQLDatabase& damaged, std::strin
               copy->Execute(kCreateRepairTable, {}) && copy->Execute("INSERT INTO repair (kept) VALUES ('')", {}) &&
               copyWholeNotes(damaged, *copy) && copy->Execute("COMMIT", {});
     if (!ok)
-        why = "no repaired copy could be made: " + whyNotMade(*copy, *folder);
+        why = "no repaired copy could be made: " + whyNotMade(*copy, folder.get());
     damaged.Close();
     std::shared_ptr<FolderItem> kept = ok ? SQLDatabase::MoveAsideWithJournal(*file, "damaged") : nullptr;
-    if (ok && !kept)
-        why = "the damaged file could not be moved aside" +
-              (folder->Refused(true).empty() ? std::string() : ": " + folder->Refused(true));
+    if (ok && !kept) {
+        const std::string refused = folder->Refused(true);
+        why = "the damaged file could not be moved aside" + (refused.empty() ? std::string() : ": " + refused);
+    }
     if (kept) {
         copy->Execute("UPDATE repair SET kept = ?1", {SQLValue(kept->Name())});
         copy->Close();
@@ -216,7 +219,7 @@ Inspection inspect(SQLDatabase& db) {
         return {State::NotAFile,
                 App::databasePath(db) + ": " +
                     (kind == FolderItem::Kind::LinkToNothing ? "a symbolic link that leads nowhere"
-                                                             : file->WhyNotARegularFile()),
+                                                             : FolderItem::WhyNotARegularFile(kind)),
                 standing};
     // The same quick check as the content's: a damaged page would otherwise hide notes from pages and
     // searches, and make every save fail. A busy or unreadable file is no damaged one, and neither is
@@ -282,14 +285,10 @@ Opened open(SQLDatabase& db, const Inspection& found) {
         if (file->Exists())
             return open(db, inspect(db));
         if (!db.CreateDatabaseFile() || !prepare(db)) {
-            const std::string engine = db.ErrorMessage();
+            const std::string why = whyNotMade(db, file->Parent().get(), "no table notes");
             db.Close();
-            auto folder = file->Parent();
-            const std::string refused = folder ? folder->Refused(true) : std::string();
             return {Strings::key("SORRY__IT_APPEARS_THAT_THERE_IS_A_PROBLEM_CREATING_YOUR_NOTES_DATABASE_PLEASE_"),
-                    App::databasePath(db) + ": could not be created: " + (engine.empty() ? "no table notes" : engine) +
-                        (refused.empty() ? "" : " (" + folder->AbsolutePath() + ": " + refused + ")"),
-                    nullptr};
+                    App::databasePath(db) + ": could not be created: " + why, nullptr};
         }
         return {};
     case State::Damaged: {

@@ -12,6 +12,9 @@ namespace Strings {
 
 inline const std::string kEnglish = "English";
 inline const std::string kSpanish = "Espa\xC3\xB1ol";
+// The language's two-letter code, as the toolkit and the search's folding take it: "es" for Spanish,
+// else "en".
+inline const char* codeOf(const std::string& language) { return language == kSpanish ? "es" : "en"; }
 
 // What a table answers for a key it lacks. Two blanks after the full stop.
 inline const std::string WRONG_DICTIONARY = "Yo, man... wrong dictionary.  Try English.";

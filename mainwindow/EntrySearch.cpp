@@ -127,18 +127,6 @@ EntryIndex indexEntries(const std::vector<std::shared_ptr<ListItem>>& items) {
         index[{item->ItemType, item->ID}].push_back(item.get());
     return index;
 }
-
-// The number of the column that Field(name) reads, found once for a whole statement; 0 when the
-// statement has none (or no records).
-int columnNumber(const RecordSet& rs, const std::string& name) {
-    const auto field = rs.Field(name);
-    if (!field)
-        return 0;
-    for (int i = 1; i <= rs.FieldCount(); ++i)
-        if (auto f = rs.IdxField(i); f && f->Name() == field->Name())
-            return i;
-    return 0;
-}
 } // namespace
 
 const EntryIndex& SearchCache::index(const std::vector<std::shared_ptr<ListItem>>& items) {
@@ -182,8 +170,8 @@ std::vector<int64_t> showMatches(const std::shared_ptr<RecordSet>& rs, const Ent
     std::vector<int64_t> linking;
     if (!rs)
         return linking;
-    const int idColumn = columnNumber(*rs, "id");
-    const int linkingColumn = columnNumber(*rs, "linking");
+    const int idColumn = rs->ColumnNumber("id");
+    const int linkingColumn = rs->ColumnNumber("linking");
     for (; !rs->IsEOF(); rs->MoveNext()) {
         auto id = idColumn ? rs->IdxField(idColumn) : nullptr;
         markVisible(index, type, id ? id->IntegerValue() : 0);

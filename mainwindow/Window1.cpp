@@ -343,7 +343,7 @@ void Window1::TranslateUI() {
     // The label's new text may have grown it.
     layOutAroundTextSize();
     // The toolkit's own texts (the print dialog, the search box's menu) follow the program's language.
-    Desktop::setToolkitLanguage(isSpanish() ? "es" : "en");
+    Desktop::setToolkitLanguage(Strings::codeOf(App::get().currLang));
 }
 
 // ---------------------------------------------------------------------------------------------------

@@ -10,8 +10,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -27,7 +25,6 @@ constexpr size_t kReserved = 48; // vector and code, rounded up to whole cipher 
 constexpr size_t kUsable = DatabasePages::kPageSize - kReserved;
 constexpr unsigned char kMacSaltMask = 0x3a;
 constexpr int kMacKeyIterations = 2;
-constexpr char kPlainHeader[kSaltSize] = "SQLite format 3";
 
 // Where the first page's header starts its b-tree page, and the engine's marks of page kinds.
 constexpr size_t kFirstPageHeader = 100;
@@ -137,17 +134,13 @@ struct DatabasePages::Mac {
 };
 
 DatabasePages::DatabasePages(const FolderItem& file, const std::string& key) {
-    // Never waits on a pipe's writer; only a regular file has pages.
-    m_fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st;
-    if (m_fd < 0 || ::fstat(m_fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (m_fd >= 0)
-            ::close(m_fd);
-        m_fd = -1;
+    // Only a regular file has pages.
+    int64_t size = 0;
+    m_fd = file.OpenRegularFile(0, &size);
+    if (m_fd < 0)
         return;
-    }
-    m_pages = int64_t(st.st_size) / int64_t(kPageSize);
-    m_partialPage = st.st_size % int64_t(kPageSize) != 0;
+    m_pages = size / int64_t(kPageSize);
+    m_partialPage = size % int64_t(kPageSize) != 0;
     unsigned char salt[kSaltSize];
     if (key.empty() || !readAt(m_fd, salt, kSaltSize, 0))
         return;
@@ -219,7 +212,7 @@ std::optional<std::string> DatabasePages::Page(int64_t number) const {
     if (!ok || size_t(written + last) != kUsable - start)
         return std::nullopt;
     if (number == 1)
-        std::memcpy(plain.data(), kPlainHeader, kSaltSize);
+        std::memcpy(plain.data(), SQLDatabase::PlainHeader, kSaltSize);
     return plain;
 }
 

@@ -339,23 +339,17 @@ bool FolderItem::CopyFileTo(const FolderItem& destinationFolder) const {
     return ok;
 }
 
-bool FolderItem::SetLength(int64_t length) const {
-    const int fd = ::open(m_path.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool ok = ::ftruncate(fd, off_t(length)) == 0;
-    return ::close(fd) == 0 && ok;
-}
-
 std::string FolderItem::Refused(bool write) const {
     if (::access(m_path.c_str(), R_OK | (write ? W_OK : 0)) == 0 || errno == ENOENT || errno == ENOTDIR)
         return {};
     return std::strerror(errno);
 }
 
-std::string FolderItem::WhyNotARegularFile() const {
+std::string FolderItem::WhyNotARegularFile() const { return WhyNotARegularFile(KindAtName()); }
+
+std::string FolderItem::WhyNotARegularFile(Kind found) {
     const char* kind = nullptr;
-    switch (KindAtName()) {
+    switch (found) {
     case Kind::Nothing:
     case Kind::RegularFile:
     case Kind::LinkToNothing:
@@ -395,19 +389,28 @@ FolderItem::Kind FolderItem::KindAtName() const {
                                   : Kind::Unknown;
 }
 
+int FolderItem::OpenRegularFile(int extraFlags, int64_t* size) const {
+    const int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | extraFlags);
+    if (fd < 0)
+        return -1;
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (size)
+        *size = int64_t(st.st_size);
+    return fd;
+}
+
 std::optional<std::string> FolderItem::ReadAllText() const {
     if (!WhyNotARegularFile().empty())
         return std::nullopt;
     // Should a pipe take the name after the look, the opening does not wait for its writer, and the
     // descriptor's own check refuses it.
-    int fd = ::open(m_path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    const int fd = OpenRegularFile();
     if (fd < 0)
         return std::nullopt;
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
     std::string bytes;
     const bool ok = readChunks(fd, [&bytes](const char* data, size_t size) {
         bytes.append(data, size);

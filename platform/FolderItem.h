@@ -51,9 +51,6 @@ public:
     // Copies this file into the destination folder under the same name; false when the name is taken
     // or the copy fails.
     bool CopyFileTo(const FolderItem& destinationFolder) const;
-    // Makes an existing file (never one a link leads to) `length` bytes long: cut, or extended by
-    // bytes that read as zeros (a hole, where the file system keeps one). False when it cannot.
-    bool SetLength(int64_t length) const;
     // Why this user may not read the item (and, with `write`, change it), in the system's words
     // ("Permission denied", "Read-only file system"); also when a folder on its path hides even whether
     // it exists. Empty when it may, or when it does not exist.
@@ -76,6 +73,12 @@ public:
         LinkToNothing
     };
     Kind KindAtName() const;
+    // Why an item of that kind is no file to read or write, as WhyNotARegularFile() says it.
+    static std::string WhyNotARegularFile(Kind kind);
+    // Opens a regular file to read (with `extraFlags`, such as O_NOFOLLOW), never waiting on a pipe's
+    // writer should one take the name meanwhile: the descriptor, its size in `size`; -1 when it is no
+    // regular file or cannot be opened.
+    int OpenRegularFile(int extraFlags = 0, int64_t* size = nullptr) const;
 
     // Takes every permission of group and others away from an existing file or folder of the user's
     // own (a folder becomes at most 0700, a file at most 0600), never through a link. True when the

@@ -21,18 +21,21 @@ void RecordSet::MoveNext() {
         ++m_index;
 }
 
-// A column whose whole name matches wins over one that matches by its column part only.
 std::shared_ptr<DatabaseField> RecordSet::Field(const std::string& name) const {
-    if (IsEOF())
-        return nullptr;
+    const int column = IsEOF() ? 0 : ColumnNumber(name);
+    return column ? IdxField(column) : nullptr;
+}
+
+// A column whose whole name matches wins over one that matches by its column part only.
+int RecordSet::ColumnNumber(const std::string& name) const {
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (EqualsText(m_columns[i], name))
-            return IdxField(int(i) + 1);
+            return int(i) + 1;
     const std::string wanted = columnPart(name);
     for (size_t i = 0; i < m_columns.size(); ++i)
         if (EqualsText(columnPart(m_columns[i]), wanted))
-            return IdxField(int(i) + 1);
-    return nullptr;
+            return int(i) + 1;
+    return 0;
 }
 
 std::shared_ptr<DatabaseField> RecordSet::IdxField(int index) const {

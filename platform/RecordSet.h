@@ -42,6 +42,9 @@ public:
     // The field of the current record by column name, letter case ignored; a name written with a
     // table prefix ("pi.name") is found by its column part. None when absent or past the end.
     std::shared_ptr<DatabaseField> Field(const std::string& name) const;
+    // The 1-based number of the column that Field(name) reads, found once for a whole statement; 0
+    // when there is none.
+    int ColumnNumber(const std::string& name) const;
     // 1-based, as the framework numbers columns.
     std::shared_ptr<DatabaseField> IdxField(int index) const;
 

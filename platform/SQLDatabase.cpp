@@ -136,8 +136,6 @@ bool createPrivateFile(const std::string& path) {
     return ::close(fd) == 0;
 }
 
-constexpr char kPlainHeader[16] = {'S', 'Q', 'L', 'i', 't', 'e', ' ', 'f', 'o', 'r', 'm', 'a', 't', ' ', '3', '\0'};
-
 } // namespace
 
 bool SQLDatabase::isTransactionControl(const std::string& statement) {
@@ -471,14 +469,13 @@ std::shared_ptr<FolderItem> SQLDatabase::MoveAsideWithJournal(const FolderItem& 
 bool SQLDatabase::IsPlainFile(const FolderItem& file) {
     if (!file.WhyNotARegularFile().empty())
         return false;
-    const int fd = ::open(file.AbsolutePath().c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    const int fd = file.OpenRegularFile(O_NOFOLLOW);
     if (fd < 0)
         return false;
-    struct stat st;
-    char header[sizeof kPlainHeader] = {};
-    const ssize_t got = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) ? ::read(fd, header, sizeof header) : -1;
+    char header[sizeof PlainHeader] = {};
+    const ssize_t got = ::read(fd, header, sizeof header);
     ::close(fd);
-    return got == ssize_t(sizeof header) && std::memcmp(header, kPlainHeader, sizeof header) == 0;
+    return got == ssize_t(sizeof header) && std::memcmp(header, PlainHeader, sizeof header) == 0;
 }
 
 // The key goes to the engine as a bound value, never inside the statement's text.

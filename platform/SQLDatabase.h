@@ -40,6 +40,8 @@ public:
     // The key-derivation count of every database file of the program, content and user files alike:
     // a file made with one value only opens with that value.
     static constexpr int KdfIterations = 4000;
+    // The first 16 bytes of an unencrypted database file; an encrypted one keeps its salt there.
+    static constexpr char PlainHeader[16] = "SQLite format 3";
     // The language of this connection's text, as a locale name ("es", "en"; English when empty):
     // "COLLATE UNICODE" follows its alphabetical order, and in Spanish LIKE takes a vowel with or
     // without its accent alike. Read when the connection opens.

@@ -110,6 +110,11 @@ public:
         reports->m_connection = connection;
         reports->m_atom = atom("_NET_FRAME_EXTENTS");
         reports->m_wmState = atom("WM_STATE");
+        // Each screen's window manager owns the selection WM_S<screen number>.
+        reports->m_wmSelections.clear();
+        int screen = 0;
+        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it), ++screen)
+            reports->m_wmSelections.emplace_back(it.data->root, atom("WM_S" + std::to_string(screen)));
         if (reports->m_atom == XCB_ATOM_NONE)
             return;
         qGuiApp->installNativeEventFilter(reports);
@@ -172,14 +177,12 @@ private:
         return found;
     }
 
-    // Whether a window manager holds the screen of the window's root (the selection WM_Sn).
+    // Whether a window manager holds the screen of the window's root.
     static bool windowManagerRuns(xcb_window_t root) {
         xcb_connection_t* connection = instance()->m_connection;
-        int screen = 0;
-        for (auto it = xcb_setup_roots_iterator(xcb_get_setup(connection)); it.rem; xcb_screen_next(&it), ++screen) {
-            if (it.data->root != root)
+        for (const auto& [screenRoot, selection] : instance()->m_wmSelections) {
+            if (screenRoot != root)
                 continue;
-            const xcb_atom_t selection = atom("WM_S" + std::to_string(screen));
             xcb_get_selection_owner_reply_t* reply =
                 xcb_get_selection_owner_reply(connection, xcb_get_selection_owner(connection, selection), nullptr);
             const bool owned = reply && reply->owner != XCB_WINDOW_NONE;
@@ -203,10 +206,9 @@ private:
 
     static void waitForWindowManager(const QWidget* w, bool held) {
         const X11Reports* reports = instance();
-        if (!reports || reports->m_wmState == XCB_ATOM_NONE || !qGuiApp || QGuiApplication::platformName() != "xcb" ||
-            !w->testAttribute(Qt::WA_WState_Created))
+        if (!reports || reports->m_wmState == XCB_ATOM_NONE || !qGuiApp || !w->testAttribute(Qt::WA_WState_Created))
             return;
-        // The connection watched is the running application's.
+        // The connection watched is the running application's (none on another platform).
         auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
         if (!x11 || x11->connection() != reports->m_connection)
             return;
@@ -240,6 +242,7 @@ private:
     xcb_connection_t* m_connection = nullptr;
     xcb_atom_t m_atom = XCB_ATOM_NONE;
     xcb_atom_t m_wmState = XCB_ATOM_NONE;
+    std::vector<std::pair<xcb_window_t, xcb_atom_t>> m_wmSelections; // each screen's root and selection
 };
 
 struct ContentWidget : QWidget {
@@ -419,7 +422,10 @@ struct Window::Impl {
         const QWindow* handle = widget->windowHandle();
         return handle ? handle->frameMargins() : QMargins();
     }
-    QSize frameSize() const { return withFrame().size() - widget->geometry().size(); }
+    QSize frameSize() const {
+        const QMargins m = frame();
+        return {m.left() + m.right(), m.top() + m.bottom()};
+    }
     QRect withFrame() const { return widget->geometry().marginsAdded(frame()); }
 
     // Whenever the window manager reports a frame other than the one the window was fitted with
@@ -954,7 +960,7 @@ void Window::ShowModalWithin(Window* parent) {
         // Default placement within a parent, like a sheet: centred across the parent and hanging from
         // the top of its content, wherever the parent is now.
         if (!m_impl->placedByProgram) {
-            m_impl->moveTo(parent->Left() + int((parent->Width() - Width()) / 2.0),
+            m_impl->moveTo(parent->Left() + centredOrigin(parent->Width(), 0, Width(), 0).first,
                            parent->Top() + parent->m_impl->menuBarHeight());
         }
         w->setWindowModality(Qt::WindowModal);

@@ -38,6 +38,21 @@ std::string usePrivateFolders() {
     return root;
 }
 
+DataHomeAt::DataHomeAt(const std::string& folder) {
+    if (const char* saved = std::getenv("XDG_DATA_HOME")) {
+        m_wasSet = true;
+        m_saved = saved;
+    }
+    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+}
+
+DataHomeAt::~DataHomeAt() {
+    if (m_wasSet)
+        setenv("XDG_DATA_HOME", m_saved.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+}
+
 Window1& window() { return Window1::instance(); }
 
 void drainEvents(int ms) {

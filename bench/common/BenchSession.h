@@ -24,6 +24,19 @@ std::string& givenEngineFlags();
 // Private per-user, preferences and temporary folders, set before anything reads them.
 std::string usePrivateFolders();
 
+// The per-user folder moved to `folder` while it lives; the one before (or none) comes back after.
+class DataHomeAt {
+public:
+    explicit DataHomeAt(const std::string& folder);
+    ~DataHomeAt();
+    DataHomeAt(const DataHomeAt&) = delete;
+    DataHomeAt& operator=(const DataHomeAt&) = delete;
+
+private:
+    bool m_wasSet = false;
+    std::string m_saved;
+};
+
 Window1& window();
 
 // Lets the main window's page loads and repaints run, outside the timed part.

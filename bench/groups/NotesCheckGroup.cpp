@@ -99,13 +99,11 @@ void BM_NotesCheckStartSetUp(benchmark::State& state) {
         state.SkipWithError("cannot make the notes file");
         return;
     }
-    const std::string saved = std::getenv("XDG_DATA_HOME");
-    ::setenv("XDG_DATA_HOME", bigNotesDataHome().c_str(), 1);
+    const DataHomeAt bigNotes(bigNotesDataHome());
     for (auto _ : state) {
         Window1::readContentAhead();
         Window1::dropContentReadAhead();
     }
-    ::setenv("XDG_DATA_HOME", saved.c_str(), 1);
 }
 
 } // namespace

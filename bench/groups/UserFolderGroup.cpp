@@ -2,6 +2,7 @@
 // thousands of the user's own files beside the program's: it makes only the program's files private,
 // by name, so it should cost what the floor does. The floor is the folder with only the program's files.
 #include "Groups.h"
+#include "bench/common/BenchSession.h"
 
 #include "core/App.h"
 
@@ -28,15 +29,11 @@ void userFolderBench(benchmark::State& state, int otherFiles) {
         std::ofstream(folder + "/" + name) << "x";
     for (int i = 0; i < otherFiles; ++i)
         std::ofstream(folder + "/photo-" + std::to_string(i) + ".jpg") << "x";
-    const char* saved = std::getenv("XDG_DATA_HOME");
-    const std::string savedValue = saved ? saved : "";
-    ::setenv("XDG_DATA_HOME", root.c_str(), 1);
-    for (auto _ : state)
-        App::preparePerUserFolder();
-    if (saved)
-        ::setenv("XDG_DATA_HOME", savedValue.c_str(), 1);
-    else
-        ::unsetenv("XDG_DATA_HOME");
+    {
+        const DataHomeAt own(root);
+        for (auto _ : state)
+            App::preparePerUserFolder();
+    }
     std::error_code ec;
     std::filesystem::remove_all(root, ec);
 }

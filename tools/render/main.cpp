@@ -96,11 +96,7 @@ bool setUp(App& app) {
     content.scratch = ContentStore::scratchPicturesToWrite(true);
     ContentStore::openContent(content, false);
     if (content.error) {
-        const std::string error = content.error;
-        const bool contentFault =
-            error == Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_IMAGES_DATABASE") ||
-            error == Strings::key("SORRY__THERE_WAS_AN_ERROR_CONNECTING_TO_THE_TEXT_DATABASE");
-        complain((contentFault ? "cannot open " : "cannot open the notes database: ") + content.cause);
+        complain((content.contentOpened ? "cannot open the notes database: " : "cannot open ") + content.cause);
         return false;
     }
     app.imgDB = content.imgDB;
