@@ -1,5 +1,8 @@
 #include "TestSupport.h"
 
+#include <QProcess>
+#include <QString>
+
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
@@ -12,6 +15,8 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+
+#include "platform/Settings.h"
 
 namespace fs = std::filesystem;
 
@@ -101,6 +106,12 @@ std::vector<std::string> namesInFolder(const std::string& folder) {
     return names;
 }
 
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
+    std::vector<std::string> names = namesInFolder(folder);
+    std::erase_if(names, [&](const std::string& name) { return name.rfind(prefix, 0) != 0; });
+    return names;
+}
+
 const std::string kLockOfAnotherHost = "4242\nconchiva\nan-earlier-container\n0123456789abcdef0123456789abcdef\n"
                                        "01234567-89ab-cdef-0123-456789abcdef\n";
 
@@ -121,4 +132,23 @@ pid_t aProcessNotRunningHere() {
         bytes[i] = char(bytes[i] ^ 0x5A);
     writeFile(path, bytes);
     return ::testing::AssertionSuccess();
+}
+
+std::string withPageZeroed(std::string bytes, size_t page) {
+    std::fill_n(bytes.begin() + std::ptrdiff_t((page - 1) * kDatabasePageSize), kDatabasePageSize, '\0');
+    return bytes;
+}
+
+std::string bundleKey() {
+    Settings::setConfigFile(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/conchiva.conf");
+    std::string key = Settings::DatabaseKey();
+    Settings::setConfigFile("");
+    return key;
+}
+
+std::string pdfInfo(const std::string& path) {
+    QProcess info;
+    info.start("pdfinfo", {QString::fromStdString(path)});
+    info.waitForFinished(10000);
+    return info.readAllStandardOutput().toStdString();
 }

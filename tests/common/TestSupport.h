@@ -11,6 +11,8 @@
 
 #include <sys/types.h>
 
+#include "platform/DatabasePages.h"
+
 // A fresh private folder for one test, removed (without following links) when it goes.
 class TempDir {
 public:
@@ -67,12 +69,26 @@ mode_t fileMode(const std::string& path, mode_t mask = 0777);
 // folder that cannot be read.
 std::vector<std::string> namesInFolder(const std::string& folder);
 
+// Those of namesInFolder(folder) that start with `prefix`, in the same order.
+std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix);
+
 // The page size of the database files that the program, its builder and the tests write (the library default).
-constexpr size_t kDatabasePageSize = 1024;
+constexpr size_t kDatabasePageSize = DatabasePages::kPageSize;
 
 // Changes 32 bytes inside page `page` (counted from 1) of a database file, as a bad sector or a
 // broken copy would. Fails, leaving the file as it was, when the file ends before those bytes.
 ::testing::AssertionResult damagePage(const std::string& path, size_t page);
+
+// The file's bytes with page `page` (counted from 1) all zeros, as the engine reads a page that fails
+// its check, and as a block lost to a power cut often reads.
+std::string withPageZeroed(std::string bytes, size_t page);
+
+// The database key that the bundle's settings file holds, read as the program reads it; the settings
+// file is set back to none afterwards.
+std::string bundleKey();
+
+// What pdfinfo says of a PDF file: its title, its pages, its page size, ...
+std::string pdfInfo(const std::string& path);
 
 // A single-instance lock file in the toolkit's format (process, program, host name, machine and boot
 // identity) of a copy on another host, as a container restarted under a new host name finds it.

@@ -6,10 +6,10 @@
 #include <filesystem>
 #include <sys/wait.h>
 
+#include "common/TestSupport.h"
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 #include "tests/content/ContentFixture.h"
 
 namespace fs = std::filesystem;
@@ -63,11 +63,9 @@ TEST(Render, EveryViewAndPageOfTheBundleContent) {
     EXPECT_NE(readFile(logs.file("errors")).find("cannot write Header-0.html"), std::string::npos)
         << readFile(logs.file("errors"));
 
-    Settings::setConfigFile(kBundle + "/Resources/conchiva.conf");
     SQLDatabase db;
     db.DatabaseFile = std::make_shared<FolderItem>(kBundle + "/Resources/tu.dat");
-    db.EncryptionKey = Settings::DatabaseKey();
-    Settings::setConfigFile("");
+    db.EncryptionKey = bundleKey();
     ASSERT_TRUE(db.Connect());
 
     const auto files = expectedFiles(db);

@@ -290,13 +290,6 @@ std::map<int64_t, std::string> notesById(SQLDatabase& db, int64_t lastId) {
     return found;
 }
 
-// The file's bytes with page `page` (counted from 1) all zeros, as the engine reads a page that fails
-// its check, and as a block lost to a power cut often reads.
-std::string withPageZeroed(std::string bytes, size_t page) {
-    std::fill_n(bytes.begin() + std::ptrdiff_t((page - 1) * kDatabasePageSize), kDatabasePageSize, '\0');
-    return bytes;
-}
-
 // For each page of the sound file, the notes that a look-up by id no longer finds as they were
 // stored once that page is spoiled: the engine's own view of the table's tree and of each note's
 // overflow pages, one page at a time.

@@ -53,14 +53,6 @@ int64_t notesIn(const std::string& path, const std::string& key) {
     return rs && !rs->IsEOF() ? rs->Field("n")->IntegerValue() : -1;
 }
 
-std::vector<std::string> namesIn(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const auto& e : fs::directory_iterator(folder))
-        names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ProgramNotes : public ::testing::Test {
 protected:
     std::string perUser() const { return xdg.dataHome() + "/Conchiva PC"; }
@@ -133,7 +125,7 @@ TEST_F(ProgramNotes, AnotherKeyNeverMovesTheNotesAside) {
         EXPECT_NE(log.find(c.causeInLine), std::string::npos) << log;
         EXPECT_EQ(log.find(c.programKey), std::string::npos) << "the key never shows";
         EXPECT_TRUE(readFile(notes) == before) << "the notes file changed";
-        for (const auto& name : namesIn(perUser()))
+        for (const auto& name : namesInFolder(perUser()))
             EXPECT_EQ(name.rfind("notes", 0) == 0, name == "notes.db") << name;
         EXPECT_EQ(notesIn(notes, c.fileKey), 300);
 
@@ -226,10 +218,8 @@ TEST_F(ProgramNotes, ARepairCutShortIsSaidAtTheNextStartOnce) {
     const std::string bytes = readFile(notes);
 
     auto kept = [&] {
-        for (const auto& name : namesIn(perUser()))
-            if (name.rfind("notes-damaged-", 0) == 0)
-                return name;
-        return std::string();
+        const auto names = namesStartingWith(perUser(), "notes-damaged-");
+        return names.empty() ? std::string() : names.front();
     };
     Program::Options options;
     options.env = {"CONCHIVA_MESSAGE_LOG=" + messagesFile()};
@@ -299,10 +289,8 @@ TEST_F(ProgramNotes, AZeroedPageAtTheEndOfANoteIsRepairedAtTheStart) {
     auto expected = stored;
     expected.erase(20);
     EXPECT_TRUE(notesById(notes) == expected) << "a note came back changed, or note 20 came back";
-    std::string kept;
-    for (const auto& name : namesIn(perUser()))
-        if (name.rfind("notes-damaged-", 0) == 0)
-            kept = name;
+    const auto damaged = namesStartingWith(perUser(), "notes-damaged-");
+    const std::string kept = damaged.empty() ? std::string() : damaged.back();
     ASSERT_FALSE(kept.empty());
     EXPECT_NE(said[0].find(kept), std::string::npos) << said[0];
     EXPECT_TRUE(readFile(perUser() + "/" + kept) == bytes) << "the damaged file was changed";

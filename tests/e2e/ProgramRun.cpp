@@ -14,7 +14,6 @@
 #include "platform/FolderItem.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 
 extern char** environ;
 
@@ -26,13 +25,6 @@ bool waitFor(const std::function<bool()>& ready, int limitMs, int stepMs) {
         std::this_thread::sleep_for(std::chrono::milliseconds(stepMs));
     }
     return true;
-}
-
-std::string bundleKey() {
-    Settings::setConfigFile(std::string(CONCHIVA_BUNDLE_DIR) + "/Resources/conchiva.conf");
-    std::string key = Settings::DatabaseKey();
-    Settings::setConfigFile("");
-    return key;
 }
 
 std::optional<std::vector<StoredRun>> storedRuns(const std::string& file, const std::string& key) {

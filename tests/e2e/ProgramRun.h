@@ -13,9 +13,6 @@
 // program from hanging the test.
 bool waitFor(const std::function<bool()>& ready, int limitMs = 60000, int stepMs = 20);
 
-// The database key of the built bundle, read from its settings file.
-std::string bundleKey();
-
 // The lines of `text`, without their line feeds.
 std::vector<std::string> lines(const std::string& text);
 

@@ -37,11 +37,6 @@ namespace {
 
 const std::string kBundle = CONCHIVA_BUNDLE_DIR;
 
-mode_t modeOf(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
-}
-
 // The runs in "stat.dat", read with the bundle's key; none when it cannot be read.
 std::optional<std::vector<StoredRun>> runsIn(const std::string& perUser) {
     return storedRuns(perUser + "/stat.dat", bundleKey());
@@ -403,9 +398,9 @@ TEST_F(Session, AClosedOrBrokenStandardErrorNeverEndsTheProgram) {
 TEST_F(Session, UserFilesArePrivateFromTheFirstRun) {
     Program program(log("modes"), {});
     ASSERT_TRUE(waitFor([&] { return aRunIsOpen(perUser()); })) << program.log();
-    EXPECT_EQ(modeOf(perUser()), 0700u);
+    EXPECT_EQ(fileMode(perUser(), 07777), 0700u);
     for (const char* name : {"notes.db", "stat.dat", "currlang.dat"})
-        EXPECT_EQ(modeOf(perUser() + "/" + name), 0600u) << name;
+        EXPECT_EQ(fileMode(perUser() + "/" + name, 07777), 0600u) << name;
     program.signal(SIGTERM);
     EXPECT_TRUE(exitedWith(program.waitForExit(), 0)) << program.log();
 }

@@ -44,15 +44,6 @@ void makeDatabaseWithOneRun(const std::string& file, const std::string& key) {
     ASSERT_TRUE(db.Execute("INSERT INTO stats (start, stop) VALUES ('100', '200')", {}));
 }
 
-// The names in `folder` that start with `prefix`.
-std::vector<std::string> namesStartingWith(const std::string& folder, const std::string& prefix) {
-    std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder))
-        if (entry.path().filename().string().rfind(prefix, 0) == 0)
-            names.push_back(entry.path().filename().string());
-    return names;
-}
-
 class UserFiles : public ::testing::Test {
 protected:
     std::string perUser() const { return xdg.dataHome() + "/Conchiva PC"; }

@@ -7,7 +7,6 @@
 #include <QDir>
 #include <QImage>
 #include <QPixmap>
-#include <QProcess>
 #include <QWidget>
 
 #include <cstdlib>
@@ -17,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "content/ListItem.h"
 #include "core/App.h"
@@ -82,21 +82,7 @@ inline Window1& startedWindow() {
 
 // A picture of the window for review, saved under the build folder's "screenshots" as
 // "main-<name>.png" once what it was given has been drawn.
-inline QImage screenshot(Window1& w, const std::string& name) {
-    Runtime::processEventsUntil([] { return false; }, 300);
-    const QImage image = w.widget()->grab().toImage();
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/main-" + name + ".png"));
-    return image;
-}
-
-// What pdfinfo says of a PDF file: its title, its pages, ...
-inline std::string pdfInfo(const std::string& path) {
-    QProcess info;
-    info.start("pdfinfo", {QString::fromStdString(path)});
-    info.waitForFinished(10000);
-    return info.readAllStandardOutput().toStdString();
-}
+inline QImage screenshot(Window1& w, const std::string& name) { return grabAsIs(w, "main-" + name, 300); }
 
 class MainWindowTest : public ::testing::Test {
 protected:

@@ -140,10 +140,10 @@ TEST_F(MainWindowTest, ADamagedNotesDatabaseIsSaidOnceAndItsReadableNotesKept) {
         w->setup(true);
         w->setup(true);
 
+        const std::string folder = file->Parent()->AbsolutePath();
         std::vector<std::string> kept;
-        for (const auto& e : fs::directory_iterator(file->Parent()->AbsolutePath()))
-            if (e.path().filename().string().rfind("notes-damaged-", 0) == 0)
-                kept.push_back(e.path().string());
+        for (const auto& name : namesStartingWith(folder, "notes-damaged-"))
+            kept.push_back((fs::path(folder) / name).string());
         ASSERT_EQ(kept.size(), 1u);
         EXPECT_EQ(readFile(kept[0]), bytes);
         auto rs = app.notesDB->Select("SELECT count(*) AS n FROM notes", {});

@@ -234,10 +234,7 @@ TEST_F(UsageStatsTest, AFileThatTheKeyDoesNotOpenIsSetAsideAndAFolderIsLeftAlone
         EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
         EXPECT_EQ(said.rfind("conchiva: " + path + ": ", 0), 0u) << said;
         EXPECT_NE(said.find(c.said), std::string::npos) << said;
-        std::vector<std::string> kept;
-        for (int i = 1; i <= folder->Count(); ++i)
-            if (auto item = folder->Item(i); item->Name().rfind("stat-unreadable-", 0) == 0)
-                kept.push_back(item->Name());
+        const auto kept = namesStartingWith(folder->AbsolutePath(), "stat-unreadable-");
         if (c.setAside) {
             ASSERT_EQ(kept.size(), journal.empty() ? 1u : 2u);
             EXPECT_EQ(readFile(folder->Child(kept[0])->AbsolutePath()), before) << "kept as it was";

@@ -114,12 +114,6 @@ TEST(DatabasePages, APageThatFailsItsCheckIsFound) {
         std::string bytes;
         int64_t failing;
     };
-    auto zeroed = [&](size_t page) {
-        std::string bytes = sound;
-        std::fill_n(bytes.begin() + std::ptrdiff_t((page - 1) * DatabasePages::kPageSize), DatabasePages::kPageSize,
-                    '\0');
-        return bytes;
-    };
     auto flipped = [&](size_t page, size_t at) {
         std::string bytes = sound;
         bytes[(page - 1) * DatabasePages::kPageSize + at] ^= 0x01;
@@ -129,8 +123,8 @@ TEST(DatabasePages, APageThatFailsItsCheckIsFound) {
         {"sound", sound, 0},
         {"a flipped byte in the first page's content", flipped(1, 200), 1},
         {"a flipped byte in a page's code", flipped(300, 1000), 300},
-        {"the last page zeroed", zeroed(pages), int64_t(pages)},
-        {"a page zeroed past the first 256 pages", zeroed(400), 400},
+        {"the last page zeroed", withPageZeroed(sound, pages), int64_t(pages)},
+        {"a page zeroed past the first 256 pages", withPageZeroed(sound, 400), 400},
         {"cut half-way through the last page", sound.substr(0, sound.size() - 512), int64_t(pages)},
         {"cut to part of its salt", sound.substr(0, 10), 1},
         {"empty (a database without a page yet)", "", 0},

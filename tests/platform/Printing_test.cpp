@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
-#include <QProcess>
 #include <QRegularExpression>
 
 #include <string>
@@ -10,17 +9,6 @@
 #include "common/TestSupport.h"
 #include "platform/Graphics.h"
 #include "platform/Printing.h"
-
-namespace {
-// pdfinfo's "Pages:" and "Page size:" lines.
-std::string pdfInfo(const std::string& path) {
-    QProcess p;
-    p.start("pdfinfo", {QString::fromStdString(path)});
-    p.waitForFinished(10000);
-    return p.readAllStandardOutput().toStdString();
-}
-
-} // namespace
 
 TEST(Printing, PagesGoToTheRedirectedPDF) {
     TempDir dir;

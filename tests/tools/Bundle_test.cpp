@@ -4,7 +4,6 @@
 #include "platform/Picture.h"
 #include "platform/RecordSet.h"
 #include "platform/SQLDatabase.h"
-#include "platform/Settings.h"
 #include "platform/Text.h"
 #include "platform/Xml.h"
 
@@ -15,11 +14,6 @@
 namespace {
 
 const std::string kResources = CONCHIVA_BUNDLE_DIR "/Resources";
-
-std::string key() {
-    Settings::setConfigFile(kResources + "/conchiva.conf");
-    return Settings::DatabaseKey();
-}
 
 std::shared_ptr<SQLDatabase> open(const std::string& name, const std::string& k) {
     auto db = std::make_shared<SQLDatabase>();
@@ -62,7 +56,7 @@ TEST(Bundle, IsReadableAndRunnableByEveryone) {
 }
 
 TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey) {
-    const std::string k = key();
+    const std::string k = bundleKey();
     ASSERT_FALSE(k.empty());
     for (const char* name : {"tu.dat", "tu-es.dat", "hinh.dat", "hinh-en.dat", "hinh-es.dat"}) {
         const std::string bytes = readFile(kResources + "/" + name);
@@ -74,7 +68,7 @@ TEST(Bundle, DatabasesAreEncryptedWithTheConfiguredKey) {
 }
 
 TEST(Bundle, DatabasesHoldTheirTables) {
-    const std::string k = key();
+    const std::string k = bundleKey();
     for (const char* name : {"tu.dat", "tu-es.dat"}) {
         auto db = open(name, k);
         ASSERT_TRUE(db) << name;
@@ -100,7 +94,7 @@ TEST(Bundle, DatabasesHoldTheirTables) {
 // The program finds pictures by name or by the ids that the text database names; a missing one
 // silently draws nothing, so the build's content must hold every one of them.
 TEST(Bundle, EveryPictureTheContentNamesIsStored) {
-    const std::string k = key();
+    const std::string k = bundleKey();
     auto common = open("hinh.dat", k);
     ASSERT_TRUE(common);
     const std::pair<const char*, const char*> languages[] = {{"tu.dat", "hinh-en.dat"}, {"tu-es.dat", "hinh-es.dat"}};

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Screenshot.h"
 #include "common/TestSupport.h"
 #include "core/App.h"
 #include "core/NotesStore.h"
@@ -88,18 +89,6 @@ inline std::shared_ptr<SQLDatabase> newNotesDatabase(const std::string& path) {
     db->EncryptionKey = "testkey1";
     return db->CreateDatabaseFile() && NotesStore::prepare(*db) ? db : nullptr;
 }
-
-#ifdef CONCHIVA_SCREENSHOT_DIR
-// The window as it stands, without showing it again (showing activates it, which may change it),
-// once `settleMs` have let it draw; saved for review under the build folder's "screenshots".
-inline QImage grabAsIs(Window& w, const std::string& name, int settleMs = 100) {
-    Runtime::processEventsUntil([] { return false; }, settleMs);
-    const QImage image = w.widget()->grab().toImage();
-    QDir().mkpath(CONCHIVA_SCREENSHOT_DIR);
-    image.save(QString::fromStdString(std::string(CONCHIVA_SCREENSHOT_DIR) + "/" + name + ".png"));
-    return image;
-}
-#endif
 
 // What a notes editor talks to, for a test's life: a new notes database (null when it could not be
 // made) in a folder of its own, as App::notesDB; the message box and the discard question, whose

@@ -867,7 +867,7 @@ public:
     // Opens the editor, clicked into where the window manager did not give it the keyboard as it
     // opened; the editor's client, empty when it did not open.
     QString openEditor() {
-        if (!waitLong([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
+        if (!waitFor([&] { return !(mainClient = clientSized(kMainWidth, kMainHeight, kMainHeight + 60)).isEmpty(); }))
             return {};
         // The notes button shows once the entry is loaded: the entry and the button are clicked
         // again until the editor opens, where the main window is now (the window manager may
@@ -889,7 +889,7 @@ public:
     // the editor where the window manager had not.
     bool clickIntoText() {
         click(originOf(editor) + kEditorText);
-        return waitLong([&] { return isActive(editor); });
+        return waitFor([&] { return isActive(editor); });
     }
 
     QString editorClient() { return clientSized(600, 351, 351); }
@@ -933,12 +933,9 @@ public:
 
     // The note stored on the first chart; none when it has no row.
     std::optional<std::string> storedNote() const {
-        Settings::setConfigFile(QFileInfo(CONCHIVA_PROGRAM).absolutePath().toStdString() +
-                                "/../Resources/conchiva.conf");
         SQLDatabase db;
         db.DatabaseFile = std::make_shared<FolderItem>(xdg.dataHome() + "/Conchiva PC/notes.db");
-        db.EncryptionKey = Settings::DatabaseKey();
-        Settings::setConfigFile("");
+        db.EncryptionKey = bundleKey();
         if (!db.Connect())
             return "(notes.db does not open)";
         std::optional<std::string> note;
@@ -951,8 +948,6 @@ public:
         return note;
     }
 
-    static bool isActive(const QString& client) { return ::isActive(client); }
-    static bool waitLong(const std::function<bool()>& condition) { return waitFor(condition); }
     static void click(QPoint at) { mouseAt(at, "1"); }
     static QPoint originOf(const QString& client) { return clientBox(client).topLeft(); }
 
@@ -1018,23 +1013,22 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
         const QString editor = r.openEditor();
         ASSERT_FALSE(editor.isEmpty()) << "the notes editor did not open; the program's windows: "
                                        << r.describeClients() << "; it said: " << r.program.readAll().toStdString();
-        ASSERT_TRUE(EditorRun::isActive(editor))
-            << "the editor " << editor.toStdString() << " did not take the keyboard; the active window is "
-            << run("xdotool", {"getactivewindow"});
+        ASSERT_TRUE(isActive(editor)) << "the editor " << editor.toStdString()
+                                      << " did not take the keyboard; the active window is "
+                                      << run("xdotool", {"getactivewindow"});
         if (c.clickOnMain != Click::None) {
             EditorRun::click(c.clickOnMain == Click::List ? r.mainListPoint() : r.mainMenuBarPoint());
             // The window manager has taken the click (it activates the main window), and the
             // program has had the time to answer it.
             ASSERT_TRUE(windowManagerCaughtUp());
-            ASSERT_TRUE(EditorRun::waitLong([&] { return EditorRun::isActive(editor); }))
-                << "the main window kept the keyboard";
+            ASSERT_TRUE(waitFor([&] { return isActive(editor); })) << "the main window kept the keyboard";
         } else {
             // Given the keyboard right before typing, as a user clicks into the text first.
             ASSERT_TRUE(r.clickIntoText()) << "the editor does not take the keyboard";
         }
         if (c.typed) {
             run("xdotool", {"type", "--delay", "20", QString::fromStdString(sentence)});
-            EXPECT_TRUE(EditorRun::isActive(editor)) << "the keyboard left the editor while the sentence was typed";
+            EXPECT_TRUE(isActive(editor)) << "the keyboard left the editor while the sentence was typed";
         }
         if (c.quit == Quit::CtrlQ)
             run("xdotool", {"key", "ctrl+q"});
@@ -1043,12 +1037,12 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
 
         if (c.asks) {
             QString box;
-            ASSERT_TRUE(EditorRun::waitLong(
+            ASSERT_TRUE(waitFor(
                 [&] { return !(box = r.boxOverEditor()).isEmpty() || r.program.state() == QProcess::NotRunning; }));
             ASSERT_FALSE(box.isEmpty()) << "the program ended without a question";
             EXPECT_EQ(run("xdotool", {"getwindowname", box}), "Conchiva PC\n");
             // Answered once it has the keyboard, as a user sees it come to the front first.
-            ASSERT_TRUE(EditorRun::waitLong([&] { return EditorRun::isActive(box); }));
+            ASSERT_TRUE(waitFor([&] { return isActive(box); }));
             if (c.signalWhileAsked)
                 r.signal(c.signalWhileAsked);
             else
@@ -1057,10 +1051,10 @@ TEST(QuitWithTheNotesEditorOpen, CtrlQAsksBeforeTypedTextGoesAndASignalNeverWait
         if (c.asks && c.stored) {
             // Kept: the program runs on with the editor, and Save stores the text as it was typed.
             EXPECT_FALSE(r.endsWithin(1500)) << "the program quit after keep editing";
-            ASSERT_TRUE(EditorRun::waitLong([&] { return r.boxOverEditor().isEmpty(); }));
+            ASSERT_TRUE(waitFor([&] { return r.boxOverEditor().isEmpty(); }));
             ASSERT_FALSE(r.editorClient().isEmpty()) << "the editor went";
             EditorRun::click(EditorRun::originOf(editor) + EditorRun::kSaveButton);
-            ASSERT_TRUE(EditorRun::waitLong([&] { return r.editorClient().isEmpty(); }));
+            ASSERT_TRUE(waitFor([&] { return r.editorClient().isEmpty(); }));
             run("xdotool", {"windowactivate", "--sync", r.mainClient});
             run("xdotool", {"key", "ctrl+q"});
         }
